@@ -1,0 +1,30 @@
+# make run   installs what is missing, builds, starts the clock
+# make test  installs what is missing, builds, runs the whole suite headless
+# make       just builds
+BUILD ?= build
+JOBS ?= $(shell nproc 2>/dev/null || echo 2)
+
+.PHONY: all build deps run test bench install clean
+
+all: build
+
+deps:
+	@scripts/install-deps
+
+$(BUILD)/build.ninja:
+	cmake -S . -B $(BUILD) -G Ninja
+
+build: $(BUILD)/build.ninja
+	cmake --build $(BUILD) -j $(JOBS)
+
+run: deps build
+	./$(BUILD)/kelo-timing
+
+test: deps build
+	cd $(BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
+
+install: deps build
+	cmake --install $(BUILD)
+
+clean:
+	rm -rf $(BUILD)

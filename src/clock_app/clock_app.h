@@ -1,0 +1,307 @@
+// MinimalistClockApp: the one application object.
+//
+// One class, many files: each member function is defined in the folder of the
+// subsystem that owns it. Contents, one line per subsystem:
+//
+//   Core and modes   clock_app/construction.cpp, tick.cpp, start_pause.cpp,
+//                    mode_switching.cpp, timer_mode.cpp, alarm_mode.cpp,
+//                    pomodoro_mode.cpp, interval_mode.cpp
+//   Digit display    display/digit_row.cpp, colour_effects.cpp, progress_bar.cpp
+//   Mode bar         mode_bar/mode_bar.cpp
+//   Settings panel   settings_panel/panel.cpp, key_bindings.cpp
+//   Persistence      persistence/config.cpp
+//   Sound            sound/cues.cpp
+//   Desktop          desktop/fullscreen.cpp, title_bar.cpp, app_icon.cpp, display_sleep.cpp
+//
+// Pure logic lives beside each subsystem as free functions without Qt.
+#pragma once
+
+#include "persistence/settings_file.h"
+#include "seams/scheduler.h"
+#include "seams/time_source.h"
+
+#include <QPointer>
+#include <QRgb>
+#include <QString>
+#include <QWidget>
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+class QEvent;
+class QCheckBox;
+class QComboBox;
+class QFrame;
+class QGroupBox;
+class QHBoxLayout;
+class QLabel;
+class QLineEdit;
+class QObject;
+class QPushButton;
+class QSlider;
+class QVBoxLayout;
+class QWidget;
+
+class CanvasWidget;
+class CueThreads;
+class Desktop;
+class Dialogs;
+class EventRouter;
+class MainWindow;
+class RingState;
+class ToneGenerator;
+
+// Everything that depends on time or the platform, handed in by main.cpp or a test.
+struct AppSeams {
+    TimeSource& time;
+    Scheduler& scheduler;
+    CueThreads& cue_threads;
+    std::shared_ptr<ToneGenerator> tones; // null: the platform has no tone generator
+    Dialogs& dialogs;
+    Desktop& desktop;
+    EventRouter& router;
+};
+
+struct BarMetrics {
+    double start, span, spacing;
+};
+
+class MinimalistClockApp : public PersistedSettings {
+  public:
+    MinimalistClockApp(MainWindow* root, AppSeams seams);
+    ~MinimalistClockApp();
+    MinimalistClockApp(const MinimalistClockApp&) = delete;
+    MinimalistClockApp& operator=(const MinimalistClockApp&) = delete;
+
+    // ---- Class constants -------------------------------------------------------
+    static constexpr const char* BG_COLOR = "#121110";
+    static constexpr const char* TITLE_BAR_COLOR = "#121110";
+    static constexpr const char* TITLE_BAR_TEXT_COLOR = "#DDDDDD";
+
+    // ---- Seams -----------------------------------------------------------------
+    AppSeams seams;
+
+    // ---- Core and modes: state (clock_app/) --------------------------------------
+    // General and display. The persisted fields come from PersistedSettings.
+    const std::array<std::string, 6> modes_list{"clock", "timer",    "stopwatch",
+                                                "alarm", "pomodoro", "interval"};
+    std::string mode = "clock";
+    std::int64_t current_font_size = 72;
+    double _last_click_time = 0.0;
+
+    // Window.
+    MainWindow* root = nullptr;
+    bool _is_fullscreen = false;
+    std::string _normal_geometry = "850x500";
+    bool _title_theme_bound = false;
+    std::vector<TimerId> _title_theme_retry_ids;
+    std::optional<std::pair<int, int>> _last_cfg_size;
+
+    // Timer.
+    std::int64_t timer_remaining_seconds = 300;
+    bool timer_running = false;
+    double timer_end_timestamp = 0.0;
+
+    // Alarm. The ringing flag and the ring's end time live in a RingState that the
+    // melody thread co-owns, so a thread outliving the window touches nothing freed.
+    std::optional<std::string> alarm_last_fired_date;
+    std::shared_ptr<RingState> alarm_ringing;
+    bool is_alarm_ringing() const;
+    double alarm_ring_end_time() const;
+
+    // Stopwatch.
+    double sw_start_time = 0.0;
+    double sw_elapsed = 0.0;
+    bool sw_running = false;
+
+    // Pomodoro.
+    std::int64_t pomodoro_phase_index = 0;
+    std::int64_t pomodoro_remaining_seconds = 0;
+    bool pomodoro_running = false;
+    double pomodoro_end_timestamp = 0.0;
+
+    // Interval.
+    std::string interval_phase = "idle";
+    std::int64_t interval_current_round = 0;
+    std::int64_t interval_remaining_seconds = 0;
+    bool interval_running = false;
+    double interval_end_timestamp = 0.0;
+
+    // Mode selector bar animation.
+    double anim_current_x = 0.0;
+    double anim_target_x = 0.0;
+    bool anim_running = false;
+    bool is_dragging_dot = false;
+
+    // Digit rendering.
+    std::optional<std::string> current_text;
+    std::optional<int> _last_clock_second;
+    std::optional<std::int64_t> _last_rendered_font;
+
+    // Pause pulse.
+    double _bounce_start_time = 0.0;
+    bool _bounce_active = false;
+    TimerId _bounce_scheduler_id = NO_TIMER;
+
+    // ---- Widgets (create_widgets, clock_app/construction.cpp) --------------------
+    QWidget* display_frame = nullptr;
+    QWidget* digits_container = nullptr;
+    CanvasWidget* progress_canvas = nullptr;
+    QLabel* sub_label = nullptr;
+    QWidget* bottom_bar = nullptr;
+    CanvasWidget* bottom_canvas = nullptr;
+    QPushButton* dynamic_island_btn = nullptr;
+    QPushButton* toggle_btn = nullptr;
+    QFrame* panel_frame = nullptr;
+    std::vector<QLabel*> digit_labels;
+    bool bottom_bar_hovered = false;
+    bool panel_visible = false;
+
+    QVBoxLayout* _display_layout = nullptr;
+    QHBoxLayout* _digits_layout = nullptr;
+    QHBoxLayout* _progress_layout = nullptr;
+    // What each digit label shows, so a tick compares without asking Qt.
+    std::vector<QRgb> _digit_label_colours;
+    std::vector<char> _digit_label_chars;
+
+    // Settings panel widgets of the latest build; null when that build has none.
+    QPointer<QWidget> _panel_content;
+    QPointer<QLineEdit> t_hr_entry, t_min_entry, t_sec_entry;
+    QPointer<QCheckBox> timer_prog_var;
+    QPointer<QLineEdit> a_hr_entry, a_min_entry;
+    QPointer<QComboBox> ampm_var;
+    QPointer<QLineEdit> pomo_custom_entry;
+    QPointer<QCheckBox> pomo_prog_var;
+    QPointer<QLineEdit> iv_work_entry, iv_break_entry, iv_rounds_entry;
+    QPointer<QCheckBox> interval_prog_var;
+    QPointer<QSlider> spacing_slider, size_slider;
+    QPointer<QCheckBox> is_24_var, hide_btn_var;
+
+    // ---- Core: construction and close (clock_app/construction.cpp) ---------------
+    void create_widgets();
+    void add_hover_effect(QPushButton* btn, const char* normal_bg = "#2A2827",
+                          const char* hover_bg = "#3D3A38");
+    void on_close();
+    bool closed() const { return _closed; }
+
+    // ---- Core: the tick (clock_app/tick.cpp) -------------------------------------
+    void update_loop();
+    void _run_tick_steps();
+    void _tick_clock(const LocalDateTime& reading);
+    void _tick_stopwatch();
+
+    // ---- Core: start and pause (clock_app/start_pause.cpp) -----------------------
+    bool handle_display_click(QEvent* event = nullptr);
+    void handle_spacebar();
+    bool is_paused_active() const;
+
+    // ---- Core: timer (clock_app/timer_mode.cpp) ----------------------------------
+    void _tick_timer();
+    void apply_timer_settings();
+    void _build_timer_section(QGroupBox* frame, QVBoxLayout* layout);
+
+    // ---- Core: alarm (clock_app/alarm_mode.cpp) ----------------------------------
+    void _alarm_steps(const LocalDateTime& reading);
+    void _tick_alarm();
+    void stop_alarm();
+    void apply_alarm_settings();
+    void _build_alarm_section(QGroupBox* frame, QVBoxLayout* layout);
+
+    // ---- Core: pomodoro (clock_app/pomodoro_mode.cpp) ----------------------------
+    void _tick_pomodoro();
+    void set_pomodoro_sequence_inline(const std::vector<PomodoroPhase>& phases);
+    void apply_custom_pomodoro_inline();
+    void _build_pomodoro_section(QGroupBox* frame, QVBoxLayout* layout);
+
+    // ---- Core: interval (clock_app/interval_mode.cpp) ----------------------------
+    void _tick_interval();
+    void handle_interval_toggle();
+    void update_interval_state();
+    void advance_interval_round();
+    void apply_interval_settings();
+    void _build_interval_section(QGroupBox* frame, QVBoxLayout* layout);
+
+    // ---- Core: mode switching (clock_app/mode_switching.cpp) ---------------------
+    void set_mode(const std::string& new_mode);
+    void cycle_mode(int direction);
+    void update_sub_label();
+    int _mode_index() const;
+
+    // ---- Digit display: the row (display/digit_row.cpp) --------------------------
+    void display_time_string(const std::string& text, bool force_layout = false);
+    void on_window_resize(QObject* widget);
+    void update_spacing(int val);
+    void update_font_size(int val);
+    void _set_label_colour(std::size_t i, QRgb colour);
+
+    // ---- Digit display: colour effects (display/colour_effects.cpp) --------------
+    QRgb _colour_decisions();
+    void _start_bounce_scheduler();
+    void _stop_bounce_scheduler();
+    void _bounce_phase_step();
+    void _apply_bounce_frame();
+    void _reset_digits_style();
+
+    // ---- Digit display: progress bar (display/progress_bar.cpp) ------------------
+    void redraw_progress_bar();
+    void toggle_timer_progress();
+    void toggle_pomo_progress();
+    void toggle_interval_progress();
+
+    // ---- Mode bar (mode_bar/mode_bar.cpp) ----------------------------------------
+    BarMetrics get_bar_metrics(double width) const;
+    double get_mode_x_position(const std::string& mode_name, double width) const;
+    void start_mode_animation(const std::string& target_mode);
+    void animate_bottom_bar_step();
+    void redraw_bottom_bar();
+    bool on_bottom_bar_enter(QEvent* event);
+    bool on_bottom_bar_leave(QEvent* event);
+    bool on_bottom_bar_scroll(QEvent* event);
+    bool on_bottom_bar_press(QEvent* event);
+    bool on_bottom_bar_drag(QEvent* event);
+    bool on_bottom_bar_release(QEvent* event);
+
+    // ---- Settings panel (settings_panel/panel.cpp) -------------------------------
+    void toggle_settings_panel();
+    void build_settings_panel();
+    void toggle_24hr_format();
+    void toggle_floating_visibility();
+    void _place_toggle_btn();
+
+    // ---- Settings panel: keys and routing (settings_panel/key_bindings.cpp) ------
+    void bind_shortcuts();
+    bool check_click_outside(QObject* origin, QEvent* event);
+    bool handle_shortcut_s(QEvent* event);
+    bool handle_escape_key(QEvent* event);
+    bool handle_left_arrow(QEvent* event);
+    bool handle_right_arrow(QEvent* event);
+
+    // ---- Persistence (persistence/config.cpp) ------------------------------------
+    void load_config();
+    void save_config();
+
+    // ---- Sound (sound/cues.cpp) --------------------------------------------------
+    void play_timer_beep();
+    void play_interval_phase_start();
+    void play_interval_complete();
+    void play_japanese_flute_loop();
+
+    // ---- Desktop (desktop/) ------------------------------------------------------
+    void toggle_fullscreen();
+    std::array<int, 4> _get_monitor_bounds() const;
+    void apply_dark_title_bar();
+    void _install_title_theme_hooks();
+    bool _on_map_apply_theme(QObject* origin, QEvent* event);
+    bool _on_focus_apply_theme(QObject* origin, QEvent* event);
+    bool _on_configure_apply_theme(QObject* origin, QEvent* event);
+    void set_app_icon();
+    void prevent_display_sleep();
+    void allow_display_sleep();
+
+  private:
+    bool _closed = false;
+    TimerId _tick_id = NO_TIMER;
+};

@@ -1,0 +1,271 @@
+// Construction, the widget tree, the hover effect and the close sequence.
+#include "clock_app/clock_app.h"
+
+#include "clock_app/main_window.h"
+#include "display/canvas_widget.h"
+#include "settings_panel/event_router.h"
+#include "sound/ring_state.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+QString button_style(const char* bg, const char* fg, const char* pressed_bg, const char* pressed_fg,
+                     int pad_v, int pad_h) {
+    return QString("QPushButton { background-color: %1; color: %2; border: 0px; "
+                   "padding: %5px %6px; }"
+                   "QPushButton:pressed { background-color: %3; color: %4; }")
+        .arg(bg, fg, pressed_bg, pressed_fg)
+        .arg(pad_v)
+        .arg(pad_h);
+}
+
+void set_background(QWidget* w, const char* colour) {
+    QPalette pal = w->palette();
+    pal.setColor(QPalette::Window, QColor(colour));
+    w->setPalette(pal);
+    w->setAutoFillBackground(true);
+}
+} // namespace
+
+MinimalistClockApp::MinimalistClockApp(MainWindow* window, AppSeams s)
+    : seams(s), alarm_ringing(std::make_shared<RingState>()) {
+    // 1-3. Keep the window, hide it while it is built, title it.
+    root = window;
+    root->hide();
+    root->setWindowTitle("Kelo Timing");
+    seams.router.set_main_window(root);
+    // 4. Identity and icon.
+    set_app_icon();
+    // 5-6. Windowed, on the display's background.
+    root->setWindowState(root->windowState() & ~Qt::WindowFullScreen);
+    set_background(root, BG_COLOR);
+    // 7.
+    _title_theme_bound = false;
+    _title_theme_retry_ids.clear();
+    // 8.
+    prevent_display_sleep();
+    // 9. The other fields have their defaults from their initialisers.
+    // 10. Settings; the idle interval trainer shows its work length from the first tick.
+    load_config();
+    interval_remaining_seconds = interval_work_seconds;
+    // 11-12.
+    create_widgets();
+    bind_shortcuts();
+    // 13. The first tick renders the time before the window is shown.
+    update_loop();
+    // 14.
+    root->close_requested = [this] { on_close(); };
+    // 15-18.
+    _install_title_theme_hooks();
+    apply_dark_title_bar();
+    if (QLayout* l = root->layout())
+        l->activate();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    apply_dark_title_bar();
+    // 19-20.
+    root->show();
+    for (int ms : {50, 150, 300, 600, 1000})
+        _title_theme_retry_ids.push_back(
+            seams.scheduler.after(ms, [this] { apply_dark_title_bar(); }));
+}
+
+MinimalistClockApp::~MinimalistClockApp() {
+    seams.scheduler.shutdown();
+    seams.router.clear();
+}
+
+bool MinimalistClockApp::is_alarm_ringing() const {
+    return alarm_ringing->ringing();
+}
+
+double MinimalistClockApp::alarm_ring_end_time() const {
+    return alarm_ringing->end_time();
+}
+
+void MinimalistClockApp::create_widgets() {
+    auto* root_layout = new QVBoxLayout(root);
+    root_layout->setContentsMargins(0, 0, 0, 0);
+    root_layout->setSpacing(0);
+    // The window may be made smaller than its contents: they are cut off, as the
+    // sizing formula expects down to 1 by 1 pixels.
+    root_layout->setSizeConstraint(QLayout::SetNoConstraint);
+
+    // 1. The display area: everything above the mode bar.
+    display_frame = new QWidget(root);
+    display_frame->setObjectName("display_frame");
+    set_background(display_frame, "#121110");
+    display_frame->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    root_layout->addWidget(display_frame, 1);
+    _display_layout = new QVBoxLayout(display_frame);
+    _display_layout->setContentsMargins(0, 0, 0, 0);
+    _display_layout->setSpacing(0);
+
+    // 2. The digit row, centred at its natural size.
+    digits_container = new QWidget(display_frame);
+    digits_container->setObjectName("digits_container");
+    set_background(digits_container, "#121110");
+    _digits_layout = new QHBoxLayout(digits_container);
+    _digits_layout->setContentsMargins(0, 0, 0, 0);
+    _digits_layout->setSpacing(0);
+    _digits_layout->setSizeConstraint(QLayout::SetFixedSize);
+    _display_layout->addWidget(digits_container, 1, Qt::AlignCenter);
+
+    // 3.
+    digit_labels.clear();
+
+    // 4. The progress bar: in its row but hidden until a mode shows it.
+    _progress_layout = new QHBoxLayout();
+    _progress_layout->setContentsMargins(120, 0, 120, 6);
+    _progress_layout->setSpacing(0);
+    progress_canvas = new CanvasWidget(QColor("#121110"), display_frame);
+    progress_canvas->setObjectName("progress_canvas");
+    progress_canvas->setFixedHeight(8);
+    progress_canvas->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    _progress_layout->addWidget(progress_canvas);
+    progress_canvas->hide();
+    _display_layout->addLayout(_progress_layout);
+
+    // 5. The status line with 40 px above and below.
+    sub_label = new QLabel("CLOCK", display_frame);
+    sub_label->setObjectName("sub_label");
+    sub_label->setFont(QFont("Times New Roman", 14));
+    sub_label->setAlignment(Qt::AlignCenter);
+    {
+        QPalette pal = sub_label->palette();
+        pal.setColor(QPalette::WindowText, QColor("#888888"));
+        pal.setColor(QPalette::Window, QColor("#121110"));
+        sub_label->setPalette(pal);
+        sub_label->setAutoFillBackground(true);
+    }
+    _display_layout->addSpacing(40);
+    _display_layout->addWidget(sub_label, 0, Qt::AlignHCenter);
+    _display_layout->addSpacing(40);
+
+    for (QObject* w : {static_cast<QObject*>(display_frame),
+                       static_cast<QObject*>(digits_container), static_cast<QObject*>(sub_label)})
+        seams.router.on_widget(w, QEvent::MouseButtonPress, [this](QObject*, QEvent* e) {
+            if (static_cast<QMouseEvent*>(e)->button() != Qt::LeftButton)
+                return false;
+            return handle_display_click(e);
+        });
+
+    // 6-7. The mode selector bar, 48 px whatever its contents ask for.
+    bottom_bar = new QWidget(root);
+    bottom_bar->setObjectName("bottom_bar");
+    set_background(bottom_bar, "#161413");
+    bottom_bar->setFixedHeight(48);
+    root_layout->addWidget(bottom_bar, 0);
+    auto* bar_layout = new QVBoxLayout(bottom_bar);
+    bar_layout->setContentsMargins(0, 0, 0, 0);
+    bar_layout->setSpacing(0);
+    bottom_canvas = new CanvasWidget(QColor("#161413"), bottom_bar);
+    bottom_canvas->setObjectName("bottom_canvas");
+    bottom_canvas->setFixedHeight(48);
+    bottom_canvas->setMouseTracking(false);
+    bar_layout->addWidget(bottom_canvas);
+    auto bind_bar = [this](QEvent::Type type, bool (MinimalistClockApp::*handler)(QEvent*)) {
+        seams.router.on_widget(bottom_canvas, type, [this, handler](QObject*, QEvent* e) {
+            (this->*handler)(e);
+            return false; // the bar's handlers never consume
+        });
+    };
+    bind_bar(QEvent::Enter, &MinimalistClockApp::on_bottom_bar_enter);
+    bind_bar(QEvent::Leave, &MinimalistClockApp::on_bottom_bar_leave);
+    bind_bar(QEvent::Wheel, &MinimalistClockApp::on_bottom_bar_scroll);
+    bind_bar(QEvent::MouseButtonPress, &MinimalistClockApp::on_bottom_bar_press);
+    bind_bar(QEvent::MouseMove, &MinimalistClockApp::on_bottom_bar_drag);
+    bind_bar(QEvent::MouseButtonRelease, &MinimalistClockApp::on_bottom_bar_release);
+
+    // 8.
+    bottom_bar_hovered = false;
+    redraw_bottom_bar();
+
+    // 9. The stop-alarm button; the tick places it.
+    dynamic_island_btn =
+        new QPushButton(QString::fromUtf8("  \xF0\x9F\x9B\x91  Stop Alarm  "), root);
+    dynamic_island_btn->setObjectName("dynamic_island_btn");
+    {
+        QFont f("Times New Roman", 11);
+        f.setBold(true);
+        dynamic_island_btn->setFont(f);
+    }
+    dynamic_island_btn->setStyleSheet(
+        button_style("#1C1A19", "#FFFFFF", "#2E2B2A", "#FFFFFF", 8, 18));
+    dynamic_island_btn->setFlat(true);
+    dynamic_island_btn->setFocusPolicy(Qt::NoFocus);
+    QObject::connect(dynamic_island_btn, &QPushButton::clicked, root, [this] { stop_alarm(); });
+    dynamic_island_btn->hide();
+    add_hover_effect(dynamic_island_btn, "#1C1A19", "#2E2B2A");
+
+    // 10. The settings button.
+    toggle_btn = new QPushButton(QString::fromUtf8("\xE2\x9A\x99"), root);
+    toggle_btn->setObjectName("toggle_btn");
+    toggle_btn->setFont(QFont("Times New Roman", 16));
+    toggle_btn->setStyleSheet(button_style("#22201E", "white", "#33302E", "white", 0, 0));
+    toggle_btn->setFocusPolicy(Qt::NoFocus);
+    QObject::connect(toggle_btn, &QPushButton::clicked, root, [this] { toggle_settings_panel(); });
+    add_hover_effect(toggle_btn, "#22201E", "#35322F");
+    toggle_btn->hide();
+    if (!hide_btn_state)
+        _place_toggle_btn();
+
+    // 11. The settings panel, not placed yet.
+    panel_frame = new QFrame(root);
+    panel_frame->setObjectName("panel_frame");
+    panel_frame->setStyleSheet("QFrame#panel_frame { background-color: #1A1817; "
+                               "border: 1px solid #3A3634; }");
+    panel_frame->hide();
+    panel_visible = false;
+
+    // 12.
+    build_settings_panel();
+}
+
+void MinimalistClockApp::add_hover_effect(QPushButton* btn, const char* normal_bg,
+                                          const char* hover_bg) {
+    // The hover colour goes into a dynamic property the style sheet selects on, so the
+    // pressed colours stay as they are.
+    const QString base = btn->styleSheet();
+    const QString normal = QString("QPushButton:!pressed { background-color: %1; }").arg(normal_bg);
+    const QString hover = QString("QPushButton:!pressed { background-color: %1; }").arg(hover_bg);
+    QPointer<QPushButton> guard(btn);
+    auto set = [guard, base](const QString& extra) {
+        if (guard)
+            guard->setStyleSheet(base + extra);
+    };
+    seams.router.on_widget(btn, QEvent::Enter, [set, hover](QObject*, QEvent*) {
+        set(hover);
+        return false;
+    });
+    seams.router.on_widget(btn, QEvent::Leave, [set, normal](QObject*, QEvent*) {
+        set(normal);
+        return false;
+    });
+}
+
+void MinimalistClockApp::on_close() {
+    if (_closed)
+        return;
+    // 1-4.
+    alarm_ringing->clear();
+    _stop_bounce_scheduler();
+    for (TimerId id : _title_theme_retry_ids)
+        seams.scheduler.cancel(id);
+    _title_theme_retry_ids.clear();
+    allow_display_sleep();
+    // 5.
+    save_config();
+    // 6. Nothing scheduled runs any more; the window goes and the loop ends. The
+    // window itself is deleted by main once the loop has returned.
+    _closed = true;
+    seams.scheduler.shutdown();
+    root->hide();
+    QCoreApplication::quit();
+}

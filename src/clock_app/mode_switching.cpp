@@ -1,0 +1,37 @@
+// Mode switching, cycling and the status line.
+#include "clock_app/clock_app.h"
+
+#include "clock_app/status_text.h"
+
+#include <QLabel>
+
+int MinimalistClockApp::_mode_index() const {
+    for (std::size_t i = 0; i < modes_list.size(); ++i)
+        if (modes_list[i] == mode)
+            return static_cast<int>(i);
+    return 0;
+}
+
+void MinimalistClockApp::set_mode(const std::string& new_mode) {
+    mode = new_mode;
+    update_sub_label();
+    if (panel_visible)
+        build_settings_panel();
+    start_mode_animation(mode);
+    redraw_progress_bar();
+}
+
+void MinimalistClockApp::cycle_mode(int direction) {
+    const int n = static_cast<int>(modes_list.size());
+    const int next = ((_mode_index() + direction) % n + n) % n;
+    set_mode(modes_list[static_cast<std::size_t>(next)]);
+}
+
+void MinimalistClockApp::update_sub_label() {
+    const std::string text =
+        status_text({mode, pomodoro_configured, pomodoro_phases, pomodoro_phase_index,
+                     alarm_configured, interval_phase, interval_current_round, interval_rounds});
+    const QString q = QString::fromStdString(text);
+    if (sub_label->text() != q)
+        sub_label->setText(q);
+}

@@ -1,0 +1,34 @@
+// Program entry: wires the real seams and runs the event loop.
+#include "clock_app/clock_app.h"
+#include "clock_app/main_window.h"
+#include "desktop/desktop.h"
+#include "seams/dialogs.h"
+#include "seams/qt_scheduler.h"
+#include "settings_panel/event_router.h"
+#include "sound/cue_threads.h"
+#include "sound/tone_generator.h"
+
+int main(int argc, char** argv) {
+    RoutingApplication app(argc, argv);
+    EventRouter router;
+    RoutingApplication::set_router(&router);
+
+    SystemTimeSource time;
+    QtScheduler scheduler;
+    DetachedCueThreads cue_threads;
+    QtDialogs dialogs;
+    NullDesktop desktop;
+    std::shared_ptr<ToneGenerator> tones;
+
+    auto* window = new MainWindow;
+    window->resize(850, 500);
+    int rc = 0;
+    {
+        MinimalistClockApp clock(window,
+                                 {time, scheduler, cue_threads, tones, dialogs, desktop, router});
+        rc = app.exec();
+    }
+    RoutingApplication::set_router(nullptr);
+    delete window;
+    return rc;
+}

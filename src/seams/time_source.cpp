@@ -1,0 +1,44 @@
+// Wall clock and local time, real and fake.
+#include "seams/time_source.h"
+
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <ctime>
+
+std::string date_key(const LocalDateTime& t) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%04d-%02d-%02d", t.year, t.month, t.day);
+    return buf;
+}
+
+LocalDateTime local_time_of(double wall_seconds) {
+    LocalDateTime out;
+    if (!std::isfinite(wall_seconds))
+        return out;
+    std::time_t secs = static_cast<std::time_t>(std::floor(wall_seconds));
+    std::tm tm{};
+#ifdef _WIN32
+    if (localtime_s(&tm, &secs) != 0)
+        return out;
+#else
+    if (!localtime_r(&secs, &tm))
+        return out;
+#endif
+    out.year = tm.tm_year + 1900;
+    out.month = tm.tm_mon + 1;
+    out.day = tm.tm_mday;
+    out.hour = tm.tm_hour;
+    out.minute = tm.tm_min;
+    out.second = tm.tm_sec;
+    return out;
+}
+
+double SystemTimeSource::now() const {
+    using namespace std::chrono;
+    return duration<double>(system_clock::now().time_since_epoch()).count();
+}
+
+LocalDateTime SystemTimeSource::local_now() const {
+    return local_time_of(now());
+}

@@ -1,0 +1,63 @@
+// The application fixture.
+#include "harness/app_fixture.h"
+
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QTest>
+
+AppFixture::AppFixture() {
+    old_cwd = QDir::currentPath();
+    QDir::setCurrent(dir.path());
+    RoutingApplication::set_router(&router);
+}
+
+AppFixture::~AppFixture() {
+    app.reset();
+    delete window;
+    RoutingApplication::set_router(nullptr);
+    VirtualScheduler::flush_qt_events();
+    QDir::setCurrent(old_cwd);
+}
+
+void AppFixture::write_config(const std::string& text) {
+    QFile f(QDir(dir.path()).filePath("kelo_config.json"));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(text.data(), static_cast<qint64>(text.size()));
+}
+
+std::string AppFixture::read_config() const {
+    QFile f(QDir(dir.path()).filePath("kelo_config.json"));
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    return f.readAll().toStdString();
+}
+
+bool AppFixture::config_exists() const {
+    return QFile::exists(QDir(dir.path()).filePath("kelo_config.json"));
+}
+
+void AppFixture::start() {
+    window = new MainWindow;
+    window->resize(850, 500);
+    app = std::make_unique<MinimalistClockApp>(
+        window, AppSeams{clock, scheduler, cue_threads, tones, dialogs, desktop, router});
+    VirtualScheduler::flush_qt_events();
+}
+
+void AppFixture::close_app() {
+    window->close();
+    VirtualScheduler::flush_qt_events();
+}
+
+std::string AppFixture::digits() const {
+    std::string out;
+    for (QLabel* l : app->digit_labels)
+        if (!l->isHidden())
+            out += l->text().toStdString();
+    return out;
+}
+
+QString AppFixture::status() const {
+    return app->sub_label->text();
+}

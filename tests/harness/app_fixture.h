@@ -1,0 +1,49 @@
+// Builds the real application object on the offscreen platform with virtual time,
+// in a fresh working directory of its own.
+#pragma once
+
+#include "clock_app/clock_app.h"
+#include "clock_app/main_window.h"
+#include "harness/fakes.h"
+#include "harness/virtual_scheduler.h"
+#include "settings_panel/event_router.h"
+
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <memory>
+#include <string>
+
+class AppFixture : public ::testing::Test {
+  protected:
+    // 2026-03-14 13:00:00 UTC by default; tests choose TZ themselves where it matters.
+    static constexpr double START_WALL = 1'773'493'200.0;
+
+    AppFixture();
+    ~AppFixture() override;
+
+    // Writes kelo_config.json into the working directory before start().
+    void write_config(const std::string& text);
+    std::string read_config() const;
+    bool config_exists() const;
+
+    // Constructs the application object (as main does) and shows the window.
+    void start();
+    void close_app();
+    void advance(double ms) { scheduler.advance(ms); }
+
+    MinimalistClockApp& a() { return *app; }
+    std::string digits() const; // the shown digit labels' text
+    QString status() const;
+
+    FakeTimeSource clock{START_WALL};
+    VirtualScheduler scheduler{clock};
+    FakeDialogs dialogs;
+    CountingCueThreads cue_threads;
+    NullDesktop desktop;
+    std::shared_ptr<ToneGenerator> tones;
+    EventRouter router;
+    QTemporaryDir dir;
+    QString old_cwd;
+    MainWindow* window = nullptr;
+    std::unique_ptr<MinimalistClockApp> app;
+};
