@@ -1,6 +1,7 @@
 // The event dispatcher: widget handlers, Qt delivery, window-level, application-wide.
 #include "settings_panel/event_router.h"
 
+#include <QInputEvent>
 #include <QWidget>
 
 namespace {
@@ -106,6 +107,18 @@ bool RoutingApplication::notify(QObject* receiver, QEvent* event) {
     EventRouter* router = g_router;
     if (!router || !receiver || !router->wants(receiver, event->type()))
         return QApplication::notify(receiver, event);
+    // On a real display the second press of a double-click comes as a press and then
+    // a double-click with the same timestamp; count that physical press once. A
+    // double-click on its own (as a synthetic one may come) is the press.
+    static quint64 last_press_timestamp = 0;
+    if (event->type() == QEvent::MouseButtonPress) {
+        last_press_timestamp = static_cast<QInputEvent*>(event)->timestamp();
+    } else if (event->type() == QEvent::MouseButtonDblClick) {
+        const quint64 ts = static_cast<QInputEvent*>(event)->timestamp();
+        if (ts == last_press_timestamp && ts != 0)
+            return QApplication::notify(receiver, event);
+        last_press_timestamp = ts;
+    }
     if (router->run_widget_stage(receiver, event))
         return true;
     QPointer<QObject> alive(receiver);
