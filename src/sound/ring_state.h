@@ -21,6 +21,7 @@ class RingState {
     }
     void clear() { _word.fetch_and(~Token{1}); }
     bool ringing() const { return (_word.load() & 1) != 0; }
+    Token current() const { return _word.load(); }
     // The ring of this token is still the one ringing.
     bool is_current(Token token) const { return _word.load() == token; }
     // Ends the ring of this token, unless another ring has begun since.
