@@ -135,6 +135,7 @@ class MinimalistClockApp : public PersistedSettings {
     double anim_target_x = 0.0;
     bool anim_running = false;
     bool is_dragging_dot = false;
+    int _wheel_accumulator = 0; // touchpad deltas gathered towards one notch
 
     // Digit rendering.
     std::optional<std::string> current_text;
