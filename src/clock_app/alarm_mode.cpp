@@ -1,8 +1,128 @@
 // The daily alarm: ring check, timeout, stop button, its section and saving it.
 #include "clock_app/clock_app.h"
 
-void MinimalistClockApp::_alarm_steps(const LocalDateTime&) {}
-void MinimalistClockApp::_tick_alarm() {}
-void MinimalistClockApp::stop_alarm() {}
-void MinimalistClockApp::apply_alarm_settings() {}
-void MinimalistClockApp::_build_alarm_section(QGroupBox*, QVBoxLayout*) {}
+#include "clock_app/main_window.h"
+#include "clock_app/mode_entries.h"
+#include "clock_app/section_layout.h"
+#include "clock_app/time_text.h"
+#include "settings_panel/numeric_entry.h"
+#include "settings_panel/panel_style.h"
+#include "sound/ring_state.h"
+
+#include <QComboBox>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+#include <limits>
+
+namespace {
+constexpr double RING_SECONDS = 600.0;
+
+// What an alarm entry holds. Digits too many for any integer still name a number
+// above every limit, so they read as the largest one and are limited like 30 or 75.
+std::optional<std::int64_t> read_alarm_entry(const QLineEdit* entry) {
+    const QString text = entry->text();
+    if (const auto v = read_whole_number(text))
+        return v;
+    if (validate_numeric(text.trimmed()))
+        return std::numeric_limits<std::int64_t>::max();
+    return std::nullopt;
+}
+} // namespace
+
+void MinimalistClockApp::_alarm_steps(const LocalDateTime& reading) {
+    const double now = seams.time.now();
+    // 1. Ring check, once per calendar day at the alarm's hour and minute.
+    if (alarm_active && alarm_configured && reading.hour == alarm_hour &&
+        reading.minute == alarm_minute) {
+        std::string today = date_key(reading);
+        if (alarm_last_fired_date != today) {
+            alarm_ringing->begin(now + RING_SECONDS);
+            play_japanese_flute_loop();
+            alarm_last_fired_date = std::move(today);
+        }
+    }
+    // 2. Ring timeout.
+    if (is_alarm_ringing() && now > alarm_ring_end_time())
+        stop_alarm();
+    // 3. The stop-alarm button follows the ringing and the mode; touched only when
+    // it must change, since this runs on every tick.
+    const bool wanted = is_alarm_ringing() && mode != "alarm";
+    if (wanted != root->is_placed(dynamic_island_btn)) {
+        if (wanted)
+            root->place(dynamic_island_btn, 0.5, 0.03, Anchor::north);
+        else
+            root->unplace(dynamic_island_btn);
+    }
+}
+
+void MinimalistClockApp::_tick_alarm() {
+    display_time_string(alarm_text(alarm_configured, alarm_hour, alarm_minute, is_24hr));
+}
+
+void MinimalistClockApp::stop_alarm() {
+    alarm_ringing->clear();
+    root->unplace(dynamic_island_btn);
+}
+
+void MinimalistClockApp::apply_alarm_settings() {
+    if (!a_hr_entry || !a_min_entry)
+        return;
+    const auto hour = read_alarm_entry(a_hr_entry);
+    const auto minute = read_alarm_entry(a_min_entry);
+    if (!hour || !minute)
+        return;
+    if (is_24hr) {
+        alarm_hour = alarm_hour_from_entry(*hour, true, "AM");
+    } else {
+        alarm_ampm = ampm_var ? ampm_var->currentText().toStdString() : std::string("AM");
+        alarm_hour = alarm_hour_from_entry(*hour, false, alarm_ampm);
+    }
+    alarm_minute = alarm_minute_from_entry(*minute);
+    alarm_active = true;
+    alarm_configured = true;
+    alarm_last_fired_date.reset(); // the new alarm may ring today, even if one already did
+    if (is_alarm_ringing())
+        stop_alarm();
+    save_config();
+    if (panel_visible)
+        toggle_settings_panel();
+    set_mode("alarm");
+    root->setFocus(Qt::OtherFocusReason);
+}
+
+void MinimalistClockApp::_build_alarm_section(QGroupBox* frame, QVBoxLayout* layout) {
+    auto* row = new QWidget(frame);
+    row->setObjectName("alarm_row");
+    QHBoxLayout* r = row_layout(row);
+
+    a_hr_entry = panel_entry(row, 4, 11, true,
+                             QString::fromStdString(alarm_hour_prefill(alarm_hour, is_24hr)));
+    a_hr_entry->setObjectName("a_hr_entry");
+    a_min_entry = panel_entry(row, 4, 11, true,
+                              QString::asprintf("%02lld", static_cast<long long>(alarm_minute)));
+    a_min_entry->setObjectName("a_min_entry");
+    auto* colon = new QLabel(":", row);
+    colon->setStyleSheet(QString("QLabel { color: white; background-color: %1; }").arg(PANEL_BG));
+    pack_in_row(r, a_hr_entry, 2);
+    r->addWidget(colon);
+    pack_in_row(r, a_min_entry, 2);
+
+    // A previous build's menu is on its way out; only a 12-hour build has one.
+    ampm_var = nullptr;
+    if (!is_24hr) {
+        ampm_var = panel_option_menu(row, {"AM", "PM"}, QString::fromStdString(alarm_ampm), 8);
+        ampm_var->setObjectName("ampm_var");
+        pack_in_row(r, ampm_var, 4);
+    }
+    pack_in_column(layout, row, Pack::centre, 0, 4, 4);
+
+    QPushButton* save_btn = panel_button(frame, "Save & Enable Alarm", 9);
+    save_btn->setObjectName("save_alarm_btn");
+    add_hover_effect(save_btn);
+    QObject::connect(save_btn, &QPushButton::clicked, save_btn, [this] { apply_alarm_settings(); });
+    pack_in_column(layout, save_btn, Pack::centre, 0, 4, 4);
+}

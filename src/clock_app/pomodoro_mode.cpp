@@ -1,7 +1,120 @@
 // Pomodoro sequences: phases, templates, the custom sequence.
 #include "clock_app/clock_app.h"
 
-void MinimalistClockApp::_tick_pomodoro() {}
-void MinimalistClockApp::set_pomodoro_sequence_inline(const std::vector<PomodoroPhase>&) {}
-void MinimalistClockApp::apply_custom_pomodoro_inline() {}
-void MinimalistClockApp::_build_pomodoro_section(QGroupBox*, QVBoxLayout*) {}
+#include "clock_app/main_window.h"
+#include "clock_app/pomodoro_sequence.h"
+#include "clock_app/section_layout.h"
+#include "clock_app/time_text.h"
+#include "seams/dialogs.h"
+#include "settings_panel/panel_style.h"
+
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+#include <algorithm>
+
+namespace {
+const std::string CREATE_POMODORO = "CREATE POMODORO";
+constexpr const char* CUSTOM_PREFILL = "25, 5, 25, 5";
+} // namespace
+
+void MinimalistClockApp::_tick_pomodoro() {
+    // A sequence marked configured but empty (a hand-edited file) has nothing to run.
+    if (!pomodoro_configured || pomodoro_phases.empty()) {
+        display_time_string(CREATE_POMODORO);
+        return;
+    }
+    if (pomodoro_running) {
+        const double now = seams.time.now();
+        pomodoro_remaining_seconds = whole_seconds_left(pomodoro_end_timestamp, now);
+        if (pomodoro_remaining_seconds <= 0) {
+            // One phase end per tick; the next phase is timed from this tick.
+            play_timer_beep();
+            const auto n = static_cast<std::int64_t>(pomodoro_phases.size());
+            pomodoro_phase_index = ((pomodoro_phase_index % n + n) % n + 1) % n;
+            pomodoro_remaining_seconds =
+                pomodoro_phases[static_cast<std::size_t>(pomodoro_phase_index)].second;
+            update_sub_label();
+            pomodoro_end_timestamp = now + static_cast<double>(pomodoro_remaining_seconds);
+        }
+    }
+    display_time_string(countdown_text(std::max<std::int64_t>(0, pomodoro_remaining_seconds)));
+}
+
+void MinimalistClockApp::set_pomodoro_sequence_inline(const std::vector<PomodoroPhase>& phases) {
+    // Sequences made here always have a phase; an empty one would leave nothing to run.
+    if (phases.empty())
+        return;
+    pomodoro_phases = phases;
+    pomodoro_phase_index = 0;
+    pomodoro_configured = true;
+    pomodoro_remaining_seconds = pomodoro_phases.front().second;
+    pomodoro_running = false;
+    save_config();
+    if (panel_visible)
+        toggle_settings_panel();
+    set_mode("pomodoro");
+    root->setFocus(Qt::OtherFocusReason);
+}
+
+void MinimalistClockApp::apply_custom_pomodoro_inline() {
+    if (!pomo_custom_entry)
+        return;
+    const auto phases = parse_pomodoro_sequence(pomo_custom_entry->text().toStdString());
+    if (!phases) {
+        seams.dialogs.error(
+            "Invalid Input",
+            "Please enter valid numbers separated by commas (e.g. 10, 50, 15, 30).");
+        return;
+    }
+    set_pomodoro_sequence_inline(*phases);
+}
+
+void MinimalistClockApp::_build_pomodoro_section(QGroupBox* frame, QVBoxLayout* layout) {
+    QLabel* choose = panel_label(frame, "Choose Template:", 8);
+    pack_in_column(layout, choose, Pack::west, 8, 0, 0);
+
+    auto* templates = new QWidget(frame);
+    templates->setObjectName("pomo_template_row");
+    QHBoxLayout* t = row_layout(templates);
+    for (const PomodoroTemplate& tpl : POMODORO_TEMPLATES) {
+        QPushButton* b = panel_button(templates, tpl.label, 8, 6);
+        b->setObjectName(QString("pomo_template_%1").arg(tpl.label).replace('/', '_'));
+        add_hover_effect(b);
+        const std::vector<PomodoroPhase> phases{{"Work", tpl.work_seconds},
+                                                {"Break", tpl.break_seconds}};
+        QObject::connect(b, &QPushButton::clicked, b,
+                         [this, phases] { set_pomodoro_sequence_inline(phases); });
+        pack_in_row(t, b, 1, 1);
+    }
+    pack_in_column(layout, templates, Pack::fill, 5, 2, 2);
+
+    QLabel* custom = panel_label(frame, "Custom Sequence (mins e.g. 10,50,15,30):", 8);
+    pack_in_column(layout, custom, Pack::west, 8, 4, 0);
+
+    auto* custom_row = new QWidget(frame);
+    custom_row->setObjectName("pomo_custom_row");
+    QHBoxLayout* c = row_layout(custom_row);
+    // No digits-only rule here: anything may be typed, and applying sorts it out.
+    pomo_custom_entry = panel_entry(custom_row, 22, 9, false, CUSTOM_PREFILL);
+    pomo_custom_entry->setObjectName("pomo_custom_entry");
+    pack_in_row(c, pomo_custom_entry, 2);
+    QPushButton* apply_btn = panel_button(custom_row, "Apply", 8);
+    apply_btn->setObjectName("pomo_apply_btn");
+    add_hover_effect(apply_btn);
+    QObject::connect(apply_btn, &QPushButton::clicked, apply_btn,
+                     [this] { apply_custom_pomodoro_inline(); });
+    pack_in_row(c, apply_btn, 2);
+    c->addStretch(1);
+    pack_in_column(layout, custom_row, Pack::fill, 8, 2, 2);
+
+    pomo_prog_var = panel_check(frame, "Show Minimalist Progress Bar", 9, show_pomo_progress);
+    pomo_prog_var->setObjectName("pomo_prog_var");
+    QObject::connect(pomo_prog_var, &QCheckBox::toggled, pomo_prog_var,
+                     [this](bool) { toggle_pomo_progress(); });
+    pack_in_column(layout, pomo_prog_var, Pack::west, 8, 4, 4);
+}

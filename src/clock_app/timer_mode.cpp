@@ -1,6 +1,103 @@
 // The countdown timer: its tick branch, its settings section and applying them.
 #include "clock_app/clock_app.h"
 
-void MinimalistClockApp::_tick_timer() {}
-void MinimalistClockApp::apply_timer_settings() {}
-void MinimalistClockApp::_build_timer_section(QGroupBox*, QVBoxLayout*) {}
+#include "clock_app/main_window.h"
+#include "clock_app/mode_entries.h"
+#include "clock_app/section_layout.h"
+#include "clock_app/time_text.h"
+#include "seams/dialogs.h"
+#include "settings_panel/numeric_entry.h"
+#include "settings_panel/panel_style.h"
+
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+#include <algorithm>
+
+namespace {
+QLabel* colon_label(QWidget* parent) {
+    auto* l = new QLabel(":", parent);
+    l->setStyleSheet(QString("QLabel { color: white; background-color: %1; }").arg(PANEL_BG));
+    return l;
+}
+} // namespace
+
+void MinimalistClockApp::_tick_timer() {
+    if (timer_running) {
+        timer_remaining_seconds = whole_seconds_left(timer_end_timestamp, seams.time.now());
+        if (timer_remaining_seconds <= 0) {
+            timer_remaining_seconds = timer_duration_seconds;
+            timer_running = false;
+            play_timer_beep();
+        }
+    }
+    display_time_string(hms_text(std::max<std::int64_t>(0, timer_remaining_seconds)));
+}
+
+void MinimalistClockApp::apply_timer_settings() {
+    if (!t_hr_entry || !t_min_entry || !t_sec_entry)
+        return;
+    const auto hours = read_whole_number(t_hr_entry->text());
+    const auto minutes = read_whole_number(t_min_entry->text());
+    const auto seconds = read_whole_number(t_sec_entry->text());
+    if (!hours || !minutes || !seconds)
+        return;
+    // A length past any sensible range reads like an entry that cannot be read.
+    const auto total = timer_total_seconds(*hours, *minutes, *seconds);
+    if (!total)
+        return;
+    if (*total <= 0) {
+        seams.dialogs.warning("Invalid Timer", "Timer must be at least 1 second.");
+        return;
+    }
+    t_hr_entry->setText(QString::number(*total / 3600));
+    t_min_entry->setText(QString::number(*total % 3600 / 60));
+    t_sec_entry->setText(QString::number(*total % 60));
+
+    timer_duration_seconds = *total;
+    timer_remaining_seconds = *total;
+    timer_running = false;
+    save_config();
+    if (panel_visible)
+        toggle_settings_panel();
+    root->setFocus(Qt::OtherFocusReason);
+}
+
+void MinimalistClockApp::_build_timer_section(QGroupBox* frame, QVBoxLayout* layout) {
+    // The entries show the set duration, never what a paused timer has left.
+    const std::int64_t d = std::max<std::int64_t>(0, timer_duration_seconds);
+
+    auto* row = new QWidget(frame);
+    row->setObjectName("timer_row");
+    QHBoxLayout* r = row_layout(row);
+    auto entry = [row](const char* name, std::int64_t value) {
+        QLineEdit* e = panel_entry(row, 4, 11, true, QString::number(value));
+        e->setObjectName(name);
+        return e;
+    };
+    t_hr_entry = entry("t_hr_entry", d / 3600);
+    t_min_entry = entry("t_min_entry", d / 60 % 60);
+    t_sec_entry = entry("t_sec_entry", d % 60);
+    pack_in_row(r, t_hr_entry, 2);
+    r->addWidget(colon_label(row));
+    pack_in_row(r, t_min_entry, 2);
+    r->addWidget(colon_label(row));
+    pack_in_row(r, t_sec_entry, 2);
+    pack_in_column(layout, row, Pack::centre, 0, 4, 4);
+
+    QPushButton* set_btn = panel_button(frame, "Set & Reset Timer", 9);
+    set_btn->setObjectName("set_reset_timer_btn");
+    add_hover_effect(set_btn);
+    QObject::connect(set_btn, &QPushButton::clicked, set_btn, [this] { apply_timer_settings(); });
+    pack_in_column(layout, set_btn, Pack::centre, 0, 4, 4);
+
+    timer_prog_var = panel_check(frame, "Show Minimalist Progress Bar", 9, show_timer_progress);
+    timer_prog_var->setObjectName("timer_prog_var");
+    QObject::connect(timer_prog_var, &QCheckBox::toggled, timer_prog_var,
+                     [this](bool) { toggle_timer_progress(); });
+    pack_in_column(layout, timer_prog_var, Pack::centre, 0, 2, 2);
+}

@@ -1,0 +1,49 @@
+// Stacking the widgets of a mode section.
+#include "clock_app/section_layout.h"
+
+#include <QFontMetrics>
+#include <QHBoxLayout>
+#include <QVBoxLayout>
+#include <QWidget>
+
+void pack_in_column(QVBoxLayout* column, QWidget* w, Pack how, int padx, int pady_top,
+                    int pady_bottom) {
+    if (pady_top > 0)
+        column->addSpacing(pady_top);
+    auto* line = new QHBoxLayout;
+    line->setContentsMargins(padx, 0, padx, 0);
+    line->setSpacing(0);
+    switch (how) {
+    case Pack::centre:
+        line->addWidget(w, 0, Qt::AlignHCenter);
+        break;
+    case Pack::west:
+        line->addWidget(w, 0, Qt::AlignLeft);
+        break;
+    case Pack::fill:
+        line->addWidget(w, 1);
+        break;
+    }
+    column->addLayout(line);
+    if (pady_bottom > 0)
+        column->addSpacing(pady_bottom);
+}
+
+QHBoxLayout* row_layout(QWidget* row) {
+    auto* l = new QHBoxLayout(row);
+    l->setContentsMargins(0, 0, 0, 0);
+    l->setSpacing(0);
+    return l;
+}
+
+void pack_in_row(QHBoxLayout* row, QWidget* w, int padx, int stretch) {
+    if (padx > 0)
+        row->addSpacing(padx);
+    row->addWidget(w, stretch);
+    if (padx > 0)
+        row->addSpacing(padx);
+}
+
+int chars_wide(const QWidget* w, int chars) {
+    return QFontMetrics(w->font()).horizontalAdvance(QLatin1Char('0')) * chars;
+}
