@@ -6,7 +6,13 @@
 
 bool DetachedCueThreads::start(std::function<void()> body) {
     try {
-        std::thread(std::move(body)).detach();
+        std::thread([body = std::move(body)] {
+            // Nothing may escape a detached thread: it would end the whole program.
+            try {
+                body();
+            } catch (...) {
+            }
+        }).detach();
         return true;
     } catch (const std::system_error&) {
         return false;

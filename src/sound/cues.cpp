@@ -1,7 +1,41 @@
 // The four sound cues, each on a thread of its own.
 #include "clock_app/clock_app.h"
 
-void MinimalistClockApp::play_timer_beep() {}
-void MinimalistClockApp::play_interval_phase_start() {}
-void MinimalistClockApp::play_interval_complete() {}
-void MinimalistClockApp::play_japanese_flute_loop() {}
+#include "sound/cue_sequences.h"
+#include "sound/cue_threads.h"
+#include "sound/ring_state.h"
+#include "sound/tone_generator.h"
+
+namespace {
+// The thread gets only what it co-owns, so it may outlive the window and this object.
+void start_sequence(const AppSeams& seams, std::span<const CueTone> sequence) {
+    std::shared_ptr<ToneGenerator> tones = seams.tones;
+    if (!tones || !tones->available())
+        return;
+    seams.cue_threads.start([tones, sequence] { play_tone_sequence(*tones, sequence); });
+}
+} // namespace
+
+void MinimalistClockApp::play_timer_beep() {
+    start_sequence(seams, TIMER_BEEP_TONES);
+}
+
+void MinimalistClockApp::play_interval_phase_start() {
+    start_sequence(seams, PHASE_START_TONES);
+}
+
+void MinimalistClockApp::play_interval_complete() {
+    start_sequence(seams, COMPLETE_TONES);
+}
+
+void MinimalistClockApp::play_japanese_flute_loop() {
+    std::shared_ptr<ToneGenerator> tones = seams.tones;
+    if (!tones || !tones->available())
+        return;
+    // The ring the alarm has just begun; the time source lives as long as the process.
+    std::shared_ptr<RingState> ring = alarm_ringing;
+    const RingState::Token token = ring->current();
+    const TimeSource* time = &seams.time;
+    seams.cue_threads.start(
+        [tones, ring, time, token] { play_alarm_melody(*tones, *ring, *time, token); });
+}

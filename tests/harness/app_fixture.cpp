@@ -40,9 +40,16 @@ bool AppFixture::config_exists() const {
 void AppFixture::start() {
     window = new MainWindow;
     window->resize(850, 500);
+    CueThreads& threads = virtual_cues ? static_cast<CueThreads&>(*virtual_cues) : cue_threads;
     app = std::make_unique<MinimalistClockApp>(
-        window, AppSeams{clock, scheduler, cue_threads, tones, dialogs, desktop, router});
+        window, AppSeams{clock, scheduler, threads, tones, dialogs, desktop, router});
     VirtualScheduler::flush_qt_events();
+}
+
+void AppFixture::use_virtual_sound() {
+    fake_tones = std::make_shared<FakeToneGenerator>(clock);
+    virtual_cues = std::make_unique<VirtualCueThreads>(scheduler, clock);
+    tones = fake_tones;
 }
 
 void AppFixture::close_app() {

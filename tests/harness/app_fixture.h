@@ -5,6 +5,7 @@
 #include "clock_app/clock_app.h"
 #include "clock_app/main_window.h"
 #include "harness/fakes.h"
+#include "harness/virtual_cues.h"
 #include "harness/virtual_scheduler.h"
 #include "settings_panel/event_router.h"
 
@@ -46,4 +47,10 @@ class AppFixture : public ::testing::Test {
     QString old_cwd;
     MainWindow* window = nullptr;
     std::unique_ptr<MinimalistClockApp> app;
+
+    // Sound on virtual time: call before start(). Wires fake_tones as the tone
+    // generator and runs every cue in lockstep with the scheduler.
+    void use_virtual_sound();
+    std::shared_ptr<FakeToneGenerator> fake_tones;
+    std::unique_ptr<VirtualCueThreads> virtual_cues; // ends its threads before clock goes
 };
