@@ -2,6 +2,9 @@
 #include "clock_app/clock_app.h"
 #include "clock_app/main_window.h"
 #include "desktop/desktop.h"
+#if defined(__linux__)
+#include "desktop/desktop_linux.h"
+#endif
 #include "seams/dialogs.h"
 #include "seams/qt_scheduler.h"
 #include "settings_panel/event_router.h"
@@ -17,7 +20,13 @@ int main(int argc, char** argv) {
     QtScheduler scheduler;
     DetachedCueThreads cue_threads;
     QtDialogs dialogs;
+#if defined(_WIN32)
+    Win32Desktop desktop(load_win32_api());
+#elif defined(__linux__)
+    LinuxDesktop desktop;
+#else
     NullDesktop desktop;
+#endif
     std::shared_ptr<ToneGenerator> tones;
 
     auto* window = new MainWindow;

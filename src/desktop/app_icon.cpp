@@ -1,4 +1,61 @@
 // The window icon and the application identity.
 #include "clock_app/clock_app.h"
 
-void MinimalistClockApp::set_app_icon() {}
+#include "clock_app/main_window.h"
+#include "desktop/desktop.h"
+#include "desktop/native_window.h"
+#include "desktop/win32_window.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QIcon>
+#include <QStringList>
+
+namespace {
+constexpr char16_t APP_USER_MODEL_ID[] = u"sorvane.kelotiming.desktop";
+constexpr const char* ICON_FILE = "icon.ico";
+
+// The places to look for the icon, in order. A C++ build has no main module apart
+// from the executable, so that place is left out.
+QStringList icon_candidates(const Desktop& desktop) {
+    QStringList places;
+    if (const QString data = desktop.data_dir(); !data.isEmpty())
+        places << QDir(data).filePath(ICON_FILE);
+    if (const QString exe = desktop.executable_dir(); !exe.isEmpty())
+        places << QDir(exe).filePath(ICON_FILE);
+    places << QDir(QDir::currentPath()).filePath(ICON_FILE);
+    places << QString(ICON_FILE);
+    return places;
+}
+} // namespace
+
+void MinimalistClockApp::set_app_icon() {
+    // 1. The identity comes first and stands whether or not an icon is found.
+    win32::set_app_user_model_id(seams.desktop.win32(), APP_USER_MODEL_ID);
+    seams.desktop.set_identity();
+
+    // 2-3.
+    QString found;
+    for (const QString& place : icon_candidates(seams.desktop)) {
+        if (QFileInfo::exists(place)) {
+            found = place;
+            break;
+        }
+    }
+    if (found.isEmpty())
+        return;
+
+    // 4. Qt cannot refuse a window icon; a file it cannot read gives an icon without
+    // images, and the program-wide default would be read from the same file, so then
+    // neither is set.
+    const QIcon icon(found);
+    if (!icon.availableSizes().isEmpty())
+        root->setWindowIcon(icon);
+
+    // 5. The frame's own small and big icons.
+    if (const Win32Api* api = seams.desktop.win32()) {
+        const QString native = QDir::toNativeSeparators(QFileInfo(found).absoluteFilePath());
+        const std::u16string path = native.toStdU16String();
+        win32::set_window_icons(api, native_handle(root), path.c_str());
+    }
+}

@@ -1,9 +1,10 @@
 // The desktop seam: what the platform offers beyond the toolkit.
 #pragma once
 
-#include <QString>
+#include "desktop/win32_api.h"
 
-struct Win32Api;
+#include <QCoreApplication>
+#include <QString>
 
 class Desktop {
   public:
@@ -13,9 +14,23 @@ class Desktop {
     // Keep-awake where Win32 is missing (the session bus on Linux).
     virtual void inhibit_sleep() {}
     virtual void release_sleep() {}
+    // The application's identity where Win32 is missing (the desktop-file name on Linux).
+    virtual void set_identity() {}
     // Folder of the installed program's data files, or empty.
     virtual QString data_dir() const { return {}; }
+    // Folder of the running executable, or empty.
+    virtual QString executable_dir() const { return QCoreApplication::applicationDirPath(); }
 };
 
 // Does nothing: the tests' default, and platforms with nothing to offer.
 class NullDesktop final : public Desktop {};
+
+// Windows: everything goes through the function table the loader filled.
+class Win32Desktop : public Desktop {
+  public:
+    explicit Win32Desktop(const Win32Api& api) : _api(api) {}
+    const Win32Api* win32() const override { return &_api; }
+
+  private:
+    Win32Api _api;
+};

@@ -1,0 +1,26 @@
+// The Linux desktop: the screen saver held off over the session bus, the
+// desktop-file identity, the installed data folder.
+#pragma once
+
+#include "desktop/desktop.h"
+
+#include <memory>
+
+class LinuxDesktop final : public Desktop {
+  public:
+    LinuxDesktop();
+    ~LinuxDesktop() override;
+    LinuxDesktop(const LinuxDesktop&) = delete;
+    LinuxDesktop& operator=(const LinuxDesktop&) = delete;
+
+    // Both return at once: the bus answers later, or never.
+    void inhibit_sleep() override;
+    void release_sleep() override;
+    void set_identity() override;
+    QString data_dir() const override;
+
+    struct Inhibition;
+
+  private:
+    std::shared_ptr<Inhibition> _inhibition;
+};

@@ -1,0 +1,17 @@
+// The toolkit window as Win32 sees it.
+#pragma once
+
+#include "desktop/win32_api.h"
+
+#include <array>
+#include <optional>
+
+class Desktop;
+class QWidget;
+
+// The native handle of a toolkit window, as a Win32 window handle.
+win32::HWND native_handle(QWidget* window);
+
+// The bounds of the monitor nearest the window through Win32, or nothing when the
+// platform has no table or the query fails.
+std::optional<std::array<int, 4>> win32_monitor_bounds(const Desktop& desktop, QWidget* window);
