@@ -1,0 +1,222 @@
+// The countdown timer: its tick, its settings section and applying them.
+#include "clock_app/mode_entries.h"
+#include "clock_app/time_text.h"
+#include "harness/mode_fixture.h"
+
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <algorithm>
+
+namespace {
+
+const std::vector<std::pair<int, int>> BEEP{{750, 150}, {750, 150}};
+
+TEST(TimerTotals, SumsPartsAndRefusesLengthsPastTheLimit) {
+    constexpr std::int64_t MAX = MAX_COUNTDOWN_SECONDS;
+    constexpr std::int64_t BIG = std::numeric_limits<std::int64_t>::max();
+    struct Case {
+        std::int64_t h, m, s;
+        std::optional<std::int64_t> want;
+    } cases[] = {
+        {0, 90, 75, 5475},
+        {0, 0, 0, 0},
+        {100, 0, 0, 360000},
+        {0, 0, MAX, MAX},
+        {0, 0, MAX + 1, std::nullopt},
+        {MAX / 3600, 0, 0, MAX / 3600 * 3600},
+        {MAX / 3600, 59, 59, std::nullopt}, // each part fits, the sum does not
+        {MAX / 3600 + 1, 0, 0, std::nullopt},
+        {0, MAX / 60 + 1, 0, std::nullopt},
+        {BIG, 0, 0, std::nullopt}, // would overflow if multiplied unchecked
+        {0, BIG, 0, std::nullopt},
+        {0, 0, BIG, std::nullopt},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(timer_total_seconds(c.h, c.m, c.s), c.want) << c.h << " " << c.m << " " << c.s;
+}
+
+class TimerTest : public ModeFixture {
+  protected:
+    void apply_entries(const QString& h, const QString& m, const QString& s) {
+        open_panel();
+        set_entry("t_hr_entry", h);
+        set_entry("t_min_entry", m);
+        set_entry("t_sec_entry", s);
+        click(find<QPushButton>("set_reset_timer_btn"));
+    }
+};
+
+TEST_F(TimerTest, FiveMinuteTimerShowsWholeSecondsLeftAndEndsWithOneBeep) {
+    use_virtual_sound();
+    start();
+    show_mode("timer");
+    EXPECT_EQ(digits(), "00:05:00");
+    press_display();
+    ASSERT_TRUE(a().timer_running);
+    const double started = clock.now();
+
+    // From the first tick on the fraction is dropped; zero is never shown, the full
+    // duration follows 00:00:01 at once.
+    std::vector<std::string> want;
+    for (int s = 299; s >= 1; --s)
+        want.push_back(hms_text(s));
+    want.push_back("00:05:00");
+    EXPECT_EQ(texts_over(301'000), want);
+    EXPECT_FALSE(a().timer_running);
+    EXPECT_EQ(a().timer_remaining_seconds, 300);
+
+    ASSERT_EQ(tones_played(), BEEP);
+    const auto tones = fake_tones->recorded();
+    // It ends at the first tick with less than one whole second left.
+    EXPECT_GE(tones[0].start, started + 299.0);
+    EXPECT_LT(tones[0].start, started + 299.0 + 0.031);
+    EXPECT_NEAR(tones[1].start - tones[0].start, 0.25, 1e-6);
+}
+
+TEST_F(TimerTest, OneSecondTimerEndsAtTheFirstTickAfterItsStart) {
+    use_virtual_sound();
+    start();
+    show_mode("timer");
+    apply_entries("", "", "1");
+    press_display();
+    advance(30);
+    EXPECT_FALSE(a().timer_running);
+    EXPECT_EQ(digits(), "00:00:01");
+    advance(1000);
+    EXPECT_EQ(tones_played(), BEEP);
+}
+
+TEST_F(TimerTest, EndingWhileTheStopwatchIsShownBeepsOnlyOnTheFirstTickBack) {
+    use_virtual_sound();
+    start();
+    show_mode("timer");
+    press_display();
+    advance(30);
+    show_mode("stopwatch");
+    advance(400'000);
+    EXPECT_TRUE(tones_played().empty());
+    EXPECT_TRUE(a().timer_running); // not evaluated while another mode is shown
+
+    const double back = clock.now();
+    show_mode("timer");
+    EXPECT_FALSE(a().timer_running);
+    EXPECT_EQ(digits(), "00:05:00");
+    advance(1000);
+    ASSERT_EQ(tones_played(), BEEP);
+    EXPECT_GE(fake_tones->recorded()[0].start, back);
+    advance(10'000);
+    EXPECT_EQ(tones_played(), BEEP); // once
+}
+
+TEST_F(TimerTest, SetAndResetTakesTheEntriesOrRefusesThem) {
+    start();
+    show_mode("timer");
+    struct Case {
+        const char* what;
+        QString h, m, s;
+        std::int64_t duration; // 0: refused with the warning, -1: refused silently
+        const char* shown;
+        QString norm_h, norm_m, norm_s;
+    } cases[] = {
+        {"normalised", "0", "90", "75", 5475, "01:31:15", "1", "31", "15"},
+        {"hundred hours", "100", "", "", 360000, "100:00:00", "100", "0", "0"},
+        {"seconds only", "", "", "5", 5, "00:00:05", "0", "0", "5"},
+        {"Arabic-Indic", QString::fromUtf8("٠"), QString::fromUtf8("١٥"), QString::fromUtf8("٣٠"),
+         930, "00:15:30", "0", "15", "30"},
+        {"Devanagari", QString::fromUtf8("१"), "", "", 3600, "01:00:00", "1", "0", "0"},
+        {"fullwidth", "", QString::fromUtf8("１２"), "", 720, "00:12:00", "0", "12", "0"},
+        {"largest length", "", "", "1000000000000000", MAX_COUNTDOWN_SECONDS, nullptr,
+         "277777777777", "46", "40"},
+        {"all empty", "", "", "", 0, nullptr, "", "", ""},
+        {"all zero", "0", "00", "0", 0, nullptr, "", "", ""},
+        {"past every integer", "99999999999999999999", "", "", -1, nullptr, "", "", ""},
+        {"hours past the limit", "277777777778", "", "", -1, nullptr, "", "", ""},
+        {"seconds past the limit", "", "", "1000000000000001", -1, nullptr, "", "", ""},
+        {"a letter pasted past the rule", "1a", "", "", -1, nullptr, "", "", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        // A known state to compare against: 7 minutes, stopped.
+        apply_entries("", "7", "");
+        ASSERT_EQ(a().timer_duration_seconds, 420);
+        advance(30);
+        dialogs.shown.clear();
+
+        apply_entries(c.h, c.m, c.s);
+        advance(30);
+        if (c.duration > 0) {
+            EXPECT_TRUE(dialogs.shown.empty());
+            EXPECT_EQ(a().timer_duration_seconds, c.duration);
+            EXPECT_EQ(a().timer_remaining_seconds, c.duration);
+            EXPECT_FALSE(a().panel_visible);
+            EXPECT_EQ(QApplication::focusWidget(), window);
+            EXPECT_NE(
+                read_config().find("\"timer_duration_seconds\": " + std::to_string(c.duration)),
+                std::string::npos);
+            if (c.shown)
+                EXPECT_EQ(digits(), c.shown);
+            // The next build shows the duration, normalised.
+            open_panel();
+            EXPECT_EQ(find<QLineEdit>("t_hr_entry")->text(), c.norm_h);
+            EXPECT_EQ(find<QLineEdit>("t_min_entry")->text(), c.norm_m);
+            EXPECT_EQ(find<QLineEdit>("t_sec_entry")->text(), c.norm_s);
+        } else {
+            if (c.duration == 0)
+                EXPECT_EQ(dialogs.shown,
+                          (std::vector<RecordedDialog>{
+                              {"warning", "Invalid Timer", "Timer must be at least 1 second."}}));
+            else
+                EXPECT_TRUE(dialogs.shown.empty());
+            EXPECT_EQ(a().timer_duration_seconds, 420);
+            EXPECT_EQ(a().timer_remaining_seconds, 420);
+            EXPECT_TRUE(a().panel_visible); // open for correction
+            EXPECT_EQ(digits(), "00:07:00");
+        }
+    }
+}
+
+TEST_F(TimerTest, SetAndResetStopsARunningTimerAtItsNewDuration) {
+    start();
+    show_mode("timer");
+    press_display();
+    advance(5'000);
+    ASSERT_TRUE(a().timer_running);
+    apply_entries("", "2", "");
+    EXPECT_FALSE(a().timer_running);
+    advance(5'000);
+    EXPECT_EQ(digits(), "00:02:00");
+    EXPECT_FALSE(a().is_paused_active());
+}
+
+TEST_F(TimerTest, SectionShowsTheDurationNeverWhatAPausedTimerHasLeft) {
+    start();
+    show_mode("timer");
+    press_display();
+    advance(12'800); // 287.2 s left: the pause keeps 287
+    press_display();
+    ASSERT_FALSE(a().timer_running);
+    ASSERT_EQ(a().timer_remaining_seconds, 287);
+    open_panel();
+    EXPECT_EQ(find<QLineEdit>("t_hr_entry")->text(), "0");
+    EXPECT_EQ(find<QLineEdit>("t_min_entry")->text(), "5");
+    EXPECT_EQ(find<QLineEdit>("t_sec_entry")->text(), "0");
+    EXPECT_EQ(find<QPushButton>("set_reset_timer_btn")->text(), "Set & Reset Timer");
+
+    // The entries take digits only, key by key.
+    QLineEdit* hours = find<QLineEdit>("t_hr_entry");
+    hours->setFocus();
+    hours->end(false);
+    QTest::keyClicks(hours, "x-1.");
+    EXPECT_EQ(hours->text(), "01");
+
+    QCheckBox* box = find<QCheckBox>("timer_prog_var");
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->text(), "Show Minimalist Progress Bar");
+    EXPECT_EQ(box->isChecked(), a().show_timer_progress);
+    const bool before = a().show_timer_progress;
+    click(box);
+    EXPECT_EQ(a().show_timer_progress, !before); // the check box drives the bar's flag
+}
+
+} // namespace
