@@ -1,11 +1,68 @@
 // The digits' colours: the pause pulse and the ringing pulse.
 #include "clock_app/clock_app.h"
 
+#include "display/pulse_colours.h"
+
 QRgb MinimalistClockApp::_colour_decisions() {
-    return 0xffffffff;
+    const bool paused_now = is_paused_active();
+    if (paused_now && !_bounce_active) {
+        _bounce_active = true;
+        _start_bounce_scheduler();
+    } else if (!paused_now && _bounce_active) {
+        _bounce_active = false;
+        _stop_bounce_scheduler();
+        _reset_digits_style();
+    }
+    // The pause pulse takes precedence over the ringing pulse.
+    if (!_bounce_active && is_alarm_ringing() && mode == "alarm")
+        return ringing_pulse_colour(seams.time.now());
+    return DIGIT_WHITE;
 }
-void MinimalistClockApp::_start_bounce_scheduler() {}
-void MinimalistClockApp::_stop_bounce_scheduler() {}
-void MinimalistClockApp::_bounce_phase_step() {}
-void MinimalistClockApp::_apply_bounce_frame() {}
-void MinimalistClockApp::_reset_digits_style() {}
+
+void MinimalistClockApp::_start_bounce_scheduler() {
+    if (_bounce_scheduler_id != NO_TIMER && seams.scheduler.pending(_bounce_scheduler_id))
+        return;
+    _bounce_start_time = seams.time.now();
+    // The first frame lands within the render that started the pulse.
+    _bounce_phase_step();
+}
+
+void MinimalistClockApp::_stop_bounce_scheduler() {
+    if (_bounce_scheduler_id == NO_TIMER)
+        return;
+    try {
+        seams.scheduler.cancel(_bounce_scheduler_id);
+    } catch (...) {
+        // The frame may already be gone; either way no frame of ours is pending.
+    }
+    _bounce_scheduler_id = NO_TIMER;
+}
+
+void MinimalistClockApp::_bounce_phase_step() {
+    _bounce_scheduler_id = NO_TIMER;
+    if (!_bounce_active)
+        return;
+    _apply_bounce_frame();
+    _bounce_scheduler_id = seams.scheduler.after(16, [this] { _bounce_phase_step(); });
+}
+
+void MinimalistClockApp::_apply_bounce_frame() {
+    const QRgb colour = pause_pulse_colour(seams.time.now() - _bounce_start_time);
+    // Every label, shown or not, so a label shown again later already has the pulse.
+    for (std::size_t i = 0; i < digit_labels.size(); ++i) {
+        try {
+            _set_label_colour(i, colour);
+        } catch (...) {
+            // One label failing leaves the others to be coloured.
+        }
+    }
+}
+
+void MinimalistClockApp::_reset_digits_style() {
+    for (std::size_t i = 0; i < digit_labels.size(); ++i) {
+        try {
+            _set_label_colour(i, DIGIT_WHITE);
+        } catch (...) {
+        }
+    }
+}

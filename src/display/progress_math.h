@@ -1,0 +1,67 @@
+// The progress bar's content and geometry: whether it shows, how full it is, where
+// its milestone dots sit. No Qt here.
+//
+// Every value may come unchecked from a hand-edited settings file (negative, huge,
+// the int64 extremes), so sums and differences are taken in double: they cannot
+// overflow, and every realistic value is exact.
+#pragma once
+
+#include "persistence/settings_file.h"
+
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+// What the bar reads from the application object.
+struct ProgressInputs {
+    std::string_view mode;
+    bool show_timer_progress = true;
+    bool show_pomo_progress = true;
+    bool show_interval_progress = true;
+
+    std::int64_t timer_duration_seconds = 0;
+    std::int64_t timer_remaining_seconds = 0;
+
+    bool pomodoro_configured = false;
+    const std::vector<PomodoroPhase>* pomodoro_phases = nullptr;
+    std::int64_t pomodoro_phase_index = 0;
+    std::int64_t pomodoro_remaining_seconds = 0;
+
+    std::int64_t interval_rounds = 0;
+    std::int64_t interval_work_seconds = 0;
+    std::int64_t interval_break_seconds = 0;
+    std::string_view interval_phase;
+    std::int64_t interval_current_round = 0;
+    std::int64_t interval_remaining_seconds = 0;
+};
+
+struct ProgressView {
+    bool shown = false;
+    double ratio = 0.0; // 0..1
+};
+
+// More interval rounds than this would put the dots closer than a pixel on any screen;
+// beyond it only every k-th round's dots are placed, spread over the whole bar, so a
+// drawing never holds more than 2 * MAX_MILESTONE_ROUNDS dots.
+inline constexpr std::int64_t MAX_MILESTONE_ROUNDS = 1024;
+
+// Fills milestones (fractions of the bar, in order; cleared first, capacity kept).
+ProgressView progress_view(const ProgressInputs& in, std::vector<double>& milestones);
+
+// The pieces, for the modes that show a bar.
+double timer_progress_ratio(std::int64_t duration_seconds, std::int64_t remaining_seconds);
+double pomodoro_progress_ratio(const std::vector<PomodoroPhase>& phases, std::int64_t phase_index,
+                               std::int64_t remaining_seconds);
+void pomodoro_milestones(const std::vector<PomodoroPhase>& phases, std::vector<double>& out);
+double interval_progress_ratio(std::int64_t rounds, std::int64_t work_seconds,
+                               std::int64_t break_seconds, std::string_view phase,
+                               std::int64_t current_round, std::int64_t remaining_seconds);
+void interval_milestones(std::int64_t rounds, std::int64_t work_seconds, std::int64_t break_seconds,
+                         std::vector<double>& out);
+
+// Where the bar lies on a canvas of the given width (0 before it has been laid out).
+struct ProgressBarGeometry {
+    double left;   // 20 px from the canvas's left edge
+    double length; // the canvas width less 40; 650 px assumed below 50; at least 20, else 400
+};
+ProgressBarGeometry progress_bar_geometry(int canvas_width);
