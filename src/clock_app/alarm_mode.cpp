@@ -10,6 +10,7 @@
 #include "sound/ring_state.h"
 
 #include <QComboBox>
+#include <QFrame>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -52,9 +53,12 @@ void MinimalistClockApp::_alarm_steps(const LocalDateTime& reading) {
     // it must change, since this runs on every tick.
     const bool wanted = is_alarm_ringing() && mode != "alarm";
     if (wanted != root->is_placed(dynamic_island_btn)) {
-        if (wanted)
+        if (wanted) {
             root->place(dynamic_island_btn, 0.5, 0.03, Anchor::north);
-        else
+            // Placing raises the button; an open panel stays on top of it.
+            if (panel_visible)
+                panel_frame->raise();
+        } else
             root->unplace(dynamic_island_btn);
     }
 }
