@@ -9,6 +9,7 @@
 #include "seams/qt_scheduler.h"
 #include "settings_panel/event_router.h"
 #include "sound/cue_threads.h"
+#include "sound/platform_tones.h"
 #include "sound/tone_generator.h"
 
 int main(int argc, char** argv) {
@@ -16,7 +17,8 @@ int main(int argc, char** argv) {
     EventRouter router;
     RoutingApplication::set_router(&router);
 
-    SystemTimeSource time;
+    // Never destroyed: detached cue threads may still read it while the process ends.
+    static SystemTimeSource& time = *new SystemTimeSource;
     QtScheduler scheduler;
     DetachedCueThreads cue_threads;
     QtDialogs dialogs;
@@ -27,7 +29,7 @@ int main(int argc, char** argv) {
 #else
     NullDesktop desktop;
 #endif
-    std::shared_ptr<ToneGenerator> tones;
+    std::shared_ptr<ToneGenerator> tones = make_platform_tone_generator();
 
     auto* window = new MainWindow;
     window->resize(850, 500);
