@@ -1,10 +1,89 @@
 // Start and pause: presses on the display and the Space key.
 #include "clock_app/clock_app.h"
 
+#include "clock_app/time_text.h"
+
+#include <algorithm>
+
+namespace {
+constexpr double DEBOUNCE_SECONDS = 0.2;
+// Wall-clock seconds near 1.8e9 carry about 2.4e-7 s of rounding: a press exactly
+// 0.2 s after the last one must not come out a hair short of it.
+constexpr double DEBOUNCE_SLACK = 1e-5;
+
+// A countdown's start and pause: start when stopped with time left, pause otherwise
+// (keeping only the whole seconds left).
+void toggle_countdown(bool& running, std::int64_t& remaining, double& end_timestamp, double now) {
+    if (!running && remaining > 0) {
+        running = true;
+        end_timestamp = now + static_cast<double>(remaining);
+    } else {
+        running = false;
+        remaining = std::max<std::int64_t>(0, whole_seconds_left(end_timestamp, now));
+    }
+}
+} // namespace
+
 bool MinimalistClockApp::handle_display_click(QEvent*) {
+    // 1. An open panel only closes; the press does not count for the debounce.
+    if (panel_visible) {
+        toggle_settings_panel();
+        return true;
+    }
+    // 2-3. A mode not set up yet opens its settings.
+    if ((mode == "alarm" && !alarm_configured) || (mode == "pomodoro" && !pomodoro_configured)) {
+        toggle_settings_panel();
+        return true;
+    }
+    // 4. Debounce. A clock set back (negative gap) does not lock the display until it
+    // has caught up again: that press is accepted.
+    const double now = seams.time.now();
+    const double gap = now - _last_click_time;
+    if (gap >= 0 && gap < DEBOUNCE_SECONDS - DEBOUNCE_SLACK)
+        return true;
+    _last_click_time = now;
+    // 5.
+    if (mode == "alarm" && is_alarm_ringing())
+        stop_alarm();
+    // 6.
+    if (mode == "timer") {
+        toggle_countdown(timer_running, timer_remaining_seconds, timer_end_timestamp, now);
+    } else if (mode == "stopwatch") {
+        sw_running = !sw_running;
+        if (sw_running)
+            sw_start_time = now - sw_elapsed;
+        else
+            sw_elapsed = now - sw_start_time;
+    } else if (mode == "pomodoro") {
+        toggle_countdown(pomodoro_running, pomodoro_remaining_seconds, pomodoro_end_timestamp, now);
+    } else if (mode == "interval") {
+        handle_interval_toggle();
+    }
     return true;
 }
-void MinimalistClockApp::handle_spacebar() {}
+
+void MinimalistClockApp::handle_spacebar() {
+    if (panel_visible) {
+        toggle_settings_panel();
+        return;
+    }
+    // A ringing alarm stops at once, debounce or not.
+    if (mode == "alarm" && is_alarm_ringing()) {
+        stop_alarm();
+        return;
+    }
+    handle_display_click();
+}
+
 bool MinimalistClockApp::is_paused_active() const {
+    if (mode == "timer")
+        return !timer_running && timer_remaining_seconds > 0 &&
+               timer_remaining_seconds < timer_duration_seconds;
+    if (mode == "stopwatch")
+        return !sw_running && sw_elapsed > 0;
+    if (mode == "pomodoro")
+        return pomodoro_configured && !pomodoro_running && pomodoro_remaining_seconds > 0;
+    if (mode == "interval")
+        return !interval_running && (interval_phase == "work" || interval_phase == "break");
     return false;
 }

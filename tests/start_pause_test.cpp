@@ -1,0 +1,328 @@
+// Start and pause: presses on the display, the debounce, Space, and the paused test.
+#include "harness/app_fixture.h"
+#include "sound/ring_state.h"
+
+#include <QLabel>
+#include <QTest>
+#include <cmath>
+
+namespace {
+
+class StartPauseTest : public AppFixture {
+  protected:
+    void SetUp() override {
+        start();
+        advance(50);
+    }
+    // A left press and release on the first digit, as a mouse would give them.
+    void click_digits() {
+        QTest::mouseClick(a().digit_labels.at(0), Qt::LeftButton, {}, QPoint(3, 3));
+    }
+    void double_click_digits() {
+        QTest::mouseDClick(a().digit_labels.at(0), Qt::LeftButton, {}, QPoint(3, 3));
+    }
+    void key(Qt::Key k) {
+        QWidget* target = QApplication::focusWidget();
+        QTest::keyClick(target ? target : window, k);
+    }
+    void to_mode(const std::string& m) {
+        a().set_mode(m);
+        advance(100);
+    }
+    void configure_pomodoro() {
+        a().pomodoro_phases = {{"Work", 1500}, {"Break", 300}};
+        a().pomodoro_configured = true;
+        a().pomodoro_phase_index = 0;
+        a().pomodoro_remaining_seconds = 1500;
+    }
+    void ring() { a().alarm_ringing->begin(clock.now() + 60); }
+};
+
+TEST_F(StartPauseTest, DebounceAcceptsPressesTwoTenthsApart) {
+    struct Case {
+        double gap_ms;
+        int acted;
+    } cases[] = {{100, 1}, {199, 1}, {200, 2}, {201, 2}, {300, 2}, {1000, 2}};
+    to_mode("stopwatch");
+    for (const auto& c : cases) {
+        advance(1000);
+        const bool before = a().sw_running;
+        click_digits();
+        advance(c.gap_ms);
+        click_digits();
+        const bool flipped_twice = a().sw_running == before;
+        EXPECT_EQ(flipped_twice ? 2 : 1, c.acted) << c.gap_ms;
+        if (a().sw_running) { // leave it stopped for the next case
+            advance(300);
+            click_digits();
+        }
+        ASSERT_FALSE(a().sw_running);
+    }
+}
+
+TEST_F(StartPauseTest, ExactlyTwoTenthsIsAcceptedDespiteRounding) {
+    to_mode("stopwatch");
+    // Wall-clock seconds near 1.77e9 cannot hold 0.2 exactly: find start times at which
+    // the computed gap comes out below 0.2, and check such presses still act.
+    int short_gaps = 0;
+    for (int offset = 0; offset < 40; ++offset) {
+        advance(1000 + offset);
+        const double t0 = clock.now();
+        click_digits();
+        advance(200);
+        if (clock.now() - t0 < 0.2)
+            ++short_gaps;
+        click_digits();
+        EXPECT_FALSE(a().sw_running) << offset; // started, then stopped again
+        EXPECT_EQ(a()._last_click_time, clock.now());
+    }
+    EXPECT_GT(short_gaps, 0) << "no start time exercised the rounding";
+}
+
+TEST_F(StartPauseTest, SecondPressOfADoubleClickActs) {
+    to_mode("stopwatch");
+    click_digits();
+    advance(300);
+    double_click_digits();
+    EXPECT_FALSE(a().sw_running);
+    EXPECT_NEAR(a().sw_elapsed, 0.3, 1e-6);
+}
+
+TEST_F(StartPauseTest, EveryPartOfTheDisplayStartsAndPauses) {
+    to_mode("stopwatch");
+    std::vector<QWidget*> targets{a().digit_labels.at(0), a().sub_label, a().digits_container,
+                                  a().display_frame};
+    for (QWidget* w : targets) {
+        const bool before = a().sw_running;
+        // display_frame: a point of its own, away from its children.
+        const QPoint at = w == a().display_frame ? QPoint(5, 5) : QPoint(2, 2);
+        ASSERT_EQ(w->childAt(at), nullptr) << w->objectName().toStdString();
+        QTest::mouseClick(w, Qt::LeftButton, {}, at);
+        EXPECT_NE(a().sw_running, before) << w->objectName().toStdString();
+        advance(300);
+    }
+    // Only the left button.
+    const bool before = a().sw_running;
+    QTest::mouseClick(a().sub_label, Qt::RightButton, {}, QPoint(2, 2));
+    EXPECT_EQ(a().sw_running, before);
+}
+
+TEST_F(StartPauseTest, TimerPausedWith12_8sLeftStores12AndLosesTheFraction) {
+    to_mode("timer");
+    ASSERT_EQ(a().timer_remaining_seconds, 300);
+    click_digits();
+    ASSERT_TRUE(a().timer_running);
+    EXPECT_DOUBLE_EQ(a().timer_end_timestamp, clock.now() + 300);
+    advance((300 - 12.8) * 1000);
+    click_digits();
+    EXPECT_FALSE(a().timer_running);
+    EXPECT_EQ(a().timer_remaining_seconds, 12);
+    EXPECT_TRUE(a().is_paused_active());
+    advance(5000);
+    click_digits();
+    EXPECT_TRUE(a().timer_running);
+    EXPECT_NEAR(a().timer_end_timestamp - clock.now(), 12.0, 1e-6);
+}
+
+TEST_F(StartPauseTest, TimerStoppedAtZeroStaysAtZero) {
+    to_mode("timer");
+    a().timer_running = true;
+    a().timer_end_timestamp = clock.now() + 0.6; // less than a whole second left
+    click_digits();
+    EXPECT_FALSE(a().timer_running);
+    EXPECT_EQ(a().timer_remaining_seconds, 0);
+    EXPECT_FALSE(a().is_paused_active());
+    for (int i = 0; i < 3; ++i) {
+        advance(500);
+        click_digits();
+        EXPECT_FALSE(a().timer_running);
+        EXPECT_EQ(a().timer_remaining_seconds, 0);
+    }
+}
+
+TEST_F(StartPauseTest, StopwatchKeepsTheExactElapsedTime) {
+    to_mode("stopwatch");
+    click_digits();
+    advance(1250);
+    click_digits();
+    EXPECT_NEAR(a().sw_elapsed, 1.25, 1e-6);
+    advance(7000); // paused: nothing gathers
+    click_digits();
+    advance(2500);
+    click_digits();
+    EXPECT_NEAR(a().sw_elapsed, 3.75, 1e-6);
+    EXPECT_TRUE(a().is_paused_active());
+}
+
+TEST_F(StartPauseTest, PomodoroStartsAndPausesLikeTheTimer) {
+    configure_pomodoro();
+    to_mode("pomodoro");
+    EXPECT_TRUE(a().is_paused_active()); // set up, never started
+    click_digits();
+    ASSERT_TRUE(a().pomodoro_running);
+    EXPECT_DOUBLE_EQ(a().pomodoro_end_timestamp, clock.now() + 1500);
+    advance(100500);
+    click_digits();
+    EXPECT_FALSE(a().pomodoro_running);
+    EXPECT_EQ(a().pomodoro_remaining_seconds, 1399);
+    EXPECT_FALSE(a().panel_visible);
+}
+
+TEST_F(StartPauseTest, UnconfiguredAlarmOrPomodoroOpensTheirSettings) {
+    for (const char* m : {"alarm", "pomodoro"}) {
+        to_mode(m);
+        const double last = a()._last_click_time;
+        click_digits();
+        EXPECT_TRUE(a().panel_visible) << m; // the press went no further
+        EXPECT_EQ(a()._last_click_time, last) << m;
+        click_digits();
+        EXPECT_FALSE(a().panel_visible) << m;
+        key(Qt::Key_Space);
+        EXPECT_TRUE(a().panel_visible) << m;
+        key(Qt::Key_Space);
+        EXPECT_FALSE(a().panel_visible) << m;
+    }
+}
+
+TEST_F(StartPauseTest, OpenPanelOnlyClosesAndThePressDoesNotCount) {
+    to_mode("stopwatch");
+    click_digits();
+    advance(300);
+    click_digits(); // stopped, and the last accepted press is now
+    const double last = a()._last_click_time;
+    a().toggle_settings_panel();
+    ASSERT_TRUE(a().panel_visible);
+    advance(50);
+    click_digits();
+    EXPECT_FALSE(a().panel_visible);
+    EXPECT_FALSE(a().sw_running);
+    EXPECT_EQ(a()._last_click_time, last);
+    advance(160); // 0.21 s after the last accepted press: acts at once
+    click_digits();
+    EXPECT_TRUE(a().sw_running);
+}
+
+TEST_F(StartPauseTest, ClockPressStoresOnlyTheTime) {
+    const double last_before = a()._last_click_time;
+    const std::string digits_before = digits();
+    click_digits();
+    EXPECT_NE(a()._last_click_time, last_before);
+    EXPECT_EQ(a()._last_click_time, clock.now());
+    EXPECT_EQ(digits(), digits_before);
+    EXPECT_FALSE(a().sw_running || a().timer_running || a().pomodoro_running ||
+                 a().interval_running || a().panel_visible);
+}
+
+TEST_F(StartPauseTest, RingingAlarmStopsByPressUnlessDebouncedAndBySpaceAlways) {
+    a().alarm_configured = true;
+    to_mode("alarm");
+    ring();
+    click_digits();
+    EXPECT_FALSE(a().is_alarm_ringing());
+
+    ring();
+    advance(100);
+    click_digits(); // within 0.2 s of the last accepted press
+    EXPECT_TRUE(a().is_alarm_ringing());
+    const double last = a()._last_click_time;
+    key(Qt::Key_Space);
+    EXPECT_FALSE(a().is_alarm_ringing());
+    EXPECT_EQ(a()._last_click_time, last); // Space skipped the debounce and stored nothing
+}
+
+TEST_F(StartPauseTest, RingingInAnotherModeActsOnThatMode) {
+    to_mode("stopwatch");
+    ring();
+    click_digits();
+    EXPECT_TRUE(a().sw_running);
+    EXPECT_TRUE(a().is_alarm_ringing());
+    advance(300);
+    key(Qt::Key_Space);
+    EXPECT_FALSE(a().sw_running);
+    EXPECT_TRUE(a().is_alarm_ringing());
+}
+
+TEST_F(StartPauseTest, SpaceBehavesLikeAPressDebounceIncluded) {
+    to_mode("stopwatch");
+    key(Qt::Key_Space);
+    EXPECT_TRUE(a().sw_running);
+    advance(100);
+    key(Qt::Key_Space);
+    EXPECT_TRUE(a().sw_running);
+    advance(100);
+    key(Qt::Key_Space);
+    EXPECT_FALSE(a().sw_running);
+}
+
+TEST_F(StartPauseTest, IntervalPressTogglesTheTrainer) {
+    to_mode("interval");
+    ASSERT_EQ(a().interval_phase, "idle");
+    click_digits();
+    EXPECT_TRUE(a().interval_running);
+    advance(300);
+    click_digits();
+    EXPECT_FALSE(a().interval_running);
+    EXPECT_TRUE(a().is_paused_active());
+}
+
+TEST_F(StartPauseTest, WallClockSetBackDoesNotLockTheDisplay) {
+    to_mode("stopwatch");
+    click_digits();
+    ASSERT_TRUE(a().sw_running);
+    clock.set(clock.now() - 3600); // the system clock is set back an hour
+    click_digits();
+    EXPECT_FALSE(a().sw_running);
+}
+
+TEST_F(StartPauseTest, PausedPartWayByMode) {
+    struct Case {
+        const char* mode;
+        bool running;
+        std::int64_t remaining; // timer, pomodoro
+        double elapsed;         // stopwatch
+        const char* phase;      // interval
+        bool configured;        // pomodoro
+        bool want;
+    } cases[] = {
+        {"timer", false, 150, 0, "idle", false, true},
+        {"timer", false, 300, 0, "idle", false, false}, // full duration
+        {"timer", false, 0, 0, "idle", false, false},
+        {"timer", true, 150, 0, "idle", false, false},
+        {"timer", false, 299, 0, "idle", false, true},
+        {"timer", false, 1, 0, "idle", false, true},
+        {"stopwatch", false, 0, 0.01, "idle", false, true},
+        {"stopwatch", false, 0, 0, "idle", false, false},
+        {"stopwatch", true, 0, 5, "idle", false, false},
+        {"pomodoro", false, 1500, 0, "idle", true, true},
+        {"pomodoro", false, 1500, 0, "idle", false, false},
+        {"pomodoro", false, 0, 0, "idle", true, false},
+        {"pomodoro", true, 700, 0, "idle", true, false},
+        {"interval", false, 0, 0, "work", false, true},
+        {"interval", false, 0, 0, "break", false, true},
+        {"interval", false, 0, 0, "idle", false, false},
+        {"interval", false, 0, 0, "done", false, false},
+        {"interval", true, 0, 0, "work", false, false},
+        {"clock", false, 150, 5, "work", true, false},
+        {"alarm", false, 150, 5, "work", true, false},
+    };
+    for (const auto& c : cases) {
+        MinimalistClockApp& app = a();
+        app.mode = c.mode;
+        app.timer_duration_seconds = 300;
+        app.timer_running = app.sw_running = app.pomodoro_running = app.interval_running = false;
+        app.timer_remaining_seconds = app.pomodoro_remaining_seconds = c.remaining;
+        app.sw_elapsed = c.elapsed;
+        app.interval_phase = c.phase;
+        app.pomodoro_configured = c.configured;
+        const std::string m = c.mode;
+        (m == "timer"       ? app.timer_running
+         : m == "stopwatch" ? app.sw_running
+         : m == "pomodoro"  ? app.pomodoro_running
+                            : app.interval_running) = c.running;
+        EXPECT_EQ(app.is_paused_active(), c.want)
+            << c.mode << " running " << c.running << " remaining " << c.remaining << " phase "
+            << c.phase;
+    }
+}
+
+} // namespace
