@@ -1,0 +1,254 @@
+// Pomodoro sequences: reading custom texts, the templates, phases following each other.
+#include "clock_app/pomodoro_sequence.h"
+#include "harness/mode_fixture.h"
+
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace {
+
+using Phases = std::vector<PomodoroPhase>;
+const std::vector<std::pair<int, int>> BEEP{{750, 150}, {750, 150}};
+const RecordedDialog INVALID_INPUT{
+    "error", "Invalid Input",
+    "Please enter valid numbers separated by commas (e.g. 10, 50, 15, 30)."};
+
+TEST(PomodoroParse, KeepsDigitPiecesAndAlternatesWorkAndBreak) {
+    struct Case {
+        const char* text;
+        std::optional<Phases> want;
+    } cases[] = {
+        {"25, 5, 25, 5", Phases{{"Work", 1500}, {"Break", 300}, {"Work", 1500}, {"Break", 300}}},
+        {" 10 , 50 ", Phases{{"Work", 600}, {"Break", 3000}}},
+        {"25, x, 5, 25", Phases{{"Work", 1500}, {"Break", 300}, {"Work", 1500}}},
+        {"90", Phases{{"Work", 5400}}},
+        {"0", Phases{{"Work", 0}}},
+        {",,25,,", Phases{{"Work", 1500}}},
+        {"5x, -5, 2.5, 10 20, 7", Phases{{"Work", 420}}},
+        {"\xD9\xA2\xD9\xA5, \xEF\xBC\x95", Phases{{"Work", 1500}, {"Break", 300}}}, // ٢٥, ５
+        {"\xE0\xA5\xA7\xE0\xA5\xA6", Phases{{"Work", 600}}},                        // १०
+        {"16666666666666", Phases{{"Work", 999'999'999'999'960}}},
+        {"", std::nullopt},
+        {"   ", std::nullopt},
+        {"abc", std::nullopt},
+        {"x, y , z", std::nullopt},
+        {"5x, -5, 2.5, 10 20", std::nullopt},
+        {"16666666666667", std::nullopt},       // past the longest countdown once in seconds
+        {"99999999999999999999", std::nullopt}, // past every integer
+        {"25, 99999999999999999999", std::nullopt},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(parse_pomodoro_sequence(c.text), c.want) << '"' << c.text << '"';
+}
+
+class PomodoroTest : public ModeFixture {
+  protected:
+    void apply_text(const QString& text) {
+        if (a().mode != "pomodoro")
+            show_mode("pomodoro");
+        open_panel();
+        set_entry("pomo_custom_entry", text);
+        click(find<QPushButton>("pomo_apply_btn"));
+    }
+    void choose_template(const char* name) {
+        if (a().mode != "pomodoro")
+            show_mode("pomodoro");
+        open_panel();
+        click(find<QPushButton>(name));
+    }
+};
+
+TEST_F(PomodoroTest, UnsetShowsCreatePomodoro) {
+    start();
+    show_mode("pomodoro");
+    EXPECT_EQ(digits(), "CREATE POMODORO");
+    EXPECT_EQ(status(), "POMODORO: UNCONFIGURED");
+}
+
+TEST_F(PomodoroTest, CustomTextsApplyOrLeaveTheRunningSequenceAlone) {
+    struct Case {
+        const char* text;
+        std::optional<Phases> phases; // nothing: refused with the dialog
+        const char* shown;
+        const char* status;
+    } cases[] = {
+        {"25, 5, 25, 5", Phases{{"Work", 1500}, {"Break", 300}, {"Work", 1500}, {"Break", 300}},
+         "25:00", "POMODORO: WORK (1/4)"},
+        {" 10 , 50 ", Phases{{"Work", 600}, {"Break", 3000}}, "10:00", "POMODORO: WORK (1/2)"},
+        {"25, x, 5, 25", Phases{{"Work", 1500}, {"Break", 300}, {"Work", 1500}}, "25:00",
+         "POMODORO: WORK (1/3)"},
+        {"90", Phases{{"Work", 5400}}, "01:30:00", "POMODORO: WORK (1/1)"},
+        {"", std::nullopt, nullptr, nullptr},
+        {"abc, def", std::nullopt, nullptr, nullptr},
+        {"99999999999999999999", std::nullopt, nullptr, nullptr},
+    };
+    start();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        // A known sequence, running in its second phase.
+        choose_template("pomo_template_15_3");
+        press_display();
+        advance(900'500);
+        ASSERT_EQ(a().pomodoro_phase_index, 1);
+        dialogs.shown.clear();
+
+        apply_text(QString::fromUtf8(c.text));
+        advance(30);
+        if (c.phases) {
+            EXPECT_TRUE(dialogs.shown.empty());
+            EXPECT_EQ(a().pomodoro_phases, *c.phases);
+            EXPECT_EQ(a().pomodoro_phase_index, 0);
+            EXPECT_FALSE(a().pomodoro_running);
+            EXPECT_TRUE(a().is_paused_active()); // set up and not started
+            EXPECT_EQ(digits(), c.shown);
+            EXPECT_EQ(status(), c.status);
+            EXPECT_FALSE(a().panel_visible);
+            EXPECT_EQ(QApplication::focusWidget(), window);
+            EXPECT_NE(read_config().find("\"pomodoro_configured\": true"), std::string::npos);
+            EXPECT_NE(read_config().find(std::to_string(c.phases->front().second)),
+                      std::string::npos);
+        } else {
+            EXPECT_EQ(dialogs.shown, std::vector<RecordedDialog>{INVALID_INPUT});
+            EXPECT_EQ(a().pomodoro_phases, (Phases{{"Work", 900}, {"Break", 180}}));
+            EXPECT_EQ(a().pomodoro_phase_index, 1);
+            EXPECT_TRUE(a().pomodoro_running);
+            EXPECT_TRUE(a().panel_visible);
+            a().toggle_settings_panel();
+        }
+    }
+}
+
+TEST_F(PomodoroTest, SectionHasTheTemplatesAndThePrefilledText) {
+    start();
+    show_mode("pomodoro");
+    apply_text("90");
+    open_panel();
+    // Prefilled the same on every build, whatever sequence is set.
+    EXPECT_EQ(find<QLineEdit>("pomo_custom_entry")->text(), "25, 5, 25, 5");
+    const char* names[] = {"pomo_template_25_5", "pomo_template_50_10", "pomo_template_15_3",
+                           "pomo_template_60_10", "pomo_template_10_50"};
+    const char* labels[] = {"25/5", "50/10", "15/3", "60/10", "10/50"};
+    int last_x = -1;
+    for (int i = 0; i < 5; ++i) {
+        auto* b = find<QPushButton>(names[i]);
+        ASSERT_NE(b, nullptr) << names[i];
+        EXPECT_EQ(b->text(), labels[i]);
+        EXPECT_GT(b->x(), last_x); // in this order from the left
+        last_x = b->x();
+    }
+    // The custom entry takes anything; only applying sorts it out.
+    QLineEdit* entry = find<QLineEdit>("pomo_custom_entry");
+    entry->clear();
+    QTest::keyClicks(entry, "a-1.");
+    EXPECT_EQ(entry->text(), "a-1.");
+    QCheckBox* box = find<QCheckBox>("pomo_prog_var");
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->isChecked(), a().show_pomo_progress);
+    const bool before = a().show_pomo_progress;
+    click(box);
+    EXPECT_EQ(a().show_pomo_progress, !before);
+}
+
+TEST_F(PomodoroTest, EachTemplateSetsItsTwoPhases) {
+    struct Case {
+        const char* name;
+        std::int64_t work, brk;
+        const char* shown;
+    } cases[] = {
+        {"pomo_template_25_5", 1500, 300, "25:00"},  {"pomo_template_50_10", 3000, 600, "50:00"},
+        {"pomo_template_15_3", 900, 180, "15:00"},   {"pomo_template_60_10", 3600, 600, "01:00:00"},
+        {"pomo_template_10_50", 600, 3000, "10:00"},
+    };
+    start();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        show_mode("clock");
+        choose_template(c.name);
+        EXPECT_EQ(a().mode, "pomodoro");
+        EXPECT_EQ(a().pomodoro_phases, (Phases{{"Work", c.work}, {"Break", c.brk}}));
+        advance(30);
+        EXPECT_EQ(digits(), c.shown);
+        EXPECT_EQ(status(), "POMODORO: WORK (1/2)");
+    }
+}
+
+TEST_F(PomodoroTest, TemplateChosenWhileRunningStopsAndShowsItsFirstPhaseReady) {
+    start();
+    choose_template("pomo_template_25_5");
+    press_display();
+    advance(1'600'000); // into the break
+    ASSERT_EQ(a().pomodoro_phase_index, 1);
+    choose_template("pomo_template_50_10");
+    EXPECT_FALSE(a().pomodoro_running);
+    EXPECT_EQ(a().pomodoro_phase_index, 0);
+    EXPECT_EQ(a().pomodoro_remaining_seconds, 3000);
+    advance(30);
+    EXPECT_EQ(digits(), "50:00");
+    EXPECT_EQ(status(), "POMODORO: WORK (1/2)");
+}
+
+TEST_F(PomodoroTest, LeftFortyMinutesInClockModeOneBeepAndAFullBreak) {
+    use_virtual_sound();
+    start();
+    choose_template("pomo_template_25_5");
+    press_display();
+    advance(30);
+    show_mode("clock");
+    advance(40 * 60'000);
+    EXPECT_TRUE(tones_played().empty());
+
+    const double back = clock.now();
+    show_mode("pomodoro");
+    EXPECT_EQ(a().pomodoro_phase_index, 1);
+    EXPECT_EQ(status(), "POMODORO: BREAK (2/2)");
+    EXPECT_EQ(digits(), "05:00");
+    EXPECT_GE(a().pomodoro_end_timestamp, back + 300); // timed from this tick
+    EXPECT_TRUE(a().pomodoro_running);
+    advance(1'000);
+    EXPECT_EQ(digits(), "04:59");
+    EXPECT_EQ(tones_played(), BEEP);
+}
+
+TEST_F(PomodoroTest, PhasesFollowEachOtherAndTheFirstFollowsTheLast) {
+    use_virtual_sound();
+    start();
+    apply_text("1, 0, 2");
+    press_display();
+    std::vector<std::pair<QString, std::string>> changes;
+    for (double t = 0; t < 3 * 60'000 + 2'000; t += 30) {
+        advance(30);
+        if (changes.empty() || changes.back().first != status())
+            changes.emplace_back(status(), digits());
+    }
+    // The 0-minute phase ends at the tick after it began, with a beep of its own.
+    const std::vector<std::pair<QString, std::string>> want{
+        {"POMODORO: WORK (1/3)", "00:59"},
+        {"POMODORO: BREAK (2/3)", "00:00"},
+        {"POMODORO: WORK (3/3)", "02:00"},
+        {"POMODORO: WORK (1/3)", "01:00"},
+    };
+    EXPECT_EQ(changes, want);
+    EXPECT_TRUE(a().pomodoro_running);
+    advance(2'000);
+    EXPECT_EQ(count_hz(750), 6); // three phase ends, two tones each
+}
+
+TEST_F(PomodoroTest, SinglePhaseOfNinetyMinutesStartsAgainAfterEachEnd) {
+    use_virtual_sound();
+    start();
+    apply_text("90");
+    advance(30);
+    EXPECT_EQ(digits(), "01:30:00");
+    press_display();
+    scheduler.advance_to(clock.now() + 90 * 60 - 1.5);
+    EXPECT_TRUE(tones_played().empty());
+    const auto seen = texts_over(1'400);
+    EXPECT_EQ(seen, (std::vector<std::string>{"00:01", "01:30:00", "01:29:59"}));
+    EXPECT_EQ(a().pomodoro_phase_index, 0);
+    EXPECT_TRUE(a().pomodoro_running);
+    advance(1'000);
+    EXPECT_EQ(tones_played(), BEEP);
+}
+
+} // namespace
