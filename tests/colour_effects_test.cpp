@@ -386,6 +386,19 @@ TEST_F(ColourEffects, EveryAlarmTickRingsWithTheColourOfItsInstant) {
     expect_shown(DIGIT_WHITE, "after the ringing");
 }
 
+TEST_F(ColourEffects, TheClockEndsALeftoverPulseAtItsNextSecond) {
+    start();
+    pause_stopwatch();
+    advance(200);
+    a().set_mode("clock");
+    // The clock renders on a change of the second only: within one second and a tick
+    // the pulse has stopped and the digits are white.
+    advance(1030);
+    EXPECT_FALSE(a()._bounce_active);
+    EXPECT_EQ(a()._bounce_scheduler_id, NO_TIMER);
+    expect_all(DIGIT_WHITE, "clock");
+}
+
 TEST_F(ColourEffects, ClosingCancelsThePendingFrame) {
     start();
     pause_stopwatch();

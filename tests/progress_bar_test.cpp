@@ -6,6 +6,7 @@
 #include <QCheckBox>
 #include <QFile>
 #include <QLabel>
+#include <QTest>
 #include <limits>
 
 namespace {
@@ -273,6 +274,26 @@ TEST_F(ProgressBar, TimerFirstDrawingAtTheFallbackThenAtTheRealWidth) {
     expect_items({track(720)});
 }
 
+TEST_F(ProgressBar, NarrowWindowsFallBackToFixedLengths) {
+    struct Case {
+        int window_width;
+        double length;
+    } cases[] = {
+        {850, 570}, // canvas 610
+        {280, 610}, // canvas 40, under 50: 650 assumed
+        {295, 400}, // canvas 55: 15 px would be too short
+        {300, 20},  // canvas 60
+    };
+    start();
+    a().set_mode("timer");
+    for (const auto& c : cases) {
+        window->resize(c.window_width, 500);
+        advance(60);
+        ASSERT_EQ(a().progress_canvas->width(), std::max(0, c.window_width - 240));
+        expect_items({track(c.length)});
+    }
+}
+
 TEST_F(ProgressBar, Pomodoro25And5) {
     start();
     a().pomodoro_phases = TEMPLATE_25_5;
@@ -431,6 +452,31 @@ TEST_P(ProgressToggles, CheckBoxStateGoesToTheFlagTheFileAndTheBar) {
     toggle();
     EXPECT_TRUE(a().*flag);
     EXPECT_NE(read_config().find(key + "true"), std::string::npos);
+    EXPECT_TRUE(bar_shown());
+}
+
+TEST_P(ProgressToggles, TheSectionsCheckBoxSwitchesTheBar) {
+    const std::string m = GetParam();
+    start();
+    a().pomodoro_phases = TEMPLATE_25_5;
+    a().pomodoro_configured = true;
+    a().set_mode(m);
+    advance(30);
+    ASSERT_TRUE(bar_shown());
+    a().toggle_settings_panel();
+    advance(30);
+    auto* check = a().panel_frame->findChild<QCheckBox*>(
+        QString::fromStdString(m == "timer"      ? "timer_prog_var"
+                               : m == "pomodoro" ? "pomo_prog_var"
+                                                 : "interval_prog_var"));
+    ASSERT_NE(check, nullptr);
+    ASSERT_TRUE(check->isChecked());
+    QTest::mouseClick(check, Qt::LeftButton);
+    EXPECT_FALSE(check->isChecked());
+    EXPECT_FALSE(bar_shown());
+    advance(30);
+    EXPECT_FALSE(bar_shown()); // the ticks keep it away
+    QTest::mouseClick(check, Qt::LeftButton);
     EXPECT_TRUE(bar_shown());
 }
 
