@@ -158,21 +158,20 @@ TEST_F(AlarmTest, SectionFollowsTheFormatAndTheLastTwelveHourChoice) {
     EXPECT_EQ(digits(), "07:05:00 AM");
 }
 
-TEST_F(AlarmTest, NotArmedOrNotConfiguredNeverRings) {
-    for (const char* flags : {"\"alarm_active\": true, \"alarm_configured\": false",
-                              "\"alarm_active\": false, \"alarm_configured\": true"}) {
-        SCOPED_TRACE(flags);
-        clock.set(START_WALL);
-        write_config(std::string("{\"alarm_hour\": 13, \"alarm_minute\": 0, ") + flags + "}");
-        start();
-        advance(60'000);
-        EXPECT_FALSE(a().is_alarm_ringing());
-        EXPECT_EQ(cue_threads.started, 0);
-        app.reset();
-        delete window;
-        window = nullptr;
-    }
+class AlarmFlags : public AlarmTest, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(AlarmFlags, NotArmedOrNotConfiguredNeverRings) {
+    write_config(std::string("{\"alarm_hour\": 13, \"alarm_minute\": 0, ") + GetParam() + "}");
+    start();
+    ASSERT_EQ(a().alarm_hour, 13);
+    advance(60'000);
+    EXPECT_FALSE(a().is_alarm_ringing());
+    EXPECT_FALSE(a().alarm_last_fired_date.has_value());
 }
+
+INSTANTIATE_TEST_SUITE_P(Flags, AlarmFlags,
+                         ::testing::Values("\"alarm_active\": true, \"alarm_configured\": false",
+                                           "\"alarm_active\": false, \"alarm_configured\": true"));
 
 class AlarmInEveryMode : public AlarmTest, public ::testing::WithParamInterface<const char*> {};
 
