@@ -1,14 +1,265 @@
-// The settings panel: opening, closing and building it.
+// The settings panel: opening, closing and building it, and its general settings.
 #include "clock_app/clock_app.h"
 
 #include "clock_app/main_window.h"
+#include "settings_panel/panel_style.h"
 
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFrame>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
+#include <QSlider>
+#include <QVBoxLayout>
+#include <algorithm>
+#include <cstdint>
 
-void MinimalistClockApp::toggle_settings_panel() {}
-void MinimalistClockApp::build_settings_panel() {}
-void MinimalistClockApp::toggle_24hr_format() {}
-void MinimalistClockApp::toggle_floating_visibility() {}
+namespace {
+constexpr int PANEL_WIDTH = 410;
+constexpr int PANEL_HEIGHT = 540;
+
+QFont times(int pt, bool bold = false) {
+    QFont f("Times New Roman", pt);
+    f.setBold(bold);
+    return f;
+}
+
+QGroupBox* titled_frame(QWidget* parent, const QString& caption, const char* caption_colour,
+                        const char* object_name) {
+    auto* group = new QGroupBox(caption, parent);
+    group->setObjectName(object_name);
+    group->setFont(times(9, true));
+    group->setStyleSheet(
+        QString("QGroupBox#%1 { background-color: %2; border: 1px solid #3A3634; "
+                "margin-top: 8px; padding-top: 4px; }"
+                "QGroupBox#%1::title { subcontrol-origin: margin; subcontrol-position: top left; "
+                "left: 8px; padding: 0px; color: %3; background-color: %2; }")
+            .arg(object_name, PANEL_BG, caption_colour));
+    return group;
+}
+
+QVBoxLayout* stack(QWidget* w, int left, int top, int right, int bottom) {
+    auto* l = new QVBoxLayout(w);
+    l->setContentsMargins(left, top, right, bottom);
+    l->setSpacing(0);
+    return l;
+}
+
+// A horizontal slider with its value shown above it, 15 px in from each side. The
+// value is set before anything is connected, so building the panel changes nothing.
+QSlider* value_slider(QWidget* parent, QVBoxLayout* layout, const char* name, int lo, int hi,
+                      std::int64_t start) {
+    auto* value = panel_label(parent, QString(), 9, "white");
+    value->setObjectName(QString(name) + "_value");
+    value->setAlignment(Qt::AlignCenter);
+    auto* slider = new QSlider(Qt::Horizontal, parent);
+    slider->setObjectName(name);
+    slider->setRange(lo, hi);
+    slider->setSingleStep(1);
+    slider->setPageStep(1);
+    slider->setValue(static_cast<int>(std::clamp<std::int64_t>(start, lo, hi)));
+    slider->setStyleSheet(QString("QSlider { background-color: %1; }"
+                                  "QSlider::groove:horizontal { background: #33302E; "
+                                  "height: 6px; border: 1px solid %1; }"
+                                  "QSlider::handle:horizontal { background: #CCCCCC; "
+                                  "width: 10px; margin: -4px 0px; }")
+                              .arg(PANEL_BG));
+    value->setText(QString::number(slider->value()));
+    QObject::connect(slider, &QSlider::valueChanged, value,
+                     [value](int v) { value->setText(QString::number(v)); });
+    auto* row = new QVBoxLayout();
+    row->setContentsMargins(15, 0, 15, 0);
+    row->setSpacing(0);
+    row->addWidget(value);
+    row->addWidget(slider);
+    layout->addLayout(row);
+    return slider;
+}
+} // namespace
+
+void MinimalistClockApp::toggle_settings_panel() {
+    if (panel_visible) {
+        root->unplace(panel_frame);
+        panel_visible = false;
+        // No entry or slider of the panel keeps the keys.
+        root->setFocus(Qt::OtherFocusReason);
+        return;
+    }
+    build_settings_panel();
+    root->place(panel_frame, 0.5, 0.5, Anchor::center, PANEL_WIDTH, PANEL_HEIGHT);
+    panel_visible = true;
+}
+
+void MinimalistClockApp::build_settings_panel() {
+    // 1. The previous build goes: hidden at once, out of the tree so no lookup finds it,
+    // deleted once control is back in the event loop (one of its widgets may be the one
+    // whose handler is running now).
+    if (_panel_content) {
+        QWidget* old = _panel_content;
+        old->hide();
+        old->setParent(nullptr);
+        old->deleteLater();
+    }
+    t_hr_entry = t_min_entry = t_sec_entry = nullptr;
+    timer_prog_var = nullptr;
+    a_hr_entry = a_min_entry = nullptr;
+    ampm_var = nullptr;
+    pomo_custom_entry = nullptr;
+    pomo_prog_var = nullptr;
+    iv_work_entry = iv_break_entry = iv_rounds_entry = nullptr;
+    interval_prog_var = nullptr;
+    spacing_slider = size_slider = nullptr;
+    is_24_var = hide_btn_var = nullptr;
+
+    QLayout* frame_layout = panel_frame->layout();
+    if (!frame_layout)
+        frame_layout = stack(panel_frame, 1, 1, 1, 1); // inside the 1 px border
+
+    auto* content = new QWidget(panel_frame);
+    content->setObjectName("panel_content");
+    content->setAutoFillBackground(false);
+    content->setStyleSheet(
+        QString("QWidget#panel_content { background-color: %1; }").arg(PANEL_BG));
+    _panel_content = content;
+    QVBoxLayout* outer = stack(content, 0, 0, 0, 0);
+
+    // 2. Title.
+    auto* title = panel_label(content, "SETTINGS & CONTROLS", 13, "white", true);
+    title->setObjectName("panel_title");
+    title->setAlignment(Qt::AlignCenter);
+    outer->addSpacing(6);
+    outer->addWidget(title);
+    outer->addSpacing(2);
+
+    // 3. The content frame takes the spare height, so hint and credit sit at the bottom.
+    auto* body = new QWidget(content);
+    body->setObjectName("panel_body");
+    QVBoxLayout* body_layout = stack(body, 10, 2, 10, 2);
+    outer->addWidget(body, 1);
+
+    // 3.1 The current mode's section.
+    const QString mode_name = QString::fromStdString(mode);
+    auto* mode_group = titled_frame(body, " Mode Settings: " + mode_name.toUpper() + " ", "#FFB000",
+                                    "mode_settings_group");
+    QVBoxLayout* mode_layout = stack(mode_group, 6, 4, 6, 4);
+    body_layout->addSpacing(4);
+    body_layout->addWidget(mode_group);
+    body_layout->addSpacing(4);
+    if (mode == "timer") {
+        _build_timer_section(mode_group, mode_layout);
+    } else if (mode == "alarm") {
+        _build_alarm_section(mode_group, mode_layout);
+    } else if (mode == "pomodoro") {
+        _build_pomodoro_section(mode_group, mode_layout);
+    } else if (mode == "interval") {
+        _build_interval_section(mode_group, mode_layout);
+    } else {
+        const QString capitalised = mode_name.left(1).toUpper() + mode_name.mid(1);
+        auto* none =
+            panel_label(mode_group, "No specific settings for " + capitalised + ".", 9, "#888888");
+        none->setObjectName("no_settings_label");
+        mode_layout->addSpacing(6);
+        mode_layout->addWidget(none);
+        mode_layout->addSpacing(6);
+    }
+
+    // 3.2 General settings.
+    auto* general =
+        titled_frame(body, " General App Settings ", "#CCCCCC", "general_settings_group");
+    QVBoxLayout* general_layout = stack(general, 6, 4, 6, 4);
+    body_layout->addSpacing(4);
+    body_layout->addWidget(general);
+    body_layout->addSpacing(4);
+    body_layout->addStretch(1);
+
+    auto add_caption = [&](const QString& text) {
+        general_layout->addSpacing(2);
+        general_layout->addWidget(panel_label(general, text, 9));
+    };
+    add_caption("Numeral H-Spacing");
+    spacing_slider = value_slider(general, general_layout, "spacing_slider", 0, 20, h_spacing);
+    QObject::connect(spacing_slider, &QSlider::valueChanged, root,
+                     [this](int v) { update_spacing(v); });
+    add_caption("Digit Font Size");
+    size_slider = value_slider(general, general_layout, "size_slider", 20, 150, user_font_size);
+    QObject::connect(size_slider, &QSlider::valueChanged, root,
+                     [this](int v) { update_font_size(v); });
+
+    is_24_var = panel_check(general, "24-Hour Clock Format", 9, is_24hr);
+    is_24_var->setObjectName("is_24_var");
+    general_layout->addSpacing(2);
+    general_layout->addWidget(is_24_var);
+    general_layout->addSpacing(2);
+    QObject::connect(is_24_var, &QCheckBox::toggled, root, [this] { toggle_24hr_format(); });
+
+    auto* row = new QWidget(general);
+    row->setObjectName("general_last_row");
+    auto* row_layout = new QHBoxLayout(row);
+    row_layout->setContentsMargins(0, 2, 0, 2);
+    row_layout->setSpacing(8);
+    auto* fullscreen_btn = panel_button(row, "Fullscreen (F)", 8, 11);
+    fullscreen_btn->setObjectName("fullscreen_btn");
+    add_hover_effect(fullscreen_btn);
+    QObject::connect(fullscreen_btn, &QPushButton::clicked, root, [this] { toggle_fullscreen(); });
+    hide_btn_var =
+        panel_check(row, QString::fromUtf8("Hide \xE2\x9A\x99 Button"), 8, hide_btn_state);
+    hide_btn_var->setObjectName("hide_btn_var");
+    QObject::connect(hide_btn_var, &QCheckBox::toggled, root,
+                     [this] { toggle_floating_visibility(); });
+    row_layout->addSpacing(4);
+    row_layout->addWidget(fullscreen_btn);
+    row_layout->addWidget(hide_btn_var);
+    row_layout->addStretch(1);
+    general_layout->addWidget(row);
+
+    // 4-5. Shortcut hint and credit line.
+    auto* hint = panel_label(content,
+                             QString::fromUtf8("[Esc/Click outside] Settings | [Space/Click] "
+                                               "Start/Pause | [\xE2\x86\x90/\xE2\x86\x92] Switch "
+                                               "Mode"),
+                             7, "#888888");
+    hint->setObjectName("shortcut_hint");
+    hint->setAlignment(Qt::AlignCenter);
+    outer->addSpacing(2);
+    outer->addWidget(hint);
+    outer->addSpacing(2);
+    auto* credit = panel_label(content, "Kelo Timing by Sorvane", 9, "#CCCCCC", true);
+    credit->setObjectName("credit_label");
+    credit->setAlignment(Qt::AlignCenter);
+    outer->addSpacing(2);
+    outer->addWidget(credit);
+    outer->addSpacing(4);
+
+    frame_layout->addWidget(content);
+    if (!panel_frame->isHidden())
+        content->show();
+}
+
+void MinimalistClockApp::toggle_24hr_format() {
+    if (!is_24_var)
+        return;
+    is_24hr = is_24_var->isChecked();
+    build_settings_panel();
+    save_config();
+}
+
+void MinimalistClockApp::toggle_floating_visibility() {
+    if (!hide_btn_var)
+        return;
+    hide_btn_state = hide_btn_var->isChecked();
+    if (hide_btn_state) {
+        root->unplace(toggle_btn);
+    } else {
+        _place_toggle_btn();
+        // Placing raises the button; the open panel stays on top of it.
+        if (panel_visible)
+            panel_frame->raise();
+    }
+    save_config();
+}
 
 void MinimalistClockApp::_place_toggle_btn() {
     root->place(toggle_btn, 0.97, 0.92, Anchor::south_east, 40, 40);

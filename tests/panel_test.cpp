@@ -1,0 +1,313 @@
+// The settings panel: opening and closing, rebuilding, the general settings.
+#include "harness/app_fixture.h"
+#include "settings_panel/numeric_entry.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSlider>
+#include <QTest>
+
+namespace {
+
+TEST(DigitsOnlyRule, EveryScriptsDecimalDigitsAndNothingElse) {
+    struct Case {
+        const char* utf8;
+        bool accepted;
+    } cases[] = {
+        {"", true},
+        {"120", true},
+        {"\xD9\xA1\xD9\xA2\xD9\xA0", true}, // Arabic-Indic 120
+        {"\xE0\xA5\xA7\xE0\xA5\xA8", true}, // Devanagari 12
+        {"\xEF\xBC\x91\xEF\xBC\x92", true}, // fullwidth 12
+        {"\xF0\x9D\x9F\x8F", true},         // mathematical bold 1, beyond the BMP
+        {"12a", false},
+        {"-1", false},
+        {"1.5", false},
+        {" 1", false},
+        {"1 ", false},
+        {"\xC2\xB2", false},     // superscript two: a number, not a digit
+        {"\xC2\xBD", false},     // one half
+        {"\xE2\x85\xAB", false}, // roman numeral twelve
+        {"\xF0\x9D\x9F", false}, // a broken sequence
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(validate_numeric(QString::fromUtf8(c.utf8)), c.accepted) << c.utf8;
+}
+
+class PanelTest : public AppFixture {
+  protected:
+    void SetUp() override {
+        start();
+        advance(50);
+    }
+    void key(Qt::Key k, Qt::KeyboardModifiers mods = {}) {
+        QWidget* target = QApplication::focusWidget();
+        QTest::keyClick(target ? target : window, k, mods);
+    }
+    template <typename T> T* find(const char* name) {
+        auto all = window->findChildren<T*>(name);
+        EXPECT_LE(all.size(), 1) << name; // never a second, dead copy
+        return all.isEmpty() ? nullptr : all.front();
+    }
+    void open() {
+        if (!a().panel_visible)
+            a().toggle_settings_panel();
+        advance(20);
+        ASSERT_TRUE(a().panel_visible);
+    }
+    void click(QWidget* w) {
+        ASSERT_NE(w, nullptr);
+        // A check box answers on its box and caption: press near its left end.
+        const QPoint at =
+            qobject_cast<QCheckBox*>(w) ? QPoint(8, w->height() / 2) : w->rect().center();
+        QTest::mouseClick(w, Qt::LeftButton, {}, at);
+        advance(20);
+    }
+    bool inside_panel(const QWidget* w) const {
+        return w && (w == a_const().panel_frame || a_const().panel_frame->isAncestorOf(w));
+    }
+    const MinimalistClockApp& a_const() const { return *app; }
+};
+
+TEST_F(PanelTest, CaptionAndSectionFollowTheMode) {
+    struct Case {
+        const char* mode;
+        const char* caption;
+        const char* no_settings; // null: a section of its own
+    } cases[] = {
+        {"clock", " Mode Settings: CLOCK ", "No specific settings for Clock."},
+        {"stopwatch", " Mode Settings: STOPWATCH ", "No specific settings for Stopwatch."},
+        {"timer", " Mode Settings: TIMER ", nullptr},
+        {"alarm", " Mode Settings: ALARM ", nullptr},
+        {"pomodoro", " Mode Settings: POMODORO ", nullptr},
+        {"interval", " Mode Settings: INTERVAL ", nullptr},
+    };
+    for (const auto& c : cases) {
+        a().set_mode(c.mode);
+        open();
+        auto* group = find<QGroupBox>("mode_settings_group");
+        ASSERT_NE(group, nullptr) << c.mode;
+        EXPECT_EQ(group->title(), c.caption);
+        auto* label = find<QLabel>("no_settings_label");
+        if (c.no_settings) {
+            ASSERT_NE(label, nullptr) << c.mode;
+            EXPECT_EQ(label->text(), c.no_settings);
+            EXPECT_TRUE(group->isAncestorOf(label));
+        } else {
+            EXPECT_EQ(label, nullptr) << c.mode;
+        }
+        // The section's entries are this build's, inside the titled frame, and the other
+        // sections' are gone.
+        const std::string m = c.mode;
+        const QWidget* own = m == "timer"      ? static_cast<QWidget*>(a().t_hr_entry)
+                             : m == "alarm"    ? static_cast<QWidget*>(a().a_hr_entry)
+                             : m == "pomodoro" ? static_cast<QWidget*>(a().pomo_custom_entry)
+                             : m == "interval" ? static_cast<QWidget*>(a().iv_work_entry)
+                                               : nullptr;
+        if (own)
+            EXPECT_TRUE(group->isAncestorOf(own)) << c.mode;
+        EXPECT_EQ(a().t_hr_entry.isNull(), m != "timer") << c.mode;
+        EXPECT_EQ(a().a_hr_entry.isNull(), m != "alarm") << c.mode;
+        EXPECT_EQ(a().pomo_custom_entry.isNull(), m != "pomodoro") << c.mode;
+        EXPECT_EQ(a().iv_work_entry.isNull(), m != "interval") << c.mode;
+        a().toggle_settings_panel();
+        advance(20);
+        EXPECT_FALSE(a().panel_visible);
+        EXPECT_TRUE(a().panel_frame->isHidden());
+    }
+}
+
+TEST_F(PanelTest, CentredAt410By540AndOnTop) {
+    open();
+    EXPECT_EQ(a().panel_frame->geometry(), QRect(220, -20, 410, 540)); // 20 px lost each way
+    EXPECT_TRUE(inside_panel(window->childAt(425, 250)));
+    window->resize(1000, 700);
+    advance(20);
+    EXPECT_EQ(a().panel_frame->geometry(), QRect(295, 80, 410, 540));
+}
+
+TEST_F(PanelTest, TextsOfTheGeneralPart) {
+    open();
+    EXPECT_EQ(find<QLabel>("panel_title")->text(), "SETTINGS & CONTROLS");
+    EXPECT_EQ(find<QGroupBox>("general_settings_group")->title(), " General App Settings ");
+    EXPECT_EQ(find<QLabel>("shortcut_hint")->text(),
+              QString::fromUtf8("[Esc/Click outside] Settings | [Space/Click] Start/Pause | "
+                                "[\xE2\x86\x90/\xE2\x86\x92] Switch Mode"));
+    EXPECT_EQ(find<QLabel>("credit_label")->text(), "Kelo Timing by Sorvane");
+    EXPECT_EQ(find<QPushButton>("fullscreen_btn")->text(), "Fullscreen (F)");
+    EXPECT_EQ(a().is_24_var->text(), "24-Hour Clock Format");
+    EXPECT_EQ(a().hide_btn_var->text(), QString::fromUtf8("Hide \xE2\x9A\x99 Button"));
+    EXPECT_EQ(a().spacing_slider->minimum(), 0);
+    EXPECT_EQ(a().spacing_slider->maximum(), 20);
+    EXPECT_EQ(a().size_slider->minimum(), 20);
+    EXPECT_EQ(a().size_slider->maximum(), 150);
+    // The hint and the credit sit at the bottom of the panel.
+    const QWidget* credit = find<QLabel>("credit_label");
+    const int credit_bottom = credit->mapTo(a().panel_frame, QPoint(0, credit->height())).y();
+    EXPECT_GE(credit_bottom, 540 - 12);
+}
+
+TEST_F(PanelTest, EveryBuildStartsFromNothing) {
+    a().set_mode("timer");
+    open();
+    QPointer<QGroupBox> old_group = find<QGroupBox>("mode_settings_group");
+    QPointer<QSlider> old_slider = a().spacing_slider;
+    QPointer<QLineEdit> old_entry = a().t_hr_entry;
+    old_entry->setText("7"); // typed, not applied
+    a().set_mode("stopwatch");
+    // Gone from the tree at once, deleted once the event loop has its turn.
+    EXPECT_EQ(find<QGroupBox>("mode_settings_group")->title(), " Mode Settings: STOPWATCH ");
+    ASSERT_TRUE(old_group);
+    EXPECT_FALSE(old_group->isVisible());
+    EXPECT_FALSE(a().panel_frame->isAncestorOf(old_group));
+    EXPECT_TRUE(a().t_hr_entry.isNull());
+    advance(20);
+    EXPECT_TRUE(old_group.isNull());
+    EXPECT_TRUE(old_slider.isNull());
+    EXPECT_TRUE(old_entry.isNull());
+    a().set_mode("timer");
+    EXPECT_NE(a().t_hr_entry->text(), "7"); // the typed hour is lost
+    EXPECT_EQ(window->findChildren<QSlider*>("spacing_slider").size(), 1);
+}
+
+TEST_F(PanelTest, SlidersShowTheirValuesAndBuildingWritesNothing) {
+    ASSERT_FALSE(config_exists());
+    open();
+    EXPECT_EQ(a().spacing_slider->value(), 8);
+    EXPECT_EQ(find<QLabel>("spacing_slider_value")->text(), "8");
+    EXPECT_EQ(a().size_slider->value(), 72);
+    EXPECT_EQ(find<QLabel>("size_slider_value")->text(), "72");
+    for (const char* m : {"timer", "alarm", "pomodoro", "interval", "clock"})
+        a().set_mode(m);
+    advance(50);
+    EXPECT_FALSE(config_exists()); // no build passed a value to the sliders
+}
+
+// Starts from a settings file of the test's own.
+class PanelFromFileTest : public PanelTest {
+  protected:
+    void SetUp() override {}
+    void start_with(const std::string& config) {
+        write_config(config);
+        start();
+        advance(50);
+    }
+};
+
+TEST_F(PanelFromFileTest, OutOfRangeSettingsShowAtTheEndsAndStayStored) {
+    start_with(R"({"h_spacing": 50, "user_font_size": 5})");
+    open();
+    EXPECT_EQ(a().spacing_slider->value(), 20);
+    EXPECT_EQ(find<QLabel>("spacing_slider_value")->text(), "20");
+    EXPECT_EQ(a().size_slider->value(), 20);
+    EXPECT_EQ(find<QLabel>("size_slider_value")->text(), "20");
+    EXPECT_EQ(a().h_spacing, 50);
+    EXPECT_EQ(a().user_font_size, 5);
+}
+
+TEST_F(PanelTest, MovingASliderStoresAppliesAndSaves) {
+    open();
+    QSlider* slider = a().spacing_slider;
+    // A press on the groove right of the handle steps it up and gives it the focus.
+    QTest::mouseClick(slider, Qt::LeftButton, {},
+                      QPoint(slider->width() - 3, slider->height() / 2));
+    advance(20);
+    ASSERT_GT(slider->value(), 8);
+    EXPECT_EQ(a().h_spacing, slider->value());
+    EXPECT_EQ(find<QLabel>("spacing_slider_value")->text(), QString::number(slider->value()));
+    EXPECT_NE(read_config().find("\"h_spacing\": " + std::to_string(slider->value())),
+              std::string::npos);
+    ASSERT_EQ(QApplication::focusWidget(), slider);
+    const int v = slider->value();
+    key(Qt::Key_Left); // the slider moves; the mode does not
+    EXPECT_EQ(slider->value(), v - 1);
+    EXPECT_EQ(a().h_spacing, v - 1);
+    EXPECT_EQ(a().mode, "clock");
+    EXPECT_TRUE(a().panel_visible);
+
+    QSlider* size = a().size_slider;
+    size->setFocus();
+    key(Qt::Key_Left);
+    EXPECT_EQ(a().user_font_size, 71);
+    EXPECT_NE(read_config().find("\"user_font_size\": 71"), std::string::npos);
+}
+
+TEST_F(PanelTest, TwentyFourHourBoxRebuildsAndSaves) {
+    open();
+    click(a().is_24_var);
+    EXPECT_TRUE(a().is_24hr);
+    EXPECT_TRUE(a().panel_visible);
+    ASSERT_TRUE(a().is_24_var);
+    EXPECT_TRUE(a().is_24_var->isChecked()); // the new build's box
+    EXPECT_NE(read_config().find("\"is_24hr\": true"), std::string::npos);
+    advance(1100);
+    EXPECT_EQ(digits().size(), 8u); // "13:00:01": the clock in 24-hour form
+    click(a().is_24_var);
+    EXPECT_FALSE(a().is_24hr);
+    EXPECT_NE(read_config().find("\"is_24hr\": false"), std::string::npos);
+}
+
+TEST_F(PanelTest, HideBoxTakesTheButtonAwayAndPutsItBack) {
+    open();
+    ASSERT_FALSE(a().toggle_btn->isHidden());
+    click(a().hide_btn_var);
+    EXPECT_TRUE(a().hide_btn_state);
+    EXPECT_TRUE(a().toggle_btn->isHidden());
+    EXPECT_TRUE(a().panel_visible);
+    EXPECT_NE(read_config().find("\"hide_btn_state\": true"), std::string::npos);
+    click(a().hide_btn_var);
+    EXPECT_FALSE(a().hide_btn_state);
+    EXPECT_FALSE(a().toggle_btn->isHidden());
+    EXPECT_EQ(a().toggle_btn->geometry(), QRect(784, 420, 40, 40));
+    // The panel stays over the button.
+    const QObjectList& kids = window->children();
+    EXPECT_GT(kids.indexOf(a().panel_frame), kids.indexOf(a().toggle_btn));
+    EXPECT_NE(read_config().find("\"hide_btn_state\": false"), std::string::npos);
+}
+
+TEST_F(PanelFromFileTest, HiddenButtonStaysHiddenAfterARestartAndSStillOpens) {
+    start_with(R"({"hide_btn_state": true})");
+    EXPECT_TRUE(a().toggle_btn->isHidden());
+    key(Qt::Key_S);
+    EXPECT_TRUE(a().panel_visible);
+    EXPECT_TRUE(a().hide_btn_var->isChecked());
+}
+
+TEST_F(PanelTest, FullscreenButtonTogglesAndThePanelStays) {
+    open();
+    click(find<QPushButton>("fullscreen_btn"));
+    EXPECT_TRUE(a()._is_fullscreen);
+    EXPECT_TRUE(a().panel_visible);
+    click(find<QPushButton>("fullscreen_btn"));
+    EXPECT_FALSE(a()._is_fullscreen);
+    EXPECT_TRUE(a().panel_visible);
+}
+
+TEST_F(PanelTest, SettingsButtonOpensAndCloses) {
+    click(a().toggle_btn);
+    EXPECT_TRUE(a().panel_visible);
+    EXPECT_FALSE(a().panel_frame->isHidden());
+    click(a().toggle_btn);
+    EXPECT_FALSE(a().panel_visible);
+    EXPECT_TRUE(a().panel_frame->isHidden());
+}
+
+TEST_F(PanelTest, ClosingTakesTheFocusOutOfThePanel) {
+    a().set_mode("timer");
+    open();
+    click(a().t_hr_entry);
+    ASSERT_EQ(QApplication::focusWidget(), a().t_hr_entry.data());
+    key(Qt::Key_S); // the entry holds the focus: S does nothing
+    EXPECT_TRUE(a().panel_visible);
+    key(Qt::Key_Escape);
+    EXPECT_FALSE(a().panel_visible);
+    EXPECT_FALSE(inside_panel(QApplication::focusWidget()));
+    key(Qt::Key_S); // works again
+    EXPECT_TRUE(a().panel_visible);
+}
+
+} // namespace
