@@ -3,9 +3,50 @@
 
 #include "settings_panel/event_router.h"
 
+#include <QAbstractSlider>
+#include <QApplication>
 #include <QEvent>
+#include <QFrame>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPushButton>
+
+namespace {
+// The six keys leave Ctrl, Alt and Meta combinations to the platform; Shift is fine,
+// so S and F act in both cases. Auto-repeated presses act like any other.
+bool is_plain_key(QEvent* event, int key) {
+    if (!event || event->type() != QEvent::KeyPress)
+        return false;
+    auto* k = static_cast<QKeyEvent*>(event);
+    if (k->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
+        return false;
+    return k->key() == key;
+}
+} // namespace
 
 void MinimalistClockApp::bind_shortcuts() {
+    auto key = [this](int code, auto action) {
+        seams.router.on_key(
+            [code, action](QObject*, QEvent* e) { return is_plain_key(e, code) && action(e); });
+    };
+    key(Qt::Key_Escape, [this](QEvent* e) { return handle_escape_key(e); });
+    key(Qt::Key_S, [this](QEvent* e) { return handle_shortcut_s(e); });
+    key(Qt::Key_F, [this](QEvent*) {
+        toggle_fullscreen();
+        return false;
+    });
+    key(Qt::Key_Space, [this](QEvent*) {
+        handle_spacebar();
+        return false;
+    });
+    key(Qt::Key_Left, [this](QEvent* e) { return handle_left_arrow(e); });
+    key(Qt::Key_Right, [this](QEvent* e) { return handle_right_arrow(e); });
+
+    seams.router.on_window(QEvent::MouseButtonPress, [this](QObject* origin, QEvent* e) {
+        return check_click_outside(origin, e);
+    });
+
     auto resize = [this](QObject* origin, QEvent*) {
         on_window_resize(origin);
         return false;
@@ -14,18 +55,45 @@ void MinimalistClockApp::bind_shortcuts() {
     seams.router.on_window(QEvent::Move, resize);
 }
 
-bool MinimalistClockApp::check_click_outside(QObject*, QEvent*) {
-    return false;
+bool MinimalistClockApp::check_click_outside(QObject* origin, QEvent* event) {
+    if (!panel_visible)
+        return false;
+    if (event && is_press_event(event) &&
+        static_cast<QMouseEvent*>(event)->button() != Qt::LeftButton)
+        return false;
+    for (QObject* w = origin; w; w = w->parent())
+        if (w == panel_frame || w == toggle_btn)
+            return false;
+    toggle_settings_panel();
+    return true;
 }
+
 bool MinimalistClockApp::handle_shortcut_s(QEvent*) {
-    return false;
+    QWidget* focus = QApplication::focusWidget();
+    if (qobject_cast<QLineEdit*>(focus) || qobject_cast<QAbstractSlider*>(focus))
+        return false; // what the entry did with the letter stands
+    toggle_settings_panel();
+    return true;
 }
+
 bool MinimalistClockApp::handle_escape_key(QEvent*) {
+    if (panel_visible)
+        toggle_settings_panel();
+    else if (_is_fullscreen)
+        toggle_fullscreen();
     return false;
 }
+
 bool MinimalistClockApp::handle_left_arrow(QEvent*) {
-    return false;
+    if (panel_visible)
+        return false;
+    cycle_mode(-1);
+    return true;
 }
+
 bool MinimalistClockApp::handle_right_arrow(QEvent*) {
-    return false;
+    if (panel_visible)
+        return false;
+    cycle_mode(+1);
+    return true;
 }
