@@ -1,7 +1,68 @@
-// Full screen on the window's monitor.
+// Full screen on the window's monitor, and back to the earlier geometry.
 #include "clock_app/clock_app.h"
 
-void MinimalistClockApp::toggle_fullscreen() {}
+#include "clock_app/main_window.h"
+#include "desktop/geometry_text.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+
+namespace {
+constexpr int FULLSCREEN_GEOMETRY_DELAY_MS = 10;
+constexpr int TITLE_BAR_AFTER_FULLSCREEN_MS = 50;
+constexpr const char* FALLBACK_GEOMETRY = "850x500";
+
+// The toolkit's screen that holds the window. Not 0,0 and the primary screen's size:
+// on a desktop of several monitors that would cover the primary one, or stretch the
+// window across them all.
+std::array<int, 4> toolkit_monitor_bounds(const QWidget* window) {
+    QScreen* screen = window ? window->screen() : nullptr;
+    if (!screen)
+        screen = QGuiApplication::primaryScreen();
+    if (!screen)
+        return {0, 0, window ? window->width() : 0, window ? window->height() : 0};
+    const QRect r = screen->geometry();
+    return {r.x(), r.y(), r.width(), r.height()};
+}
+
+// Size of the window's inside, then the place of its frame's top-left corner, as the
+// geometry text means them; only what differs is written. False when the text cannot
+// be read.
+bool apply_geometry(QWidget* window, const std::string& text) {
+    const auto g = parse_geometry(text);
+    if (!g)
+        return false;
+    if (window->size() != QSize(g->width, g->height))
+        window->resize(g->width, g->height);
+    if (g->has_position && window->pos() != QPoint(g->x, g->y))
+        window->move(g->x, g->y);
+    return true;
+}
+} // namespace
+
+void MinimalistClockApp::toggle_fullscreen() {
+    if (!_is_fullscreen) {
+        _normal_geometry = format_geometry(root->width(), root->height(), root->x(), root->y());
+        // Asked while the window still has its windowed place.
+        const auto [x, y, w, h] = _get_monitor_bounds();
+        _is_fullscreen = true;
+        root->setWindowState(root->windowState() | Qt::WindowFullScreen);
+        const std::string geometry = format_geometry(w, h, x, y);
+        seams.scheduler.after(FULLSCREEN_GEOMETRY_DELAY_MS, [this, geometry] {
+            // Left again within the delay: the windowed geometry stays.
+            if (_is_fullscreen)
+                apply_geometry(root, geometry);
+        });
+        return;
+    }
+    _is_fullscreen = false;
+    root->setWindowState(root->windowState() & ~Qt::WindowFullScreen);
+    const std::string restore =
+        parse_geometry(_normal_geometry) ? _normal_geometry : std::string(FALLBACK_GEOMETRY);
+    apply_geometry(root, restore);
+    seams.scheduler.after(TITLE_BAR_AFTER_FULLSCREEN_MS, [this] { apply_dark_title_bar(); });
+}
+
 std::array<int, 4> MinimalistClockApp::_get_monitor_bounds() const {
-    return {0, 0, 0, 0};
+    return toolkit_monitor_bounds(root);
 }

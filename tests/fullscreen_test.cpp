@@ -1,0 +1,237 @@
+// Full screen on the monitor that holds the window, and back to the exact geometry.
+#include "desktop/geometry_text.h"
+#include "desktop/win32_api.h"
+#include "harness/app_fixture.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+#include <QTest>
+#include <algorithm>
+#include <climits>
+#include <cstdlib>
+
+namespace {
+
+TEST(GeometryText, Formats) {
+    struct Case {
+        int w, h, x, y;
+        const char* want;
+    } cases[] = {
+        {1920, 1080, 0, 0, "1920x1080+0+0"},
+        {1280, 1024, -1280, 0, "1280x1024+-1280+0"},
+        {1920, 1080, 1920, 0, "1920x1080+1920+0"},
+        {850, 500, -5, -7, "850x500+-5+-7"},
+        {1, 1, INT_MIN, INT_MAX, "1x1+-2147483648+2147483647"},
+    };
+    for (const auto& c : cases) {
+        const std::string text = format_geometry(c.w, c.h, c.x, c.y);
+        EXPECT_EQ(text, c.want);
+        const auto back = parse_geometry(text);
+        ASSERT_TRUE(back) << text;
+        EXPECT_EQ(std::make_tuple(back->width, back->height, back->has_position, back->x, back->y),
+                  std::make_tuple(c.w, c.h, true, c.x, c.y));
+    }
+}
+
+TEST(GeometryText, ReadsOnlyWellFormedTexts) {
+    const auto size_only = parse_geometry("850x500");
+    ASSERT_TRUE(size_only);
+    EXPECT_EQ(size_only->width, 850);
+    EXPECT_EQ(size_only->height, 500);
+    EXPECT_FALSE(size_only->has_position);
+    for (const char* bad : {"",
+                            "x",
+                            "850",
+                            "850x",
+                            "x500",
+                            "0x500",
+                            "850x0",
+                            "-850x500",
+                            "850x-500",
+                            "850X500",
+                            "850x500+",
+                            "850x500+1",
+                            "850x500+1+",
+                            "850x500-1-1",
+                            "850x500+1-1",
+                            "850x500++1+1",
+                            "850x500+1+2+3",
+                            " 850x500",
+                            "850x500 ",
+                            "850 x500",
+                            "+850x500",
+                            "99999999999x500",
+                            "850x500+99999999999+0",
+                            "850x500+0x10+0",
+                            "abc",
+                            "850x500\n"}) {
+        EXPECT_FALSE(parse_geometry(bad)) << '"' << bad << '"';
+    }
+}
+
+// Records when the dark title bar is applied, through a fake Win32 table.
+std::vector<double>* g_dark_mode_calls = nullptr;
+VirtualScheduler* g_scheduler = nullptr;
+win32::HWND fake_get_parent(win32::HWND) {
+    return nullptr;
+}
+win32::HRESULT fake_set_attribute(win32::HWND, win32::DWORD attribute, const void*, win32::DWORD) {
+    if (attribute == win32::DWMWA_USE_IMMERSIVE_DARK_MODE && g_dark_mode_calls && g_scheduler)
+        g_dark_mode_calls->push_back(g_scheduler->now_ms());
+    return 0;
+}
+
+class RecordingDesktop final : public Desktop {
+  public:
+    RecordingDesktop() {
+        api.GetParent = &fake_get_parent;
+        api.DwmSetWindowAttribute = &fake_set_attribute;
+    }
+    const Win32Api* win32() const override { return &api; }
+    Win32Api api;
+};
+
+class FullscreenTest : public AppFixture {
+  protected:
+    void SetUp() override {
+        if (QGuiApplication::screens().size() < 3) {
+            if (std::getenv("KELO_TEST_SCREENS"))
+                FAIL() << "the offscreen desktop of three monitors did not load";
+            GTEST_SKIP() << "run through ctest for the three-monitor desktop";
+        }
+        g_dark_mode_calls = &dark_mode_calls;
+        g_scheduler = &scheduler;
+        window = new MainWindow;
+        window->resize(850, 500);
+        app = std::make_unique<MinimalistClockApp>(
+            window,
+            AppSeams{clock, scheduler, cue_threads, tones, dialogs, recording_desktop, router});
+        advance(1100);
+    }
+    void TearDown() override {
+        g_dark_mode_calls = nullptr;
+        g_scheduler = nullptr;
+    }
+    void key(Qt::Key k) {
+        QWidget* target = QApplication::focusWidget();
+        QTest::keyClick(target ? target : window, k);
+    }
+    void place_window(QPoint frame_pos) {
+        window->move(frame_pos);
+        advance(20);
+        ASSERT_EQ(window->pos(), frame_pos);
+    }
+    QRect screen_named(const char* name) {
+        for (QScreen* s : QGuiApplication::screens())
+            if (s->name() == name)
+                return s->geometry();
+        ADD_FAILURE() << "no screen " << name;
+        return {};
+    }
+    RecordingDesktop recording_desktop;
+    std::vector<double> dark_mode_calls;
+};
+
+struct Monitor {
+    const char* screen;
+    QPoint window_pos;
+    std::array<int, 4> bounds;
+};
+const Monitor MONITORS[] = {
+    {"primary", {100, 80}, {0, 0, 1920, 1080}},
+    {"left", {-1000, 100}, {-1280, 0, 1280, 1024}},
+    {"right", {2100, 50}, {1920, 0, 1920, 1080}},
+};
+
+TEST_F(FullscreenTest, MonitorBoundsAreThoseOfTheScreenHoldingTheWindow) {
+    for (const Monitor& m : MONITORS) {
+        SCOPED_TRACE(m.screen);
+        place_window(m.window_pos);
+        EXPECT_EQ(window->screen()->name(), m.screen);
+        EXPECT_EQ(a()._get_monitor_bounds(), m.bounds);
+        const QRect r = screen_named(m.screen);
+        EXPECT_EQ(a()._get_monitor_bounds(),
+                  (std::array<int, 4>{r.x(), r.y(), r.width(), r.height()}));
+    }
+}
+
+TEST_F(FullscreenTest, EnteringCoversThatMonitor10msLater) {
+    for (const Monitor& m : MONITORS) {
+        SCOPED_TRACE(m.screen);
+        place_window(m.window_pos);
+        const QSize size = window->size();
+        key(Qt::Key_F);
+        ASSERT_TRUE(a()._is_fullscreen);
+        EXPECT_TRUE(window->windowState() & Qt::WindowFullScreen);
+        EXPECT_EQ(a()._normal_geometry,
+                  format_geometry(size.width(), size.height(), m.window_pos.x(), m.window_pos.y()));
+        // Whatever the platform made of the state by then, the step at 10 ms sets the
+        // monitor's rectangle.
+        advance(5);
+        window->setGeometry(m.bounds[0] + 10, m.bounds[1] + 10, 300, 200);
+        advance(4);
+        EXPECT_EQ(window->size(), QSize(300, 200));
+        advance(1);
+        EXPECT_EQ(window->geometry(), QRect(m.bounds[0], m.bounds[1], m.bounds[2], m.bounds[3]));
+        key(Qt::Key_F);
+        advance(100);
+        ASSERT_FALSE(a()._is_fullscreen);
+    }
+    // The left monitor's text carries its minus sign after the plus sign.
+    EXPECT_EQ(format_geometry(1280, 1024, -1280, 0), "1280x1024+-1280+0");
+}
+
+TEST_F(FullscreenTest, LeavingRestoresTheExactEarlierGeometry) {
+    for (const Monitor& m : MONITORS) {
+        SCOPED_TRACE(m.screen);
+        place_window(m.window_pos);
+        window->resize(700, 420);
+        advance(20);
+        const QRect inside = window->geometry();
+        const QPoint frame = window->pos();
+        key(Qt::Key_F);
+        advance(30);
+        ASSERT_NE(window->geometry(), inside);
+        key(Qt::Key_Escape);
+        EXPECT_FALSE(a()._is_fullscreen);
+        EXPECT_FALSE(window->windowState() & Qt::WindowFullScreen);
+        advance(100);
+        EXPECT_EQ(window->geometry(), inside);
+        EXPECT_EQ(window->pos(), frame);
+    }
+}
+
+TEST_F(FullscreenTest, LeavingWithinTheFirst10msKeepsTheWindowedGeometry) {
+    place_window({100, 80});
+    const QRect inside = window->geometry();
+    key(Qt::Key_F);
+    advance(5);
+    key(Qt::Key_F);
+    advance(100);
+    EXPECT_FALSE(a()._is_fullscreen);
+    EXPECT_EQ(window->geometry(), inside);
+}
+
+TEST_F(FullscreenTest, UnreadableRememberedGeometryFallsBackTo850x500) {
+    place_window({100, 80});
+    window->resize(600, 300);
+    advance(20);
+    key(Qt::Key_F);
+    advance(30);
+    a()._normal_geometry = "not a geometry";
+    key(Qt::Key_F);
+    advance(100);
+    EXPECT_EQ(window->size(), QSize(850, 500));
+}
+
+TEST_F(FullscreenTest, TitleBarIsThemedAgain50msAfterLeaving) {
+    key(Qt::Key_F);
+    advance(500);
+    const double left_at = scheduler.now_ms();
+    key(Qt::Key_F);
+    dark_mode_calls.clear();
+    advance(50);
+    EXPECT_EQ(std::count(dark_mode_calls.begin(), dark_mode_calls.end(), left_at + 50), 1);
+}
+
+} // namespace
