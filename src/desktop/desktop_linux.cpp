@@ -30,6 +30,7 @@ void send_uninhibit(quint32 cookie) {
 struct LinuxDesktop::Inhibition {
     bool requested = false;
     bool released = false;
+    bool awaiting = false;
     std::optional<quint32> cookie;
 };
 
@@ -49,10 +50,12 @@ void LinuxDesktop::inhibit_sleep() {
                                                       SCREENSAVER_INTERFACE, "Inhibit");
     msg << QString(INHIBIT_APP_NAME) << QString(INHIBIT_REASON);
     auto* watcher = new QDBusPendingCallWatcher(bus.asyncCall(msg));
+    _inhibition->awaiting = true;
     std::shared_ptr<Inhibition> state = _inhibition;
     QObject::connect(watcher, &QDBusPendingCallWatcher::finished, watcher,
                      [state](QDBusPendingCallWatcher* w) {
                          w->deleteLater();
+                         state->awaiting = false;
                          // No service, or it refused: nothing is held, nothing to release.
                          const QDBusPendingReply<quint32> reply = *w;
                          if (reply.isError())
@@ -72,6 +75,14 @@ void LinuxDesktop::release_sleep() {
         send_uninhibit(*_inhibition->cookie);
         _inhibition->cookie.reset();
     }
+}
+
+bool LinuxDesktop::awaiting_answer() const {
+    return _inhibition->awaiting;
+}
+
+bool LinuxDesktop::holds_inhibition() const {
+    return _inhibition->cookie.has_value();
 }
 
 void LinuxDesktop::set_identity() {

@@ -19,6 +19,11 @@ class LinuxDesktop final : public Desktop {
     void set_identity() override;
     QString data_dir() const override;
 
+    // The screen saver's answer has not come yet.
+    bool awaiting_answer() const;
+    // The screen saver is held off now: it answered and no release came since.
+    bool holds_inhibition() const;
+
     struct Inhibition;
 
   private:

@@ -1,0 +1,175 @@
+// The screen saver held off over the session bus: asked at start, let go at close,
+// and nothing in the way without a bus or without the service.
+#include "desktop/desktop_linux.h"
+#include "harness/app_fixture.h"
+
+#include <QDBusConnection>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QSignalSpy>
+#include <QTest>
+#include <optional>
+
+namespace {
+
+constexpr int WAIT_MS = 30000;
+
+// One run of the fake screen saver, read line by line.
+class FakeService {
+  public:
+    ~FakeService() {
+        if (_proc.state() != QProcess::NotRunning) {
+            _proc.kill();
+            _proc.waitForFinished(WAIT_MS);
+        }
+    }
+    bool start() {
+        _proc.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        _proc.start(FAKE_SCREENSAVER_PATH, {});
+        return _proc.waitForStarted(WAIT_MS) && next("ready").has_value();
+    }
+    // The next report beginning with word, running the event loop while waiting.
+    // Reports of other kinds in between are kept in skipped.
+    std::optional<QString> next(const QString& word) {
+        for (int attempts = 0; attempts < 100; ++attempts) {
+            while (_proc.canReadLine()) {
+                const QString line = QString::fromUtf8(_proc.readLine()).trimmed();
+                if (line.section(' ', 0, 0) == word)
+                    return line;
+                skipped << line;
+            }
+            if (_proc.state() == QProcess::NotRunning)
+                return std::nullopt;
+            QSignalSpy spy(&_proc, &QProcess::readyReadStandardOutput);
+            if (!spy.wait(WAIT_MS))
+                return std::nullopt;
+        }
+        return std::nullopt;
+    }
+    QStringList skipped;
+
+  private:
+    QProcess _proc;
+};
+
+struct Report {
+    uint cookie = 0;
+    qint64 pid = 0;
+    QString app;
+};
+Report parse(const QString& line) {
+    static const QRegularExpression re(R"(^\w+ (\d+) pid=(\d+)(?: app=(.*) reason=.*)?$)");
+    const auto m = re.match(line);
+    if (!m.hasMatch())
+        return {};
+    return {m.captured(1).toUInt(), m.captured(2).toLongLong(), m.captured(3)};
+}
+
+class LinuxDesktopApp : public AppFixture {
+  protected:
+    ~LinuxDesktopApp() override {
+        app.reset();
+        delete window;
+        window = nullptr;
+    }
+    // As AppFixture::start, with the Linux desktop. Without the flush no answer from
+    // the bus can have been handled yet when this returns.
+    void start_app(bool flush = true) {
+        window = new MainWindow;
+        window->resize(850, 500);
+        app = std::make_unique<MinimalistClockApp>(
+            window, AppSeams{clock, scheduler, cue_threads, tones, dialogs, linux_desktop, router});
+        if (flush)
+            VirtualScheduler::flush_qt_events();
+    }
+    LinuxDesktop linux_desktop;
+};
+
+using SessionBus = LinuxDesktopApp;
+using NoBus = LinuxDesktopApp;
+
+TEST_F(SessionBus, InhibitsAtStartAndReleasesAtClose) {
+    ASSERT_TRUE(QDBusConnection::sessionBus().isConnected());
+    FakeService saver;
+    ASSERT_TRUE(saver.start());
+    start_app();
+    const auto asked = saver.next("inhibit");
+    ASSERT_TRUE(asked);
+    const Report inhibit = parse(*asked);
+    EXPECT_EQ(inhibit.pid, QCoreApplication::applicationPid());
+    EXPECT_EQ(inhibit.app, "Kelo Timing");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return linux_desktop.holds_inhibition(); }, WAIT_MS));
+
+    close_app();
+    ASSERT_TRUE(a().closed());
+    EXPECT_FALSE(linux_desktop.holds_inhibition());
+    const auto released = saver.next("uninhibit");
+    ASSERT_TRUE(released);
+    EXPECT_EQ(parse(*released).cookie, inhibit.cookie);
+    EXPECT_TRUE(config_exists());
+    EXPECT_TRUE(saver.skipped.isEmpty()) << saver.skipped.join(" | ").toStdString();
+}
+
+TEST_F(SessionBus, ClosedBeforeTheAnswerStillLetsGo) {
+    FakeService saver;
+    ASSERT_TRUE(saver.start());
+    start_app(false);
+    ASSERT_TRUE(linux_desktop.awaiting_answer());
+    window->close(); // the close does not wait for the screen saver
+    ASSERT_TRUE(a().closed());
+    EXPECT_TRUE(linux_desktop.awaiting_answer());
+    const auto asked = saver.next("inhibit");
+    ASSERT_TRUE(asked);
+    const auto released = saver.next("uninhibit");
+    ASSERT_TRUE(released);
+    EXPECT_EQ(parse(*released).cookie, parse(*asked).cookie);
+    EXPECT_FALSE(linux_desktop.holds_inhibition());
+}
+
+TEST_F(SessionBus, WithoutTheServiceStartsAndClosesNormally) {
+    ASSERT_TRUE(QDBusConnection::sessionBus().isConnected());
+    start_app();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !linux_desktop.awaiting_answer(); }, WAIT_MS));
+    EXPECT_FALSE(linux_desktop.holds_inhibition());
+    advance(100);
+    EXPECT_FALSE(digits().empty());
+    close_app();
+    EXPECT_TRUE(a().closed());
+    EXPECT_TRUE(config_exists());
+}
+
+TEST_F(SessionBus, TheProgramAsksAtStart) {
+    FakeService saver;
+    ASSERT_TRUE(saver.start());
+    QTemporaryDir work;
+    QProcess program;
+    program.setWorkingDirectory(work.path());
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    program.setProcessEnvironment(env);
+    program.setProcessChannelMode(QProcess::ForwardedChannels);
+    program.start(KELO_PROGRAM_PATH, {});
+    ASSERT_TRUE(program.waitForStarted(WAIT_MS));
+    const auto asked = saver.next("inhibit");
+    ASSERT_TRUE(asked);
+    const Report inhibit = parse(*asked);
+    EXPECT_EQ(inhibit.pid, program.processId());
+    EXPECT_EQ(inhibit.app, "Kelo Timing");
+    EXPECT_EQ(program.state(), QProcess::Running);
+    program.kill();
+    program.waitForFinished(WAIT_MS);
+}
+
+TEST_F(NoBus, StartsAndClosesNormally) {
+    ASSERT_FALSE(QDBusConnection::sessionBus().isConnected());
+    start_app();
+    EXPECT_FALSE(linux_desktop.awaiting_answer());
+    EXPECT_FALSE(linux_desktop.holds_inhibition());
+    advance(100);
+    EXPECT_FALSE(digits().empty());
+    close_app();
+    EXPECT_TRUE(a().closed());
+    EXPECT_TRUE(config_exists());
+}
+
+} // namespace

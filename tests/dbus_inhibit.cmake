@@ -1,0 +1,36 @@
+# The screen-saver inhibition on a real session bus: a fake screen saver, and the
+# checks run under dbus-run-session, and once more with no bus at all.
+find_program(KELO_DBUS_RUN_SESSION dbus-run-session)
+
+add_executable(fake_screensaver ${CMAKE_CURRENT_SOURCE_DIR}/dbus/fake_screensaver.cpp)
+target_link_libraries(fake_screensaver PRIVATE Qt6::Core Qt6::DBus)
+
+add_executable(dbus_inhibit_check ${CMAKE_CURRENT_SOURCE_DIR}/dbus/inhibit_check.cpp)
+target_link_libraries(dbus_inhibit_check PRIVATE kelo_test_harness)
+target_compile_definitions(dbus_inhibit_check PRIVATE
+  FAKE_SCREENSAVER_PATH="$<TARGET_FILE:fake_screensaver>"
+  KELO_PROGRAM_PATH="$<TARGET_FILE:kelo-timing>")
+add_dependencies(dbus_inhibit_check fake_screensaver kelo-timing)
+
+set(KELO_DBUS_WORK ${CMAKE_CURRENT_BINARY_DIR}/work/dbus_inhibit)
+file(MAKE_DIRECTORY ${KELO_DBUS_WORK}/runtime)
+file(CHMOD ${KELO_DBUS_WORK}/runtime DIRECTORY_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE)
+
+if(KELO_DBUS_RUN_SESSION)
+  add_test(NAME dbus_inhibit_session_bus
+           COMMAND ${KELO_DBUS_RUN_SESSION} -- $<TARGET_FILE:dbus_inhibit_check>
+                   --gtest_filter=SessionBus.*
+           WORKING_DIRECTORY ${KELO_DBUS_WORK})
+else()
+  add_test(NAME dbus_inhibit_session_bus
+           COMMAND ${CMAKE_COMMAND} -E echo "dbus-run-session not found")
+  set_tests_properties(dbus_inhibit_session_bus PROPERTIES WILL_FAIL TRUE)
+endif()
+# No bus: no address, no runtime folder with a bus socket, no display to autolaunch one on.
+add_test(NAME dbus_inhibit_no_bus
+         COMMAND ${CMAKE_COMMAND} -E env --unset=DBUS_SESSION_BUS_ADDRESS --unset=DISPLAY
+                 --unset=WAYLAND_DISPLAY XDG_RUNTIME_DIR=${KELO_DBUS_WORK}/runtime
+                 $<TARGET_FILE:dbus_inhibit_check> --gtest_filter=NoBus.*
+         WORKING_DIRECTORY ${KELO_DBUS_WORK})
+set_tests_properties(dbus_inhibit_session_bus dbus_inhibit_no_bus PROPERTIES
+  ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 300)
