@@ -12,6 +12,10 @@ endif()
 
 install(TARGETS kelo-timing RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(FILES ${CMAKE_SOURCE_DIR}/resources/icon.ico DESTINATION ${KELO_INSTALL_DATA_DIR})
+if(WIN32)
+  # Windows looks beside the executable.
+  install(FILES ${CMAKE_SOURCE_DIR}/resources/icon.ico DESTINATION ${CMAKE_INSTALL_BINDIR})
+endif()
 if(UNIX AND NOT APPLE)
   foreach(size 16 32)
     install(FILES ${CMAKE_SOURCE_DIR}/resources/icons/kelo-timing-${size}.png
