@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QMoveEvent>
 #include <QResizeEvent>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <cstdio>
 #include <cstring>
@@ -649,6 +650,64 @@ TEST_F(DesktopApp, KeepAwakeFromStartToClose) {
         delete window;
         window = nullptr;
     }
+}
+
+TEST_F(DesktopApp, MonitorBoundsFromWin32OrTheToolkitsScreen) {
+    start_app();
+    const QRect screen = window->screen()->geometry();
+    const std::array<int, 4> toolkit{screen.x(), screen.y(), screen.width(), screen.height()};
+    struct Case {
+        const char* what;
+        bool has_table;
+        HMONITOR monitor;
+        BOOL info;
+        RECT rect;
+        std::array<int, 4> want;
+    } cases[] = {
+        {"a monitor left of and above the primary",
+         true,
+         fake.monitor,
+         1,
+         {-1920, -200, 0, 880},
+         {-1920, -200, 1920, 1080}},
+        {"a monitor right of the primary",
+         true,
+         fake.monitor,
+         1,
+         {1920, 0, 4480, 1440},
+         {1920, 0, 2560, 1440}},
+        {"no monitor for the window", true, nullptr, 1, {-1920, 0, 0, 1080}, toolkit},
+        {"the info call fails", true, fake.monitor, 0, {-1920, 0, 0, 1080}, toolkit},
+        {"no Win32", false, fake.monitor, 1, {-1920, 0, 0, 1080}, toolkit},
+    };
+    for (const auto& c : cases) {
+        desktop.has_table = c.has_table;
+        fake.monitor = c.monitor;
+        fake.info_result = c.info;
+        fake.monitor_rect = c.rect;
+        fake.log.clear();
+        EXPECT_EQ(a()._get_monitor_bounds(), c.want) << c.what;
+        if (c.has_table)
+            EXPECT_EQ(fake.count("MonitorFromWindow native 2"), 1) << c.what;
+        else
+            EXPECT_TRUE(fake.log.empty()) << c.what;
+    }
+}
+
+TEST_F(DesktopApp, FullScreenCoversTheWin32MonitorLeftOfThePrimary) {
+    fake.monitor_rect = {-1280, 0, 0, 1024};
+    start_app();
+    settle();
+    a().toggle_fullscreen();
+    advance(10);
+    EXPECT_EQ(window->size(), QSize(1280, 1024));
+    EXPECT_EQ(window->x(), -1280);
+    EXPECT_EQ(window->y(), 0);
+    a().toggle_fullscreen();
+    fake.log.clear();
+    advance(50);
+    // Leaving full screen themes the title bar again.
+    EXPECT_GE(applies(), 1);
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 
 #include "clock_app/main_window.h"
 #include "desktop/geometry_text.h"
+#include "desktop/native_window.h"
 
 #include <QGuiApplication>
 #include <QScreen>
@@ -64,5 +65,8 @@ void MinimalistClockApp::toggle_fullscreen() {
 }
 
 std::array<int, 4> MinimalistClockApp::_get_monitor_bounds() const {
+    // Win32 knows the monitor the window is on; without it, or when it fails, the toolkit.
+    if (const auto bounds = win32_monitor_bounds(seams.desktop, root))
+        return *bounds;
     return toolkit_monitor_bounds(root);
 }
