@@ -1,0 +1,51 @@
+// A program that runs the real application object with its alarm melody playing on an
+// ALSA file device, and closes its window when a line arrives on its input.
+#include "clock_app/clock_app.h"
+#include "clock_app/main_window.h"
+#include "desktop/desktop.h"
+#include "seams/dialogs.h"
+#include "seams/qt_scheduler.h"
+#include "settings_panel/event_router.h"
+#include "sound/alsa_tone_generator.h"
+#include "sound/cue_threads.h"
+#include "sound/ring_state.h"
+
+#include <QSocketNotifier>
+#include <string>
+#include <unistd.h>
+
+int main(int argc, char** argv) {
+    if (argc < 2)
+        return 2;
+    const std::string pcm = std::string("file:'") + argv[1] + "',raw";
+    RoutingApplication app(argc, argv);
+    EventRouter router;
+    RoutingApplication::set_router(&router);
+
+    static SystemTimeSource& time = *new SystemTimeSource;
+    QtScheduler scheduler;
+    DetachedCueThreads cue_threads;
+    QtDialogs dialogs;
+    NullDesktop desktop;
+    std::shared_ptr<ToneGenerator> tones = std::make_shared<AlsaToneGenerator>(pcm);
+
+    auto* window = new MainWindow;
+    window->resize(850, 500);
+    int rc = 0;
+    {
+        MinimalistClockApp clock(window,
+                                 {time, scheduler, cue_threads, tones, dialogs, desktop, router});
+        // The alarm's ring check does these two steps.
+        clock.alarm_ringing->begin(time.now() + 600);
+        clock.play_japanese_flute_loop();
+        QSocketNotifier input(STDIN_FILENO, QSocketNotifier::Read);
+        QObject::connect(&input, &QSocketNotifier::activated, window, [&] {
+            input.setEnabled(false);
+            window->close();
+        });
+        rc = app.exec();
+    }
+    RoutingApplication::set_router(nullptr);
+    delete window;
+    return rc;
+}
