@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <fcntl.h>
+#include <filesystem>
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
@@ -63,7 +64,8 @@ bool spawn_child(Child& c, const std::string& fifo) {
 
 TEST(ClosingWhileTheMelodyPlays, EndsTheProcessInTheMiddleOfANote) {
     const std::string fifo =
-        std::string(getcwd(nullptr, 0)) + "/melody_" + std::to_string(getpid()) + ".fifo";
+        (std::filesystem::current_path() / ("melody_" + std::to_string(getpid()) + ".fifo"))
+            .string();
     unlink(fifo.c_str());
     ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
     const int reader = open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
