@@ -4,6 +4,8 @@
 #include "harness/app_fixture.h"
 
 #include <QDBusConnection>
+#include <QDir>
+#include <QGuiApplication>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QSignalSpy>
@@ -170,6 +172,15 @@ TEST_F(NoBus, StartsAndClosesNormally) {
     close_app();
     EXPECT_TRUE(a().closed());
     EXPECT_TRUE(config_exists());
+}
+
+TEST_F(NoBus, IdentityAndDataFolder) {
+    start_app();
+    // The desktop entry's name, so the desktop finds the entry's icon and name.
+    EXPECT_EQ(QGuiApplication::desktopFileName(), "kelo-timing");
+    const QString data = linux_desktop.data_dir();
+    EXPECT_TRUE(QDir::isAbsolutePath(data)) << data.toStdString();
+    EXPECT_TRUE(data.endsWith("/share/kelo-timing")) << data.toStdString();
 }
 
 } // namespace
