@@ -356,6 +356,7 @@ class DesktopApp : public AppFixture {
         g_fake = &fake;
         desktop.table = fake.table();
         desktop.exe = exe_dir.path();
+        desktop_override = &desktop;
     }
     ~DesktopApp() override {
         app.reset();
@@ -364,15 +365,9 @@ class DesktopApp : public AppFixture {
         g_fake = nullptr;
     }
 
-    // As AppFixture::start, with the recording desktop; the fake learns the native handle.
-    void start_app() {
-        window = new MainWindow;
-        window->resize(850, 500);
-        fake.native = native_handle(window);
-        app = std::make_unique<MinimalistClockApp>(
-            window, AppSeams{clock, scheduler, cue_threads, tones, dialogs, desktop, router});
-        VirtualScheduler::flush_qt_events();
-    }
+    // The fake learns the native handle before the object is built on the window.
+    void on_window_created() override { fake.native = native_handle(window); }
+    void start_app() { start(); }
     int applies() const { return fake.count("SetWindowPos"); }
     // Lets every start-up re-application run, so what follows starts from quiet.
     void settle() {

@@ -101,11 +101,8 @@ class FullscreenTest : public AppFixture {
         }
         g_dark_mode_calls = &dark_mode_calls;
         g_scheduler = &scheduler;
-        window = new MainWindow;
-        window->resize(850, 500);
-        app = std::make_unique<MinimalistClockApp>(
-            window,
-            AppSeams{clock, scheduler, cue_threads, tones, dialogs, recording_desktop, router});
+        desktop_override = &recording_desktop;
+        start();
         advance(1100);
     }
     void TearDown() override {

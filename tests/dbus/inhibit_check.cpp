@@ -74,15 +74,10 @@ class LinuxDesktopApp : public AppFixture {
         delete window;
         window = nullptr;
     }
-    // As AppFixture::start, with the Linux desktop. Without the flush no answer from
-    // the bus can have been handled yet when this returns.
+    // Without the flush no answer from the bus can have been handled yet.
     void start_app(bool flush = true) {
-        window = new MainWindow;
-        window->resize(850, 500);
-        app = std::make_unique<MinimalistClockApp>(
-            window, AppSeams{clock, scheduler, cue_threads, tones, dialogs, linux_desktop, router});
-        if (flush)
-            VirtualScheduler::flush_qt_events();
+        desktop_override = &linux_desktop;
+        start(flush);
     }
     LinuxDesktop linux_desktop;
 };

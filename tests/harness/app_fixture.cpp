@@ -37,13 +37,16 @@ bool AppFixture::config_exists() const {
     return QFile::exists(QDir(dir.path()).filePath("kelo_config.json"));
 }
 
-void AppFixture::start() {
+void AppFixture::start(bool flush) {
     window = new MainWindow;
     window->resize(850, 500);
+    on_window_created();
     CueThreads& threads = virtual_cues ? static_cast<CueThreads&>(*virtual_cues) : cue_threads;
+    Desktop& chosen = desktop_override ? *desktop_override : desktop;
     app = std::make_unique<MinimalistClockApp>(
-        window, AppSeams{clock, scheduler, threads, tones, dialogs, desktop, router});
-    VirtualScheduler::flush_qt_events();
+        window, AppSeams{clock, scheduler, threads, tones, dialogs, chosen, router});
+    if (flush)
+        VirtualScheduler::flush_qt_events();
 }
 
 void AppFixture::use_virtual_sound() {

@@ -27,8 +27,11 @@ class AppFixture : public ::testing::Test {
     std::string read_config() const;
     bool config_exists() const;
 
-    // Constructs the application object (as main does) and shows the window.
-    void start();
+    // Constructs the application object (as main does) and shows the window. Without
+    // the flush nothing posted during construction has been handled yet.
+    void start(bool flush = true);
+    // Runs between creating the window and constructing the object on it.
+    virtual void on_window_created() {}
     void close_app();
     void advance(double ms) { scheduler.advance(ms); }
 
@@ -41,6 +44,7 @@ class AppFixture : public ::testing::Test {
     FakeDialogs dialogs;
     CountingCueThreads cue_threads;
     NullDesktop desktop;
+    Desktop* desktop_override = nullptr; // used instead of desktop when set
     std::shared_ptr<ToneGenerator> tones;
     EventRouter router;
     QTemporaryDir dir;
