@@ -30,8 +30,11 @@ void MinimalistClockApp::save_config() {
     file.setDirectWriteFallback(true);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Text))
         return;
+    // The text sits in Qt's buffer until flushed, and commit() renames even when that
+    // flush fails (a full disk): flush first, or a cut-off file replaces a whole one.
     if (file.write(text.data(), static_cast<qint64>(text.size())) !=
-        static_cast<qint64>(text.size())) {
+            static_cast<qint64>(text.size()) ||
+        !file.flush()) {
         file.cancelWriting();
         return;
     }

@@ -1,0 +1,218 @@
+// Child process of the crash-safe save test: the real application object, on virtual
+// time, saving numbered settings states through save_config in its working directory.
+//
+//   save_child loop <first> <expect>       saves first, first+1, ... until killed
+//   save_child count <first> <n> <expect>  saves n states, closes the window, exits 0
+//   save_child full-disk <k> <expect>      saves k with the file size limited to 64 bytes,
+//                                          then closes with the limit lifted
+//   save_child unwritable <k> <expect>     saves k and closes without the right to write
+//                                          (as nobody when started as root)
+//
+// <expect> is the state the settings file holds at start (-1: none, the defaults); the
+// child checks that it loaded exactly that. Progress goes to stdout one line at a time:
+// "ready", "saving <k>" and "saved <k>" around each save of the loop, "saved <k>"
+// after each of count's, "saved-once" (then it waits for "go" on stdin), "ok", or
+// "fail <why>" before a non-zero exit.
+#include "clock_app/clock_app.h"
+#include "clock_app/main_window.h"
+#include "desktop/desktop.h"
+#include "harness/fakes.h"
+#include "harness/virtual_scheduler.h"
+#include "reliability/saved_states.h"
+#include "settings_panel/event_router.h"
+
+#include <QLabel>
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <grp.h>
+#include <memory>
+#include <string>
+#include <sys/prctl.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr std::int64_t MAX_LOOP_SAVES = 10'000'000; // an orphaned child still ends
+
+void say(const std::string& line) {
+    const std::string out = line + "\n";
+    std::size_t done = 0;
+    while (done < out.size()) {
+        const ssize_t n = ::write(STDOUT_FILENO, out.data() + done, out.size() - done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            std::_Exit(4); // the parent is gone
+        done += static_cast<std::size_t>(n);
+    }
+}
+
+[[noreturn]] void fail(const std::string& why) {
+    say("fail " + why);
+    std::_Exit(1);
+}
+
+// Blocks until the parent has looked at the directory and writes "go".
+void wait_for_go() {
+    char buf[8];
+    std::size_t got = 0;
+    while (got < 3) {
+        const ssize_t n = ::read(STDIN_FILENO, buf + got, 3 - got);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            fail("no go from the parent");
+        got += static_cast<std::size_t>(n);
+    }
+    if (std::memcmp(buf, "go\n", 3) != 0)
+        fail("unexpected word from the parent");
+}
+
+std::string shown_digits(const MinimalistClockApp& app) {
+    std::string out;
+    for (QLabel* l : app.digit_labels)
+        if (!l->isHidden())
+            out += l->text().toStdString();
+    return out;
+}
+
+// As root the directory's permissions do not bind; become nobody so they do.
+void drop_privileges() {
+    if (::geteuid() != 0)
+        return;
+    const gid_t nobody_gid = 65534;
+    const uid_t nobody_uid = 65534;
+    if (::setgroups(0, nullptr) != 0 || ::setgid(nobody_gid) != 0 || ::setuid(nobody_uid) != 0)
+        fail(std::string("cannot drop privileges: ") + std::strerror(errno));
+    if (::setuid(0) == 0)
+        fail("privileges came back");
+    // Changing users makes the process undumpable; a leak checker that attaches to
+    // its own threads needs it dumpable again.
+    ::prctl(PR_SET_DUMPABLE, 1);
+}
+
+struct Child {
+    FakeTimeSource clock{1'773'493'200.0};
+    VirtualScheduler scheduler{clock};
+    FakeDialogs dialogs;
+    CountingCueThreads cue_threads;
+    NullDesktop desktop;
+    EventRouter router;
+    MainWindow* window = nullptr;
+    std::unique_ptr<MinimalistClockApp> app;
+
+    explicit Child(std::int64_t expect) {
+        RoutingApplication::set_router(&router);
+        window = new MainWindow;
+        window->resize(850, 500);
+        app = std::make_unique<MinimalistClockApp>(
+            window, AppSeams{clock, scheduler, cue_threads, nullptr, dialogs, desktop, router});
+        VirtualScheduler::flush_qt_events();
+        const PersistedSettings want = expect < 0 ? PersistedSettings{} : saved_state(expect);
+        if (!(settings() == want))
+            fail("loaded settings differ from state " + std::to_string(expect));
+    }
+    ~Child() {
+        app.reset();
+        RoutingApplication::set_router(nullptr);
+        delete window;
+    }
+
+    PersistedSettings& settings() { return *app; }
+
+    void save(std::int64_t k) {
+        settings() = saved_state(k);
+        app->save_config();
+    }
+
+    // After a save that could not reach the disk: the values stay in memory and the
+    // clock goes on; closing (which saves again) ends the run normally.
+    void keep_running_then_close(std::int64_t k) {
+        if (!(settings() == saved_state(k)))
+            fail("settings in memory changed after a failed save");
+        const std::string before = shown_digits(*app);
+        scheduler.advance(3000);
+        if (app->closed() || shown_digits(*app) == before)
+            fail("the clock stopped after a failed save");
+        if (!(settings() == saved_state(k)))
+            fail("settings in memory changed while running");
+        window->close();
+        VirtualScheduler::flush_qt_events();
+        if (!app->closed())
+            fail("the window did not close");
+    }
+};
+
+std::int64_t arg(char** argv, int i) {
+    return std::strtoll(argv[i], nullptr, 10);
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 4)
+        return 2;
+    const std::string mode = argv[1];
+    if (mode == "unwritable")
+        drop_privileges();
+    if (mode == "full-disk")
+        std::signal(SIGXFSZ, SIG_IGN); // a write past the limit fails instead of killing
+
+    setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    int qt_argc = 1;
+    RoutingApplication qt(qt_argc, argv);
+
+    if (mode == "loop") {
+        Child c(arg(argv, 3));
+        say("ready");
+        const std::int64_t first = arg(argv, 2);
+        for (std::int64_t k = first; k < first + MAX_LOOP_SAVES; ++k) {
+            say("saving " + std::to_string(k));
+            c.save(k);
+            say("saved " + std::to_string(k));
+        }
+        return 3;
+    }
+    if (mode == "count" && argc >= 5) {
+        Child c(arg(argv, 4));
+        say("ready");
+        const std::int64_t first = arg(argv, 2);
+        for (std::int64_t k = first; k < first + arg(argv, 3); ++k) {
+            c.save(k);
+            say("saved " + std::to_string(k));
+        }
+        c.window->close();
+        VirtualScheduler::flush_qt_events();
+        say("ok");
+        return 0;
+    }
+    if (mode == "full-disk" || mode == "unwritable") {
+        Child c(arg(argv, 3));
+        say("ready");
+        const std::int64_t k = arg(argv, 2);
+        rlimit old{};
+        if (mode == "full-disk") {
+            ::getrlimit(RLIMIT_FSIZE, &old);
+            rlimit small = old;
+            small.rlim_cur = 64; // less than any settings file
+            if (::setrlimit(RLIMIT_FSIZE, &small) != 0)
+                fail("cannot limit the file size");
+        }
+        c.save(k);
+        say("saved-once");
+        wait_for_go();
+        if (mode == "full-disk") {
+            // Room again: the next save, the one on closing, goes through.
+            if (::setrlimit(RLIMIT_FSIZE, &old) != 0)
+                fail("cannot lift the file size limit");
+        }
+        c.keep_running_then_close(k);
+        say("ok");
+        return 0;
+    }
+    return 2;
+}
