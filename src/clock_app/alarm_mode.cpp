@@ -124,9 +124,8 @@ void MinimalistClockApp::_build_alarm_section(QGroupBox* frame, QVBoxLayout* lay
     }
     pack_in_column(layout, row, Pack::centre, 0, 4, 4);
 
-    QPushButton* save_btn = panel_button(frame, "Save & Enable Alarm", 9);
-    save_btn->setObjectName("save_alarm_btn");
-    add_hover_effect(save_btn);
-    QObject::connect(save_btn, &QPushButton::clicked, save_btn, [this] { apply_alarm_settings(); });
-    pack_in_column(layout, save_btn, Pack::centre, 0, 4, 4);
+    pack_in_column(layout,
+                   _section_button(frame, "Save & Enable Alarm", 9, "save_alarm_btn",
+                                   &MinimalistClockApp::apply_alarm_settings),
+                   Pack::centre, 0, 4, 4);
 }

@@ -199,6 +199,12 @@ class MinimalistClockApp : public PersistedSettings {
     void handle_spacebar();
     bool is_paused_active() const;
 
+    // ---- Core: widgets every mode section has (clock_app/section_widgets.cpp) ----
+    QPushButton* _section_button(QWidget* parent, const char* text, int pt, const char* name,
+                                 void (MinimalistClockApp::*action)());
+    QCheckBox* _progress_check(QWidget* parent, const char* name, bool checked,
+                               void (MinimalistClockApp::*toggle)());
+
     // ---- Core: timer (clock_app/timer_mode.cpp) ----------------------------------
     void _tick_timer();
     void apply_timer_settings();

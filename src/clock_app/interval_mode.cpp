@@ -158,17 +158,12 @@ void MinimalistClockApp::_build_interval_section(QGroupBox* frame, QVBoxLayout* 
         pack_in_column(layout, row, Pack::fill, 8, entry_row.pady_top, entry_row.pady_bottom);
     }
 
-    QPushButton* set_btn = panel_button(frame, "Set & Reset Interval", 9);
-    set_btn->setObjectName("set_reset_interval_btn");
-    add_hover_effect(set_btn);
-    QObject::connect(set_btn, &QPushButton::clicked, set_btn,
-                     [this] { apply_interval_settings(); });
-    pack_in_column(layout, set_btn, Pack::centre, 0, 4, 4);
+    pack_in_column(layout,
+                   _section_button(frame, "Set & Reset Interval", 9, "set_reset_interval_btn",
+                                   &MinimalistClockApp::apply_interval_settings),
+                   Pack::centre, 0, 4, 4);
 
-    interval_prog_var =
-        panel_check(frame, "Show Minimalist Progress Bar", 9, show_interval_progress);
-    interval_prog_var->setObjectName("interval_prog_var");
-    QObject::connect(interval_prog_var, &QCheckBox::toggled, interval_prog_var,
-                     [this](bool) { toggle_interval_progress(); });
+    interval_prog_var = _progress_check(frame, "interval_prog_var", show_interval_progress,
+                                        &MinimalistClockApp::toggle_interval_progress);
     pack_in_column(layout, interval_prog_var, Pack::west, 8, 4, 4);
 }

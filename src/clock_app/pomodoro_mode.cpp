@@ -103,18 +103,14 @@ void MinimalistClockApp::_build_pomodoro_section(QGroupBox* frame, QVBoxLayout* 
     pomo_custom_entry = panel_entry(custom_row, 22, 9, false, CUSTOM_PREFILL);
     pomo_custom_entry->setObjectName("pomo_custom_entry");
     pack_in_row(c, pomo_custom_entry, 2);
-    QPushButton* apply_btn = panel_button(custom_row, "Apply", 8);
-    apply_btn->setObjectName("pomo_apply_btn");
-    add_hover_effect(apply_btn);
-    QObject::connect(apply_btn, &QPushButton::clicked, apply_btn,
-                     [this] { apply_custom_pomodoro_inline(); });
-    pack_in_row(c, apply_btn, 2);
+    pack_in_row(c,
+                _section_button(custom_row, "Apply", 8, "pomo_apply_btn",
+                                &MinimalistClockApp::apply_custom_pomodoro_inline),
+                2);
     c->addStretch(1);
     pack_in_column(layout, custom_row, Pack::fill, 8, 2, 2);
 
-    pomo_prog_var = panel_check(frame, "Show Minimalist Progress Bar", 9, show_pomo_progress);
-    pomo_prog_var->setObjectName("pomo_prog_var");
-    QObject::connect(pomo_prog_var, &QCheckBox::toggled, pomo_prog_var,
-                     [this](bool) { toggle_pomo_progress(); });
+    pomo_prog_var = _progress_check(frame, "pomo_prog_var", show_pomo_progress,
+                                    &MinimalistClockApp::toggle_pomo_progress);
     pack_in_column(layout, pomo_prog_var, Pack::west, 8, 4, 4);
 }

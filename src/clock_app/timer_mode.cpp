@@ -89,15 +89,12 @@ void MinimalistClockApp::_build_timer_section(QGroupBox* frame, QVBoxLayout* lay
     pack_in_row(r, t_sec_entry, 2);
     pack_in_column(layout, row, Pack::centre, 0, 4, 4);
 
-    QPushButton* set_btn = panel_button(frame, "Set & Reset Timer", 9);
-    set_btn->setObjectName("set_reset_timer_btn");
-    add_hover_effect(set_btn);
-    QObject::connect(set_btn, &QPushButton::clicked, set_btn, [this] { apply_timer_settings(); });
-    pack_in_column(layout, set_btn, Pack::centre, 0, 4, 4);
+    pack_in_column(layout,
+                   _section_button(frame, "Set & Reset Timer", 9, "set_reset_timer_btn",
+                                   &MinimalistClockApp::apply_timer_settings),
+                   Pack::centre, 0, 4, 4);
 
-    timer_prog_var = panel_check(frame, "Show Minimalist Progress Bar", 9, show_timer_progress);
-    timer_prog_var->setObjectName("timer_prog_var");
-    QObject::connect(timer_prog_var, &QCheckBox::toggled, timer_prog_var,
-                     [this](bool) { toggle_timer_progress(); });
+    timer_prog_var = _progress_check(frame, "timer_prog_var", show_timer_progress,
+                                     &MinimalistClockApp::toggle_timer_progress);
     pack_in_column(layout, timer_prog_var, Pack::centre, 0, 2, 2);
 }
