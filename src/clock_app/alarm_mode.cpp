@@ -46,7 +46,10 @@ void MinimalistClockApp::_alarm_steps(const LocalDateTime& reading) {
             alarm_last_fired_date = std::move(today);
         }
     }
-    // 2. Ring timeout.
+    // 2. Ring timeout. A clock set back must not stretch the ring: it ends at most its
+    // length after the step.
+    if (is_alarm_ringing())
+        alarm_ringing->limit_end_time(now + RING_SECONDS);
     if (is_alarm_ringing() && now > alarm_ring_end_time())
         stop_alarm();
     // 3. The stop-alarm button follows the ringing and the mode; touched only when

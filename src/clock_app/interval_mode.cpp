@@ -34,8 +34,8 @@ void MinimalistClockApp::handle_interval_toggle() {
     }
     if (interval_running) {
         // The status line keeps showing the phase and round.
-        interval_remaining_seconds =
-            std::max<std::int64_t>(0, whole_seconds_left(interval_end_timestamp, now));
+        interval_remaining_seconds = std::max<std::int64_t>(
+            0, countdown_seconds_left(interval_end_timestamp, interval_remaining_seconds, now));
         interval_running = false;
         return;
     }
@@ -54,7 +54,8 @@ void MinimalistClockApp::update_interval_state() {
     if (!interval_running)
         return;
     const double now = seams.time.now();
-    interval_remaining_seconds = whole_seconds_left(interval_end_timestamp, now);
+    interval_remaining_seconds =
+        countdown_seconds_left(interval_end_timestamp, interval_remaining_seconds, now);
     if (interval_remaining_seconds > 0)
         return;
     // At most one phase change per tick, the new phase timed from this tick.

@@ -19,7 +19,9 @@ void toggle_countdown(bool& running, std::int64_t& remaining, double& end_timest
         end_timestamp = now + static_cast<double>(remaining);
     } else {
         running = false;
-        remaining = std::max<std::int64_t>(0, whole_seconds_left(end_timestamp, now));
+        // Running, remaining is the last tick's; stopped at zero it is 0 and stays so.
+        remaining =
+            std::max<std::int64_t>(0, countdown_seconds_left(end_timestamp, remaining, now));
     }
 }
 } // namespace

@@ -30,6 +30,12 @@ class RingState {
         return _word.compare_exchange_strong(expected, token & ~Token{1});
     }
     double end_time() const { return _end_time.load(); }
+    // Brings the end time forward to latest if it lies later (the clock was set back);
+    // the ring stays the same one. Only the user-interface thread writes the end time.
+    void limit_end_time(double latest) {
+        if (_end_time.load() > latest)
+            _end_time.store(latest);
+    }
 
   private:
     std::atomic<Token> _word{0};
