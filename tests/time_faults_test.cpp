@@ -1,0 +1,519 @@
+// The wall clock set back an hour or forward a day while each mode runs, and the
+// daylight-saving changes around the alarm, on Berlin's zone rules. Every case ends in
+// a defined state: no countdown that gains the step or never ends, no second ring
+// that a clock step or a repeated hour would cause.
+#include "clock_app/time_text.h"
+#include "harness/mode_fixture.h"
+#include "persistence/settings_file.h"
+#include "sound/ring_state.h"
+
+#include <QPushButton>
+#include <cmath>
+#include <cstdlib>
+#include <ctime>
+#include <limits>
+#include <string>
+
+namespace {
+
+// Seconds since the epoch of a UTC date and time.
+double utc(int y, int m, int d, int hh, int mm, int ss) {
+    // Days from the civil date (proleptic Gregorian).
+    y -= m <= 2;
+    const int era = (y >= 0 ? y : y - 399) / 400;
+    const int yoe = y - era * 400;
+    const int doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
+    const int doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+    const long long days = static_cast<long long>(era) * 146097 + doe - 719468;
+    return static_cast<double>(days * 86400 + hh * 3600 + mm * 60 + ss);
+}
+
+constexpr double HOUR = 3600;
+constexpr double DAY = 86400;
+
+// ---- The pure pieces ----------------------------------------------------------------
+
+TEST(CountdownClock, ASetBackClockLendsNoTime) {
+    struct Case {
+        const char* what;
+        double end;
+        std::int64_t last_left;
+        double now;
+        std::int64_t left;
+        double end_after;
+    } cases[] = {
+        {"at its start", 1000, 300, 700, 300, 1000},
+        {"time passing", 1000, 300, 710.5, 289, 1000},
+        {"less than a second left", 1000, 1, 999.2, 0, 1000},
+        {"set back an hour", 1000, 289, 710.5 - HOUR, 289, 710.5 - HOUR + 289},
+        {"set back less than has passed", 1000, 289, 705, 289, 994},
+        {"forward a day", 1000, 289, 710.5 + DAY, -86'110, 1000},
+        // Stopped at zero with an old end still ahead: zero it stays.
+        {"stopped at zero", 5000, 0, 1000, 0, 1000},
+    };
+    for (const Case& c : cases) {
+        double end = c.end;
+        EXPECT_EQ(countdown_seconds_left(end, c.last_left, c.now), c.left) << c.what;
+        EXPECT_DOUBLE_EQ(end, c.end_after) << c.what;
+    }
+}
+
+TEST(StopwatchText, ElapsedTimeBelowZeroReadsZero) {
+    for (double e : {-0.001, -0.5, -3590.25, -1e18, -std::numeric_limits<double>::infinity(),
+                     std::numeric_limits<double>::quiet_NaN()})
+        EXPECT_EQ(stopwatch_text(e), "00:00:00.00") << e;
+    EXPECT_EQ(stopwatch_text(0.5), "00:00:00.50");
+    EXPECT_EQ(stopwatch_text(86410.25), "24:00:10.25");
+}
+
+TEST(RingEnd, ALimitOnlyBringsALaterEndForward) {
+    RingState ring;
+    const RingState::Token token = ring.begin(5000);
+    ring.limit_end_time(4000);
+    EXPECT_EQ(ring.end_time(), 4000);
+    ring.limit_end_time(4500);
+    EXPECT_EQ(ring.end_time(), 4000);
+    // Still the same ring: its melody plays on.
+    EXPECT_TRUE(ring.is_current(token));
+    EXPECT_TRUE(ring.ringing());
+}
+
+// ---- The modes on the real window -----------------------------------------------------
+
+class TimeFaults : public ModeFixture {
+  protected:
+    TimeFaults() {
+        if (const char* tz = std::getenv("TZ"))
+            _old_tz = tz;
+        setenv("TZ", "Europe/Berlin", 1);
+        tzset();
+    }
+    ~TimeFaults() override {
+        if (_old_tz.empty())
+            unsetenv("TZ");
+        else
+            setenv("TZ", _old_tz.c_str(), 1);
+        tzset();
+    }
+
+    // Starts the program at wall-clock time t with these settings, sound on virtual time.
+    void start_at(double t, const PersistedSettings& settings = {}) {
+        write_config(settings_to_json(settings));
+        clock.set(t);
+        use_virtual_sound();
+        start();
+        advance(30);
+    }
+    static PersistedSettings alarm_at(int hour, int minute) {
+        PersistedSettings s;
+        s.is_24hr = true;
+        s.alarm_hour = hour;
+        s.alarm_minute = minute;
+        s.alarm_active = true;
+        s.alarm_configured = true;
+        return s;
+    }
+    // The wall clock moves by hand; then one tick sees it.
+    void step_clock(double seconds) {
+        clock.advance(seconds);
+        advance(30);
+    }
+    int rings() const { return static_cast<int>(app->alarm_ringing->current() >> 1); }
+    int cues() const { return virtual_cues->started(); }
+    // The ticks go on: the clock's digits change with the time.
+    void expect_ticking() {
+        show_mode("clock");
+        const std::string before = digits();
+        advance(1'100);
+        EXPECT_NE(digits(), before) << "the display stopped";
+    }
+
+    // 10:00:00 on a summer day in Berlin (08:00 UTC).
+    const double SUMMER = utc(2026, 6, 10, 8, 0, 0);
+
+  private:
+    std::string _old_tz;
+};
+
+// Timer: set back, it goes on from where it stood and ends after what it had left;
+// forward, it ends at its next tick.
+TEST_F(TimeFaults, TimerSetBackAnHourGoesOnFromWhereItStood) {
+    start_at(SUMMER);
+    show_mode("timer");
+    press_display();
+    advance(10'000);
+    const std::int64_t left = a().timer_remaining_seconds;
+    ASSERT_GT(left, 280);
+    ASSERT_LT(left, 300);
+    step_clock(-HOUR);
+    EXPECT_TRUE(a().timer_running);
+    EXPECT_EQ(a().timer_remaining_seconds, left);
+    EXPECT_EQ(digits(), hms_text(left));
+    // It ends once what it had left has passed, with one beep.
+    clock.advance(static_cast<double>(left) - 2);
+    advance(1'000);
+    EXPECT_TRUE(a().timer_running);
+    advance(2'000);
+    EXPECT_FALSE(a().timer_running);
+    EXPECT_EQ(a().timer_remaining_seconds, 300);
+    EXPECT_EQ(cues(), 1);
+    expect_ticking();
+}
+
+TEST_F(TimeFaults, TimerClockForwardADayEndsItAtTheNextTick) {
+    start_at(SUMMER);
+    show_mode("timer");
+    press_display();
+    advance(10'000);
+    step_clock(DAY);
+    EXPECT_FALSE(a().timer_running);
+    EXPECT_EQ(a().timer_remaining_seconds, 300);
+    EXPECT_EQ(digits(), "00:05:00");
+    EXPECT_EQ(cues(), 1);
+    advance(5'000);
+    EXPECT_EQ(cues(), 1);
+}
+
+TEST_F(TimeFaults, APausedTimerIgnoresTheClock) {
+    start_at(SUMMER);
+    show_mode("timer");
+    press_display();
+    advance(10'000);
+    press_display();
+    const std::int64_t left = a().timer_remaining_seconds;
+    for (double s : {-HOUR, DAY}) {
+        step_clock(s);
+        EXPECT_EQ(a().timer_remaining_seconds, left) << s;
+        EXPECT_FALSE(a().timer_running) << s;
+    }
+}
+
+// Set back while shown elsewhere, then paused before any tick of its own mode: the
+// pause keeps what it had left, not the step.
+TEST_F(TimeFaults, PauseRightAfterASetBackKeepsWhatWasLeft) {
+    start_at(SUMMER);
+    show_mode("timer");
+    press_display();
+    advance(10'000);
+    const std::int64_t left = a().timer_remaining_seconds;
+    show_mode("clock");
+    clock.advance(-HOUR);
+    a().set_mode("timer");
+    a().handle_display_click(); // the next press, before the timer's own tick
+    EXPECT_FALSE(a().timer_running);
+    EXPECT_EQ(a().timer_remaining_seconds, left);
+}
+
+// Stopwatch: its elapsed time follows the wall clock. Set back past its start it reads
+// 00:00:00.00 (never a negative time) until the clock has caught up; forward a day it
+// has run a day.
+TEST_F(TimeFaults, StopwatchSetBackPastItsStartReadsZeroUntilTheClockCatchesUp) {
+    start_at(SUMMER);
+    show_mode("stopwatch");
+    press_display();
+    advance(10'000);
+    step_clock(-HOUR);
+    EXPECT_TRUE(a().sw_running);
+    EXPECT_EQ(digits(), "00:00:00.00");
+    advance(1'000);
+    EXPECT_EQ(digits(), "00:00:00.00");
+    // Paused below zero: still zero, and it does not count as paused part-way.
+    press_display();
+    EXPECT_FALSE(a().sw_running);
+    EXPECT_LT(a().sw_elapsed, 0);
+    advance(300);
+    EXPECT_EQ(digits(), "00:00:00.00");
+    EXPECT_FALSE(a()._bounce_active);
+    // Running again, it counts up once the clock has made up the hour.
+    press_display();
+    step_clock(HOUR);
+    EXPECT_EQ(digits().substr(0, 7), "00:00:1");
+    EXPECT_TRUE(a().sw_running);
+}
+
+TEST_F(TimeFaults, StopwatchClockForwardADayHasRunADay) {
+    start_at(SUMMER);
+    show_mode("stopwatch");
+    press_display();
+    advance(10'000);
+    step_clock(DAY);
+    EXPECT_EQ(digits().substr(0, 8), "24:00:10");
+    expect_ticking();
+}
+
+// Pomodoro: set back, the phase goes on from where it stood; forward, exactly one phase
+// ends, with one beep, and the next starts in full.
+class PomodoroTimeFaults : public TimeFaults {
+  protected:
+    void SetUp() override {
+        PersistedSettings s;
+        s.pomodoro_phases = {{"Work", 1500}, {"Break", 300}};
+        s.pomodoro_configured = true;
+        start_at(SUMMER, s);
+        show_mode("pomodoro");
+        press_display();
+        advance(10'000);
+    }
+};
+
+TEST_F(PomodoroTimeFaults, SetBackAnHourTheWorkPhaseGoesOn) {
+    const std::int64_t left = a().pomodoro_remaining_seconds;
+    ASSERT_LT(left, 1500);
+    step_clock(-HOUR);
+    EXPECT_EQ(a().pomodoro_remaining_seconds, left);
+    EXPECT_EQ(digits(), countdown_text(left));
+    EXPECT_EQ(status(), "POMODORO: WORK (1/2)");
+    clock.advance(static_cast<double>(left));
+    advance(1'000);
+    EXPECT_EQ(status(), "POMODORO: BREAK (2/2)");
+    EXPECT_EQ(cues(), 1);
+    EXPECT_LE(a().pomodoro_remaining_seconds, 300);
+}
+
+TEST_F(PomodoroTimeFaults, ForwardADayOnePhaseEnds) {
+    step_clock(DAY);
+    EXPECT_EQ(status(), "POMODORO: BREAK (2/2)");
+    EXPECT_EQ(a().pomodoro_remaining_seconds, 300);
+    EXPECT_TRUE(a().pomodoro_running);
+    EXPECT_EQ(cues(), 1);
+    advance(5'000);
+    EXPECT_EQ(cues(), 1);
+    EXPECT_NEAR(a().pomodoro_remaining_seconds, 295, 1);
+}
+
+// A sequence whose first phase lasts 0 minutes, chosen while another one ran with
+// twenty minutes left, stays stopped at zero: presses do not pick up the old end.
+TEST_F(PomodoroTimeFaults, StoppedAtZeroStaysThereWhateverEndWasLeftBehind) {
+    ASSERT_TRUE(a().pomodoro_running);
+    a().set_pomodoro_sequence_inline({{"Work", 0}, {"Break", 300}});
+    advance(30);
+    for (int press = 0; press < 3; ++press) {
+        advance(300);
+        press_display();
+        advance(30);
+        EXPECT_FALSE(a().pomodoro_running) << press;
+        EXPECT_EQ(a().pomodoro_remaining_seconds, 0) << press;
+        EXPECT_EQ(digits(), "00:00") << press;
+    }
+}
+
+// Interval: the same rules as the pomodoro, with the phase-start cue.
+class IntervalTimeFaults : public TimeFaults {
+  protected:
+    void SetUp() override {
+        start_at(SUMMER);
+        show_mode("interval");
+        press_display();
+        advance(10'000);
+        ASSERT_EQ(cues(), 1); // the start
+    }
+};
+
+TEST_F(IntervalTimeFaults, SetBackAnHourTheWorkPhaseGoesOn) {
+    const std::int64_t left = a().interval_remaining_seconds;
+    ASSERT_LT(left, 40);
+    step_clock(-HOUR);
+    EXPECT_EQ(a().interval_remaining_seconds, left);
+    EXPECT_EQ(status(), "INTERVAL: WORK (1/8)");
+    clock.advance(static_cast<double>(left));
+    advance(1'000);
+    EXPECT_EQ(status(), "INTERVAL: BREAK (1/8)");
+    EXPECT_EQ(cues(), 2);
+}
+
+TEST_F(IntervalTimeFaults, PausedRightAfterASetBackKeepsWhatWasLeft) {
+    const std::int64_t left = a().interval_remaining_seconds;
+    clock.advance(-HOUR);
+    a().handle_display_click();
+    EXPECT_FALSE(a().interval_running);
+    EXPECT_EQ(a().interval_remaining_seconds, left);
+}
+
+TEST_F(IntervalTimeFaults, ForwardADayOnePhaseChanges) {
+    step_clock(DAY);
+    EXPECT_EQ(status(), "INTERVAL: BREAK (1/8)");
+    EXPECT_EQ(a().interval_remaining_seconds, 20);
+    EXPECT_EQ(cues(), 2);
+    advance(5'000);
+    EXPECT_EQ(cues(), 2);
+}
+
+// Clock: it shows what the clock says, and goes on ticking.
+TEST_F(TimeFaults, ClockShowsTheSteppedTime) {
+    start_at(SUMMER);
+    EXPECT_EQ(digits(), "10:00:00 AM");
+    step_clock(-HOUR);
+    advance(1'000);
+    EXPECT_EQ(digits(), "09:00:01 AM");
+    step_clock(DAY + HOUR);
+    advance(1'000);
+    EXPECT_EQ(digits(), "10:00:02 AM");
+    expect_ticking();
+}
+
+// Alarm: one ring per calendar date. A ring set back an hour still ends within its
+// 600 s, and the alarm's minute coming round again that date does not ring again.
+TEST_F(TimeFaults, AlarmSetBackAnHourWhileRinging) {
+    start_at(SUMMER - 5, alarm_at(10, 0));
+    show_mode("alarm");
+    advance(6'000);
+    ASSERT_TRUE(a().is_alarm_ringing());
+    ASSERT_EQ(rings(), 1);
+    advance(10'000);
+    step_clock(-HOUR);
+    ASSERT_TRUE(a().is_alarm_ringing());
+    const double stepped = clock.now();
+    EXPECT_LE(a().alarm_ring_end_time(), stepped + 600 + 1e-6);
+    clock.advance(590);
+    advance(1'000);
+    EXPECT_TRUE(a().is_alarm_ringing());
+    advance(10'000);
+    EXPECT_FALSE(a().is_alarm_ringing());
+    // The melody heard it too: no thread plays on.
+    advance(3'000);
+    EXPECT_EQ(virtual_cues->running(), 0);
+    // 10:00 again, the same date: quiet.
+    clock.set(SUMMER - 5);
+    advance(70'000);
+    EXPECT_FALSE(a().is_alarm_ringing());
+    EXPECT_EQ(rings(), 1);
+    // The next day it rings as always.
+    clock.set(SUMMER + DAY - 5);
+    advance(6'000);
+    EXPECT_TRUE(a().is_alarm_ringing());
+    EXPECT_EQ(rings(), 2);
+}
+
+TEST_F(TimeFaults, AlarmStoppedThenSetBackAnHourStaysQuiet) {
+    start_at(SUMMER - 5, alarm_at(10, 0));
+    show_mode("alarm");
+    advance(6'000);
+    ASSERT_TRUE(a().is_alarm_ringing());
+    advance(300);
+    key(Qt::Key_Space);
+    ASSERT_FALSE(a().is_alarm_ringing());
+    clock.advance(60);
+    step_clock(-HOUR);
+    clock.set(SUMMER - 5);
+    advance(70'000);
+    EXPECT_EQ(rings(), 1);
+    EXPECT_FALSE(a().is_alarm_ringing());
+}
+
+// Forward a day past the alarm's minute: that minute was missed, as on a machine that
+// slept; the day after rings once.
+TEST_F(TimeFaults, AlarmClockForwardADayPastItsMinuteMissesIt) {
+    start_at(SUMMER, alarm_at(10, 30));
+    show_mode("alarm");
+    step_clock(DAY + HOUR); // 11:00 the next day
+    advance(5'000);
+    EXPECT_EQ(rings(), 0);
+    clock.set(SUMMER + 2 * DAY + 30 * 60 - 5);
+    advance(6'000);
+    EXPECT_TRUE(a().is_alarm_ringing());
+    EXPECT_EQ(rings(), 1);
+    advance(60'000);
+    EXPECT_EQ(rings(), 1);
+}
+
+// Forward a day into the alarm's minute while it rings: the clock now shows another
+// date's alarm minute, and that date gets its ring; one ring sounds, not two.
+TEST_F(TimeFaults, AlarmClockForwardADayIntoItsMinuteIsThatDaysRing) {
+    start_at(SUMMER - 5, alarm_at(10, 0));
+    show_mode("alarm");
+    advance(10'000);
+    ASSERT_EQ(rings(), 1);
+    step_clock(DAY);
+    EXPECT_TRUE(a().is_alarm_ringing());
+    EXPECT_EQ(rings(), 2);
+    EXPECT_EQ(a().alarm_last_fired_date, std::optional<std::string>("2026-06-11"));
+    EXPECT_NEAR(a().alarm_ring_end_time(), clock.now() + 600, 0.1);
+    advance(60'000);
+    EXPECT_EQ(rings(), 2);
+    EXPECT_EQ(virtual_cues->running(), 1); // the newer melody alone
+}
+
+// ---- Daylight-saving changes ----------------------------------------------------------
+
+// 25 October 2026: at 03:00 summer time the clocks go back to 02:00, so 02:30 comes
+// twice. It rings the first time only; a new save or a fresh run in the second 02:30
+// rings, as they always do.
+TEST_F(TimeFaults, RepeatedHourRingsOnce) {
+    const double first = utc(2026, 10, 25, 0, 30, 0);  // 02:30 CEST
+    const double second = utc(2026, 10, 25, 1, 30, 0); // 02:30 CET
+    start_at(first - 5, alarm_at(2, 30));
+    show_mode("alarm");
+    advance(6'000);
+    ASSERT_TRUE(a().is_alarm_ringing());
+    EXPECT_EQ(digits(), "02:30:00");
+    advance(10'000);
+    key(Qt::Key_Space);
+    ASSERT_FALSE(a().is_alarm_ringing());
+    clock.set(second - 5);
+    advance(15'000);
+    EXPECT_EQ(a().seams.time.local_now().minute, 30);
+    EXPECT_EQ(rings(), 1);
+    EXPECT_FALSE(a().is_alarm_ringing());
+
+    // Saved again in the second 02:30: it rings again.
+    open_panel();
+    set_entry("a_hr_entry", "02");
+    set_entry("a_min_entry", "30");
+    click(find<QPushButton>("save_alarm_btn"));
+    advance(100);
+    EXPECT_TRUE(a().is_alarm_ringing());
+    EXPECT_EQ(rings(), 2);
+}
+
+TEST_F(TimeFaults, AFreshRunInTheRepeatedHourRings) {
+    start_at(utc(2026, 10, 25, 1, 30, 10), alarm_at(2, 30)); // 02:30:10 CET
+    EXPECT_TRUE(a().is_alarm_ringing());
+    EXPECT_EQ(rings(), 1);
+}
+
+// 29 March 2026: at 02:00 winter time the clocks jump to 03:00, so 02:30 never comes.
+// An alarm set inside the skipped hour does not ring that day, as for a minute the
+// program did not run; it rings the next day. An alarm on the first minute after the
+// jump rings at once.
+TEST_F(TimeFaults, SkippedHourIsMissedThatDay) {
+    start_at(utc(2026, 3, 29, 0, 59, 50), alarm_at(2, 30)); // 01:59:50 CET
+    advance(20'000);
+    EXPECT_EQ(a().seams.time.local_now().hour, 3);
+    clock.set(utc(2026, 3, 29, 1, 31, 0)); // 03:31 CEST
+    advance(5'000);
+    EXPECT_EQ(rings(), 0);
+    clock.set(utc(2026, 3, 30, 0, 29, 55)); // 02:29:55 CEST the next day
+    advance(6'000);
+    EXPECT_TRUE(a().is_alarm_ringing());
+    EXPECT_EQ(rings(), 1);
+    EXPECT_EQ(a().alarm_last_fired_date, std::optional<std::string>("2026-03-30"));
+}
+
+TEST_F(TimeFaults, AlarmRightAfterTheSkippedHourRingsAtTheJump) {
+    start_at(utc(2026, 3, 29, 0, 59, 50), alarm_at(3, 0));
+    advance(9'000);
+    EXPECT_EQ(rings(), 0);
+    advance(2'000);
+    EXPECT_TRUE(a().is_alarm_ringing());
+    EXPECT_EQ(rings(), 1);
+}
+
+// Countdowns run on wall-clock seconds: a change of the local clock does not touch them.
+TEST_F(TimeFaults, TimerRunsItsLengthAcrossTheChange) {
+    PersistedSettings s;
+    s.timer_duration_seconds = 3600;
+    start_at(utc(2026, 3, 29, 0, 50, 0), s); // 01:50 CET
+    show_mode("timer");
+    press_display();
+    clock.advance(3590);
+    advance(1'000);
+    EXPECT_EQ(a().seams.time.local_now().hour, 3);
+    EXPECT_TRUE(a().timer_running);
+    EXPECT_LE(a().timer_remaining_seconds, 10);
+    EXPECT_GE(a().timer_remaining_seconds, 8);
+    advance(10'000);
+    EXPECT_FALSE(a().timer_running);
+    EXPECT_EQ(cues(), 1);
+}
+
+} // namespace
