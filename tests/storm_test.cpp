@@ -10,8 +10,13 @@
 #include "sound/ring_state.h"
 
 #include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
 #include <QGroupBox>
+#include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QSlider>
 #include <QSpontaneKeyEvent>
 #include <QTest>
@@ -266,6 +271,7 @@ class InputStorm : public AppFixture {
     // One event; returns what it did. A drag is a press, then moves, time and keys as
     // further events, then the release.
     std::string step(Rng& rng) {
+        _ticked = false;
         if (_drag_steps_left > 0)
             return drag_step(rng);
         const bool in_panel = app->panel_visible && rng.percent(PANEL_MIX_PERCENT);
@@ -284,8 +290,9 @@ class InputStorm : public AppFixture {
         case Kind::double_click: {
             QWidget* w = random_visible_widget(rng, window);
             const QPoint p = inside_window(point_in(rng, w));
+            const std::string what = "double click on " + name_of(w) + at(p);
             QTest::mouseDClick(handle(), Qt::LeftButton, {}, p);
-            return "double click on " + name_of(w) + at(p);
+            return what;
         }
         case Kind::right_click:
             return click(window_point(rng), Qt::RightButton, "right click");
@@ -303,26 +310,31 @@ class InputStorm : public AppFixture {
         case Kind::key: {
             const int k = rng.pick(SIX_KEYS);
             QWidget* target = key_target();
+            if (rng.percent(10))
+                return hold_key(k, rng.between(2, 6));
+            // Named first: the key may rebuild the panel the target lives in.
+            const std::string what = "key " + key_name(k) + " to " + name_of(target);
             if (k < 128)
                 QTest::keyClick(target, static_cast<char>(k));
             else
                 QTest::keyClick(target, static_cast<Qt::Key>(k));
-            return "key " + key_name(k) + " to " + name_of(target);
+            return what;
         }
         case Kind::type: {
             const char16_t c = rng.pick(TYPED);
             QWidget* target = key_target();
-            type_char(target, c);
             std::ostringstream d;
             d << "type U+" << std::hex << static_cast<int>(c) << " into " << name_of(target);
+            type_char(target, c);
             return d.str();
         }
         case Kind::edit_key: {
             const EditKey& k = rng.pick(EDIT_KEYS);
             QWidget* target = key_target();
+            const std::string what = "edit key " + std::to_string(k.key) +
+                                     (k.mods ? " with Ctrl" : "") + " to " + name_of(target);
             QTest::keyClick(target, k.key, k.mods);
-            return "edit key " + std::to_string(k.key) + (k.mods ? " with Ctrl" : "") + " to " +
-                   name_of(target);
+            return what;
         }
         case Kind::resize: {
             const auto& size = rng.pick(SIZES);
@@ -334,18 +346,21 @@ class InputStorm : public AppFixture {
         }
         case Kind::fullscreen: {
             QWidget* target = key_target();
+            const std::string what = "key f (full screen) to " + name_of(target);
             QTest::keyClick(target, 'f');
-            return "key f (full screen) to " + name_of(target);
+            return what;
         }
         case Kind::advance: {
             const int ms = rng.pick(SMALL_ADVANCES_MS);
             advance(ms);
+            _ticked = ms >= 30;
             return "advance " + std::to_string(ms) + " ms";
         }
         case Kind::jump: {
             const int seconds = rng.percent(10) ? 86'400 : rng.between(1, 7200);
             clock.advance(seconds);
             advance(30);
+            _ticked = true;
             return "clock jumps " + std::to_string(seconds) + " s ahead";
         }
         case Kind::alarm_minute: {
@@ -353,12 +368,14 @@ class InputStorm : public AppFixture {
             const double ahead = t - clock.now();
             clock.set(t);
             advance(30);
+            _ticked = true;
             return "clock jumps " + std::to_string(ahead) + " s ahead into the alarm's minute";
         }
         case Kind::set_back: {
             const int seconds = rng.between(1, 3600);
             clock.advance(-seconds);
             advance(30);
+            _ticked = true;
             return "clock set back " + std::to_string(seconds) + " s";
         }
         }
@@ -392,7 +409,17 @@ class InputStorm : public AppFixture {
             const std::string want = " Mode Settings: " + upper(s.mode) + " ";
             if (group->title().toStdString() != want)
                 return "panel caption \"" + group->title().toStdString() + "\" in mode " + s.mode;
+            if (const std::string wrong = panel_content_fault(); !wrong.empty())
+                return wrong;
         }
+        if (window->is_placed(s.toggle_btn) == s.hide_btn_state)
+            return std::string("settings button ") + (s.hide_btn_state ? "placed" : "gone") +
+                   " with hide_btn_state " + (s.hide_btn_state ? "set" : "clear");
+        // The stop-alarm button is placed by the tick; after any tick a ring outside
+        // alarm mode has it (the melody may end a ring between ticks, so not conversely).
+        if (_ticked && s.is_alarm_ringing() && s.mode != "alarm" &&
+            !(window->is_placed(s.dynamic_island_btn) && s.dynamic_island_btn->isVisible()))
+            return "ringing in " + s.mode + " without the stop-alarm button";
 
         // A resting dot sits on its stop, at the width the bar draws with.
         if (!s.anim_running && !s.is_dragging_dot) {
@@ -493,6 +520,61 @@ class InputStorm : public AppFixture {
         if (file != settings_to_json(s))
             return "settings file differs from the settings in force:\n" + file + "\n---\n" +
                    settings_to_json(s);
+        return {};
+    }
+
+    // The open panel's widgets are the current build's, for the current mode, showing
+    // the settings in force.
+    std::string panel_content_fault() {
+        MinimalistClockApp& s = *app;
+        auto inside = [&](QWidget* w) {
+            return w && s.panel_frame->isAncestorOf(w) && w->isVisible();
+        };
+        const bool timer = s.mode == "timer", alarm = s.mode == "alarm",
+                   pomodoro = s.mode == "pomodoro", interval = s.mode == "interval";
+        struct Field {
+            const char* name;
+            QWidget* widget;
+            bool wanted;
+        } fields[] = {
+            {"t_hr_entry", s.t_hr_entry, timer},
+            {"t_min_entry", s.t_min_entry, timer},
+            {"t_sec_entry", s.t_sec_entry, timer},
+            {"timer_prog_var", s.timer_prog_var, timer},
+            {"a_hr_entry", s.a_hr_entry, alarm},
+            {"a_min_entry", s.a_min_entry, alarm},
+            {"ampm_var", s.ampm_var, alarm && !s.is_24hr},
+            {"pomo_custom_entry", s.pomo_custom_entry, pomodoro},
+            {"pomo_prog_var", s.pomo_prog_var, pomodoro},
+            {"iv_work_entry", s.iv_work_entry, interval},
+            {"iv_break_entry", s.iv_break_entry, interval},
+            {"iv_rounds_entry", s.iv_rounds_entry, interval},
+            {"interval_prog_var", s.interval_prog_var, interval},
+            {"spacing_slider", s.spacing_slider, true},
+            {"size_slider", s.size_slider, true},
+            {"is_24_var", s.is_24_var, true},
+            {"hide_btn_var", s.hide_btn_var, true},
+        };
+        for (const Field& f : fields) {
+            if (f.wanted && !inside(f.widget))
+                return std::string("open panel in mode ") + s.mode + " lacks " + f.name;
+            if (!f.wanted && f.widget)
+                return std::string("open panel in mode ") + s.mode + " still holds " + f.name;
+        }
+        if (s.spacing_slider->value() != std::clamp<std::int64_t>(s.h_spacing, 0, 20) ||
+            s.size_slider->value() != std::clamp<std::int64_t>(s.user_font_size, 20, 150))
+            return "sliders show " + std::to_string(s.spacing_slider->value()) + " and " +
+                   std::to_string(s.size_slider->value()) + ", the settings are " +
+                   std::to_string(s.h_spacing) + " and " + std::to_string(s.user_font_size);
+        if (s.is_24_var->isChecked() != s.is_24hr ||
+            s.hide_btn_var->isChecked() != s.hide_btn_state)
+            return "general check boxes differ from the settings";
+        if (timer && s.timer_prog_var->isChecked() != s.show_timer_progress)
+            return "timer progress check box differs from its setting";
+        if (pomodoro && s.pomo_prog_var->isChecked() != s.show_pomo_progress)
+            return "pomodoro progress check box differs from its setting";
+        if (interval && s.interval_prog_var->isChecked() != s.show_interval_progress)
+            return "interval progress check box differs from its setting";
         return {};
     }
 
@@ -599,6 +681,26 @@ class InputStorm : public AppFixture {
                where + at(p);
     }
 
+    // A key held down: the presses the platform repeats, then one release, each to
+    // whatever holds the focus at that moment.
+    std::string hold_key(int k, int presses) {
+        const bool letter = k < 128;
+        const Qt::Key code =
+            letter ? static_cast<Qt::Key>(QChar(k).toUpper().unicode()) : static_cast<Qt::Key>(k);
+        const QString text = letter ? QString(QChar(k)) : k == Qt::Key_Space ? " " : QString();
+        const Qt::KeyboardModifiers mods =
+            letter && QChar(k).isUpper() ? Qt::ShiftModifier : Qt::NoModifier;
+        for (int i = 0; i < presses; ++i) {
+            QKeyEvent press(QEvent::KeyPress, code, mods, text, i > 0);
+            QSpontaneKeyEvent::setSpontaneous(&press);
+            QApplication::sendEvent(key_target(), &press);
+        }
+        QKeyEvent release(QEvent::KeyRelease, code, mods, text);
+        QSpontaneKeyEvent::setSpontaneous(&release);
+        QApplication::sendEvent(key_target(), &release);
+        return "key " + key_name(k) + " held for " + std::to_string(presses) + " presses";
+    }
+
     void type_char(QWidget* target, char16_t c) {
         const QChar ch(c);
         const Qt::KeyboardModifiers mods =
@@ -620,9 +722,10 @@ class InputStorm : public AppFixture {
         if (rng.percent(8)) {
             const bool right = rng.percent(50);
             QWidget* target = key_target();
+            const std::string what =
+                std::string("drag: key ") + (right ? "Right" : "Left") + " to " + name_of(target);
             QTest::keyClick(target, right ? Qt::Key_Right : Qt::Key_Left);
-            return std::string("drag: key ") + (right ? "Right" : "Left") + " to " +
-                   name_of(target);
+            return what;
         }
         _drag_at = inside_window(_drag_at + QPoint(rng.between(-200, 200), rng.between(-30, 30)));
         QTest::mouseMove(handle(), _drag_at);
@@ -649,13 +752,17 @@ class InputStorm : public AppFixture {
 
     std::string _old_tz;
     std::vector<double> _milestones;
+    bool _ticked = false; // the last event ran at least one tick after its input
     int _drag_steps_left = 0;
     QPoint _drag_at;
 };
 
-// Qt Test's complaints about keys and presses nobody took are the storm's daily bread.
+// Qt Test's complaints about keys and presses nobody took, and the offscreen
+// platform's about raising and grabbing and the font database's about scripts it has
+// no shaping for, are the storm's daily bread.
 void quiet_handler(QtMsgType, const QMessageLogContext&, const QString& msg) {
-    if (msg.startsWith("Keyboard event not accepted") || msg.startsWith("Mouse event"))
+    if (msg.startsWith("Keyboard event not accepted") || msg.startsWith("Mouse event") ||
+        msg.startsWith("This plugin does not support") || msg.contains("OpenType support missing"))
         return;
     std::fprintf(stderr, "%s\n", msg.toLocal8Bit().constData());
 }
