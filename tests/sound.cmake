@@ -6,7 +6,8 @@ add_executable(sound_threads_qtfree
   ${CMAKE_SOURCE_DIR}/src/sound/cue_sequences.cpp
   ${CMAKE_SOURCE_DIR}/src/sound/cue_threads.cpp
   ${CMAKE_SOURCE_DIR}/src/seams/time_source.cpp)
-target_include_directories(sound_threads_qtfree PRIVATE ${CMAKE_SOURCE_DIR}/src)
+target_include_directories(sound_threads_qtfree PRIVATE ${CMAKE_SOURCE_DIR}/src
+                                                    ${CMAKE_CURRENT_SOURCE_DIR})
 target_link_libraries(sound_threads_qtfree PRIVATE GTest::gtest Threads::Threads)
 add_test(NAME sound_threads_qtfree COMMAND sound_threads_qtfree)
 set_tests_properties(sound_threads_qtfree PROPERTIES TIMEOUT 600)

@@ -1,5 +1,6 @@
 // Cue threads on real threads, without Qt: the old melody against a new ring, threads
 // that outlive their owner, generators that fail, throw or block.
+#include "harness/thread_event.h"
 #include "seams/time_source.h"
 #include "sound/cue_sequences.h"
 #include "sound/cue_threads.h"
@@ -20,32 +21,9 @@
 namespace {
 
 // Generous: these wait for real threads, never for a measured time.
-constexpr auto TIMEOUT = std::chrono::seconds(60);
+constexpr auto TIMEOUT = THREAD_TIMEOUT;
 
-// A flag one thread sets and another waits for.
-class Event {
-  public:
-    void set() {
-        {
-            std::lock_guard lock(_m);
-            _set = true;
-        }
-        _cv.notify_all();
-    }
-    bool wait() {
-        std::unique_lock lock(_m);
-        return _cv.wait_for(lock, TIMEOUT, [&] { return _set; });
-    }
-    bool is_set() const {
-        std::lock_guard lock(_m);
-        return _set;
-    }
-
-  private:
-    mutable std::mutex _m;
-    std::condition_variable _cv;
-    bool _set = false;
-};
+using Event = ThreadEvent;
 
 struct Call {
     std::string kind; // "play" or "wait"

@@ -2,6 +2,7 @@
 // fail or throw: the window never waits for a cue thread, and the object and its
 // window can go while a thread still plays, since the threads co-own what they touch.
 #include "harness/mode_fixture.h"
+#include "harness/thread_event.h"
 #include "persistence/settings_file.h"
 #include "sound/cue_threads.h"
 #include "sound/ring_state.h"
@@ -23,27 +24,9 @@
 namespace {
 
 // Generous: these wait for real threads to get somewhere, never for a measured time.
-constexpr auto TIMEOUT = std::chrono::seconds(60);
+constexpr auto TIMEOUT = THREAD_TIMEOUT;
 
-class Event {
-  public:
-    void set() {
-        {
-            std::lock_guard lock(_m);
-            _set = true;
-        }
-        _cv.notify_all();
-    }
-    bool wait() {
-        std::unique_lock lock(_m);
-        return _cv.wait_for(lock, TIMEOUT, [&] { return _set; });
-    }
-
-  private:
-    std::mutex _m;
-    std::condition_variable _cv;
-    bool _set = false;
-};
+using Event = ThreadEvent;
 
 struct Call {
     std::thread::id thread;
