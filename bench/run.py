@@ -20,6 +20,8 @@ SETTLE = float(os.environ.get("KELO_BENCH_SETTLE", "3"))
 WINDOW = float(os.environ.get("KELO_BENCH_SECONDS", "30"))
 ROUNDS = int(os.environ.get("KELO_BENCH_ROUNDS", "3"))
 STARTS = int(os.environ.get("KELO_BENCH_STARTS", "5"))
+# A comma-separated subset of the scenarios, for a quick look at a few.
+ONLY = [s for s in os.environ.get("KELO_BENCH_ONLY", "").split(",") if s]
 TICK = os.sysconf("SC_CLK_TCK")
 
 REFERENCE = os.path.join(BUILD, "kelo-bench-reference")
@@ -98,6 +100,9 @@ def measure_launch(cmd, title, env, cwd):
 
 
 def main():
+    global SCENARIOS
+    if ONLY:
+        SCENARIOS = [(s, v) for s, v in SCENARIOS if s in ONLY]
     for exe in (REFERENCE, SCENARIO):
         if not os.path.exists(exe):
             sys.exit(f"missing {exe}: run `make bench`")

@@ -76,7 +76,7 @@ TEST(PulseColours, ClockReadingsThatAreNotNumbersGiveAColourInRange) {
 class ColourEffects : public AppFixture {
   protected:
     QRgb colour(std::size_t i) const {
-        return app->digit_labels[i]->palette().color(QPalette::WindowText).rgb();
+        return app->digit_labels[i]->colour();
     }
     // Every label, laid out or not, shows c.
     void expect_all(QRgb c, const char* where) const {

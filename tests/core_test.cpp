@@ -3,7 +3,9 @@
 #include "clock_app/time_text.h"
 #include "harness/app_fixture.h"
 
+#include <QImage>
 #include <QLabel>
+#include <QPixmap>
 
 namespace {
 
@@ -152,6 +154,25 @@ TEST_F(CoreTest, RunningStopwatchFollowsTheClock) {
     advance(1250);
     EXPECT_NEAR(a().sw_elapsed, 1.25, 0.031);
     EXPECT_EQ(digits().substr(0, 8), "00:00:01");
+}
+
+TEST_F(CoreTest, DigitLabelsPaintTheirOwnColour) {
+    start();
+    DigitLabel* first = a().digit_labels[0];
+    auto painted = [&](QRgb want) {
+        const QImage img = first->grab().toImage();
+        int hits = 0;
+        for (int y = 0; y < img.height(); ++y)
+            for (int x = 0; x < img.width(); ++x)
+                hits += (img.pixel(x, y) & 0xffffff) == (want & 0xffffff) ? 1 : 0;
+        return hits;
+    };
+    EXPECT_GT(painted(0xffffffff), 20); // the glyph's solid strokes
+    first->set_colour(0xff6e6964);
+    EXPECT_EQ(first->colour(), 0xff6e6964u);
+    EXPECT_GT(painted(0xff6e6964), 20);
+    EXPECT_EQ(painted(0xffffffff), 0);
+    EXPECT_GT(painted(0xff121110), 20); // the background around it
 }
 
 TEST_F(CoreTest, SizingWorkedValues) {

@@ -16,6 +16,7 @@
 // Pure logic lives beside each subsystem as free functions without Qt.
 #pragma once
 
+#include "display/digit_label.h"
 #include "persistence/settings_file.h"
 #include "seams/scheduler.h"
 #include "seams/time_source.h"
@@ -157,15 +158,14 @@ class MinimalistClockApp : public PersistedSettings {
     QPushButton* dynamic_island_btn = nullptr;
     QPushButton* toggle_btn = nullptr;
     QFrame* panel_frame = nullptr;
-    std::vector<QLabel*> digit_labels;
+    std::vector<DigitLabel*> digit_labels;
     bool bottom_bar_hovered = false;
     bool panel_visible = false;
 
     QVBoxLayout* _display_layout = nullptr;
     QHBoxLayout* _digits_layout = nullptr;
     QHBoxLayout* _progress_layout = nullptr;
-    // What each digit label shows, so a tick compares without asking Qt.
-    std::vector<QRgb> _digit_label_colours;
+    // The character each digit label shows, so a tick compares without asking Qt.
     std::vector<char> _digit_label_chars;
 
     // Settings panel widgets of the latest build; null when that build has none.

@@ -42,13 +42,7 @@ QFont digit_font(std::int64_t pt) {
 } // namespace
 
 void MinimalistClockApp::_set_label_colour(std::size_t i, QRgb colour) {
-    if (_digit_label_colours[i] == colour)
-        return;
-    _digit_label_colours[i] = colour;
-    QLabel* label = digit_labels[i];
-    QPalette pal = label->palette();
-    pal.setColor(QPalette::WindowText, QColor::fromRgb(colour));
-    label->setPalette(pal);
+    digit_labels[i]->set_colour(colour);
 }
 
 void MinimalistClockApp::display_time_string(const std::string& text, bool force_layout) {
@@ -68,12 +62,11 @@ void MinimalistClockApp::display_time_string(const std::string& text, bool force
     const QRgb digit_fg = _colour_decisions();
     // 5. New labels for characters never shown before.
     while (digit_labels.size() < text.size()) {
-        auto* label = new QLabel(digits_container);
+        auto* label = new DigitLabel(digit_fg, digits_container);
         label->setObjectName(QString("digit_label_%1").arg(digit_labels.size()));
         label->setFont(digit_font(current_font_size));
         label->setAlignment(Qt::AlignCenter);
         QPalette pal = label->palette();
-        pal.setColor(QPalette::WindowText, QColor::fromRgb(digit_fg));
         pal.setColor(QPalette::Window, QColor::fromRgb(DIGIT_BG));
         label->setPalette(pal);
         label->setAutoFillBackground(true);
@@ -85,7 +78,6 @@ void MinimalistClockApp::display_time_string(const std::string& text, bool force
         });
         _digits_layout->addWidget(label);
         digit_labels.push_back(label);
-        _digit_label_colours.push_back(digit_fg);
         _digit_label_chars.push_back('\0');
     }
     // 6. Per-label pass.
@@ -98,7 +90,7 @@ void MinimalistClockApp::display_time_string(const std::string& text, bool force
     }
     const QFont font = layout_changed ? digit_font(current_font_size) : QFont();
     for (std::size_t i = 0; i < digit_labels.size(); ++i) {
-        QLabel* label = digit_labels[i];
+        DigitLabel* label = digit_labels[i];
         if (i < text.size()) {
             if (_digit_label_chars[i] != text[i]) {
                 _digit_label_chars[i] = text[i];
