@@ -1,11 +1,7 @@
 // Microbenchmarks of the paths that run per tick or per frame, on the real widget tree
 // (offscreen) with a fake clock that the benchmark moves by hand.
-#include "clock_app/clock_app.h"
-#include "clock_app/main_window.h"
 #include "display/canvas_widget.h"
-#include "harness/fakes.h"
-#include "harness/virtual_scheduler.h"
-#include "settings_panel/event_router.h"
+#include "harness/virtual_app.h"
 
 #include <QDir>
 #include <QTemporaryDir>
@@ -15,31 +11,13 @@
 
 namespace {
 
-struct Bench {
-    FakeTimeSource clock{1'773'493'200.0};
-    VirtualScheduler scheduler{clock};
-    FakeDialogs dialogs;
-    CountingCueThreads cue_threads;
-    NullDesktop desktop;
-    EventRouter router;
+// The settings file goes to a folder of its own, made current before the object loads it.
+struct ScratchDir {
+    ScratchDir() { QDir::setCurrent(dir.path()); }
     QTemporaryDir dir;
-    MainWindow* window = nullptr;
-    std::unique_ptr<MinimalistClockApp> app;
+};
 
-    Bench() {
-        QDir::setCurrent(dir.path());
-        RoutingApplication::set_router(&router);
-        window = new MainWindow;
-        window->resize(850, 500);
-        app = std::make_unique<MinimalistClockApp>(
-            window, AppSeams{clock, scheduler, cue_threads, nullptr, dialogs, desktop, router});
-        VirtualScheduler::flush_qt_events();
-    }
-    ~Bench() {
-        app.reset();
-        delete window;
-        RoutingApplication::set_router(nullptr);
-    }
+struct Bench : ScratchDir, VirtualApp {
     void settle() {
         for (int i = 0; i < 5; ++i)
             app->_run_tick_steps();

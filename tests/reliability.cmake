@@ -1,7 +1,8 @@
 # The crash-safe save test's child: the real application object saving its settings,
 # run and killed by crash_safe_save_test.
 add_executable(save_child ${CMAKE_CURRENT_SOURCE_DIR}/reliability/save_child.cpp
-                          ${CMAKE_CURRENT_SOURCE_DIR}/harness/virtual_scheduler.cpp)
+                          ${CMAKE_CURRENT_SOURCE_DIR}/harness/virtual_scheduler.cpp
+                          ${CMAKE_CURRENT_SOURCE_DIR}/harness/virtual_app.cpp)
 target_include_directories(save_child PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
 target_link_libraries(save_child PRIVATE kelo_core)
 if(TARGET crash_safe_save_test)

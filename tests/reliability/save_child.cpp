@@ -13,13 +13,8 @@
 // "ready", "saving <k>" and "saved <k>" around each save of the loop, "saved <k>"
 // after each of count's, "saved-once" (then it waits for "go" on stdin), "ok", or
 // "fail <why>" before a non-zero exit.
-#include "clock_app/clock_app.h"
-#include "clock_app/main_window.h"
-#include "desktop/desktop.h"
-#include "harness/fakes.h"
-#include "harness/virtual_scheduler.h"
+#include "harness/virtual_app.h"
 #include "reliability/saved_states.h"
-#include "settings_panel/event_router.h"
 
 #include <QLabel>
 #include <cerrno>
@@ -95,33 +90,12 @@ void drop_privileges() {
     ::prctl(PR_SET_DUMPABLE, 1);
 }
 
-struct Child {
-    FakeTimeSource clock{1'773'493'200.0};
-    VirtualScheduler scheduler{clock};
-    FakeDialogs dialogs;
-    CountingCueThreads cue_threads;
-    NullDesktop desktop;
-    EventRouter router;
-    MainWindow* window = nullptr;
-    std::unique_ptr<MinimalistClockApp> app;
-
+struct Child : VirtualApp {
     explicit Child(std::int64_t expect) {
-        RoutingApplication::set_router(&router);
-        window = new MainWindow;
-        window->resize(850, 500);
-        app = std::make_unique<MinimalistClockApp>(
-            window, AppSeams{clock, scheduler, cue_threads, nullptr, dialogs, desktop, router});
-        VirtualScheduler::flush_qt_events();
         const PersistedSettings want = expect < 0 ? PersistedSettings{} : saved_state(expect);
         if (!(settings() == want))
             fail("loaded settings differ from state " + std::to_string(expect));
     }
-    ~Child() {
-        app.reset();
-        RoutingApplication::set_router(nullptr);
-        delete window;
-    }
-
     PersistedSettings& settings() { return *app; }
 
     void save(std::int64_t k) {
