@@ -112,10 +112,8 @@ void MinimalistClockApp::_build_alarm_section(QGroupBox* frame, QVBoxLayout* lay
     a_min_entry = panel_entry(row, 4, 11, true,
                               QString::asprintf("%02lld", static_cast<long long>(alarm_minute)));
     a_min_entry->setObjectName("a_min_entry");
-    auto* colon = new QLabel(":", row);
-    colon->setStyleSheet(QString("QLabel { color: white; background-color: %1; }").arg(PANEL_BG));
     pack_in_row(r, a_hr_entry, 2);
-    r->addWidget(colon);
+    r->addWidget(colon_label(row));
     pack_in_row(r, a_min_entry, 2);
 
     // A previous build's menu is on its way out; only a 12-hour build has one.

@@ -1,8 +1,11 @@
 // Stacking the widgets of a mode section.
 #include "clock_app/section_layout.h"
 
+#include "settings_panel/panel_style.h"
+
 #include <QFontMetrics>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QVBoxLayout>
 #include <QWidget>
 
@@ -46,4 +49,10 @@ void pack_in_row(QHBoxLayout* row, QWidget* w, int padx, int stretch) {
 
 int chars_wide(const QWidget* w, int chars) {
     return QFontMetrics(w->font()).horizontalAdvance(QLatin1Char('0')) * chars;
+}
+
+QLabel* colon_label(QWidget* parent) {
+    auto* l = new QLabel(":", parent);
+    l->setStyleSheet(QString("QLabel { color: white; background-color: %1; }").arg(PANEL_BG));
+    return l;
 }

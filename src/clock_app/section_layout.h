@@ -3,6 +3,7 @@
 
 class QBoxLayout;
 class QHBoxLayout;
+class QLabel;
 class QVBoxLayout;
 class QWidget;
 
@@ -18,6 +19,9 @@ QHBoxLayout* row_layout(QWidget* row);
 
 // Adds w to a row from the left with padx on each side; stretch shares the row's width.
 void pack_in_row(QHBoxLayout* row, QWidget* w, int padx, int stretch = 0);
+
+// The ":" between two entries: white, the panel's background, the default font.
+QLabel* colon_label(QWidget* parent);
 
 // Text widths in characters of the widget's font, as the entries and labels are sized.
 int chars_wide(const QWidget* w, int chars);

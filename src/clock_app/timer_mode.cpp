@@ -18,14 +18,6 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
-namespace {
-QLabel* colon_label(QWidget* parent) {
-    auto* l = new QLabel(":", parent);
-    l->setStyleSheet(QString("QLabel { color: white; background-color: %1; }").arg(PANEL_BG));
-    return l;
-}
-} // namespace
-
 void MinimalistClockApp::_tick_timer() {
     if (timer_running) {
         timer_remaining_seconds =
