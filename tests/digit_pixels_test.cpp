@@ -1,0 +1,176 @@
+// The digit row's pixels: every shown state is drawn exactly as stock labels draw it.
+//
+// The reference is a row of plain QLabels, one per character, with the digits' font,
+// colour and background, laid out at their natural sizes with the row's spacing, and
+// rendered at the window position of the program's row. The program's row must have
+// the same geometry and the same pixels, pixel for pixel, at fixed instants of the
+// pause pulse and the ringing pulse, at rest, and after the font and text change.
+#include "display/pulse_colours.h"
+#include "harness/app_fixture.h"
+#include "sound/ring_state.h"
+
+#include <QHBoxLayout>
+#include <QImage>
+#include <QLabel>
+#include <QPainter>
+#include <QPixmap>
+#include <algorithm>
+#include <memory>
+#include <sstream>
+#include <vector>
+
+namespace {
+
+constexpr QRgb ROW_BG = 0xff121110;
+
+class DigitPixels : public AppFixture {
+  protected:
+    // The reference row for what the program shows now, each label in its current colour.
+    struct Reference {
+        QWidget row;
+        std::vector<QLabel*> labels;
+    };
+    std::unique_ptr<Reference> reference() {
+        auto ref = std::make_unique<Reference>();
+        const int h = static_cast<int>(a().h_spacing);
+        auto* layout = new QHBoxLayout(&ref->row);
+        layout->setContentsMargins(h, 0, h, 0);
+        layout->setSpacing(2 * h);
+        layout->setSizeConstraint(QLayout::SetFixedSize);
+        QFont font("Times New Roman", static_cast<int>(a().current_font_size));
+        font.setBold(true);
+        const std::string& text = *a().current_text;
+        for (std::size_t i = 0; i < text.size(); ++i) {
+            auto* label = new QLabel(QString(QChar(text[i])), &ref->row);
+            label->setFont(font);
+            label->setAlignment(Qt::AlignCenter);
+            QPalette pal = label->palette();
+            pal.setColor(QPalette::WindowText, QColor::fromRgb(a().digit_labels[i]->colour()));
+            pal.setColor(QPalette::Window, QColor::fromRgb(ROW_BG));
+            label->setPalette(pal);
+            label->setAutoFillBackground(true);
+            layout->addWidget(label);
+            ref->labels.push_back(label);
+        }
+        layout->activate();
+        return ref;
+    }
+
+    // Compares the program's row with the reference; an empty result means identical.
+    std::string compare_row(const char* where) {
+        VirtualScheduler::flush_qt_events();
+        const auto ref = reference();
+        std::ostringstream out;
+        out << where << ": ";
+        QWidget* row = a().digits_container;
+        if (ref->row.size() != row->size()) {
+            out << "row " << row->width() << "x" << row->height() << ", reference "
+                << ref->row.width() << "x" << ref->row.height();
+            return out.str();
+        }
+        for (std::size_t i = 0; i < ref->labels.size(); ++i) {
+            if (a().digit_labels[i]->geometry() != ref->labels[i]->geometry()) {
+                const QRect g = a().digit_labels[i]->geometry(), r = ref->labels[i]->geometry();
+                out << "label " << i << " at " << g.x() << "," << g.y() << " " << g.width() << "x"
+                    << g.height() << ", reference " << r.x() << "," << r.y() << " " << r.width()
+                    << "x" << r.height();
+                return out.str();
+            }
+        }
+        // Both drawn at the row's place in the window, so positions within the
+        // window's pixels are compared as well.
+        const QPoint at = row->mapTo(window, QPoint(0, 0));
+        const QImage shown = window->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        QImage want(shown.size(), QImage::Format_RGB32);
+        want.fill(ROW_BG);
+        ref->row.render(&want, at, QRegion(), QWidget::DrawChildren);
+        int differing = 0;
+        QPoint first;
+        for (int y = at.y(); y < at.y() + row->height(); ++y)
+            for (int x = at.x(); x < at.x() + row->width(); ++x)
+                if (shown.pixel(x, y) != want.pixel(x, y) && differing++ == 0)
+                    first = QPoint(x, y);
+        if (differing == 0)
+            return {};
+        out << differing << " pixels differ, first at " << first.x() << "," << first.y() << ": "
+            << std::hex << shown.pixel(first) << " instead of " << want.pixel(first);
+        return out.str();
+    }
+
+    // The digits carry ink of the given colour somewhere: the comparison saw glyphs.
+    bool has_ink(QRgb colour) {
+        const QImage img = a().digits_container->grab().toImage();
+        for (int y = 0; y < img.height(); ++y)
+            for (int x = 0; x < img.width(); ++x)
+                if ((img.pixel(x, y) & 0xffffff) == (colour & 0xffffff))
+                    return true;
+        return false;
+    }
+};
+
+TEST_F(DigitPixels, PausePulseFramesAtFixedInstants) {
+    start();
+    a().set_mode("stopwatch");
+    a().sw_running = false;
+    a().sw_elapsed = 65.37;
+    advance(30);
+    ASSERT_TRUE(a()._bounce_active);
+    ASSERT_EQ(*a().current_text, "00:01:05.37");
+    // Frames come every 16 ms from the pause's render: these instants land on frames
+    // at mid-brightness, on the way up, at white, on the way down and at the darkest.
+    const int frames[] = {0, 9, 39, 61, 117, 140};
+    int done = 0;
+    for (int frame : frames) {
+        advance(16.0 * (frame - done));
+        done = frame;
+        const QRgb want = pause_pulse_colour(frame * 0.016);
+        ASSERT_EQ(a().digit_labels[0]->colour(), want) << frame;
+        ASSERT_TRUE(has_ink(want)) << frame;
+        const std::string diff = compare_row("pause frame");
+        EXPECT_EQ(diff, "") << "frame " << frame;
+    }
+}
+
+TEST_F(DigitPixels, RingingPulseAtFixedInstants) {
+    start();
+    a().alarm_configured = true;
+    a().alarm_active = true;
+    a().set_mode("alarm");
+    a().alarm_ringing->begin(clock.now() + 3600);
+    std::vector<QRgb> seen;
+    for (int step = 0; step < 5; ++step) {
+        advance(30 * 7 + 10); // an uneven stride across the 4/3 s swing
+        seen.push_back(a().digit_labels[0]->colour());
+        EXPECT_EQ(compare_row("ringing"), "") << "step " << step;
+    }
+    std::sort(seen.begin(), seen.end());
+    EXPECT_GE(std::unique(seen.begin(), seen.end()) - seen.begin(), 4) << "colours seen";
+}
+
+TEST_F(DigitPixels, RestingTextsFontsAndSpacings) {
+    struct Case {
+        const char* what;
+        int width, height;
+        int spacing;
+        bool is_24hr;
+        const char* mode;
+    } cases[] = {
+        {"12-hour clock", 850, 500, 2, false, "clock"},
+        {"24-hour clock, wide spacing", 850, 500, 9, true, "clock"},
+        {"alarm word, small window", 400, 260, 0, false, "alarm"},
+        {"timer, large window", 1300, 800, 4, true, "timer"},
+    };
+    start();
+    for (const Case& c : cases) {
+        a().is_24hr = c.is_24hr;
+        a().set_mode(c.mode);
+        window->resize(c.width, c.height);
+        VirtualScheduler::flush_qt_events();
+        a().update_spacing(c.spacing);
+        advance(1100); // the clock's next second
+        ASSERT_TRUE(has_ink(DIGIT_WHITE)) << c.what;
+        EXPECT_EQ(compare_row(c.what), "");
+    }
+}
+
+} // namespace
