@@ -14,6 +14,7 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPixmap>
+#include <QScreen>
 #include <algorithm>
 #include <memory>
 #include <sstream>
@@ -80,21 +81,44 @@ class DigitPixels : public AppFixture {
         // Both drawn at the row's place in the window, so positions within the
         // window's pixels are compared as well.
         const QPoint at = row->mapTo(window, QPoint(0, 0));
-        const QImage shown = window->grab().toImage().convertToFormat(QImage::Format_RGB32);
-        QImage want(shown.size(), QImage::Format_RGB32);
+        QImage want(window->size(), QImage::Format_RGB32);
         want.fill(ROW_BG);
         ref->row.render(&want, at, QRegion(), QWidget::DrawChildren);
-        int differing = 0;
-        QPoint first;
-        for (int y = at.y(); y < at.y() + row->height(); ++y)
-            for (int x = at.x(); x < at.x() + row->width(); ++x)
-                if (shown.pixel(x, y) != want.pixel(x, y) && differing++ == 0)
-                    first = QPoint(x, y);
-        if (differing == 0)
-            return {};
-        out << differing << " pixels differ, first at " << first.x() << "," << first.y() << ": "
-            << std::hex << shown.pixel(first) << " instead of " << want.pixel(first);
-        return out.str();
+        // What the window shows after its partial repaints, and a repaint of it all.
+        const struct {
+            const char* name;
+            QImage image;
+        } shown[] = {
+            {"on screen", window->screen()->grabWindow(window->winId()).toImage()},
+            {"repainted", window->grab().toImage()},
+        };
+        for (const auto& [name, image] : shown) {
+            const QImage img = image.convertToFormat(QImage::Format_RGB32);
+            if (img.size() != want.size()) {
+                out << name << " is " << img.width() << "x" << img.height();
+                return out.str();
+            }
+            int differing = 0;
+            QPoint first;
+            for (int y = at.y(); y < at.y() + row->height(); ++y)
+                for (int x = at.x(); x < at.x() + row->width(); ++x)
+                    if (img.pixel(x, y) != want.pixel(x, y) && differing++ == 0)
+                        first = QPoint(x, y);
+            if (differing != 0) {
+                out << name << ": " << differing << " pixels differ, first at " << first.x() << ","
+                    << first.y() << ": " << std::hex << img.pixel(first) << " instead of "
+                    << want.pixel(first);
+                return out.str();
+            }
+        }
+        return {};
+    }
+
+    int blended_paints() {
+        int n = 0;
+        for (const DigitLabel* l : a().digit_labels)
+            n += l->blended_paints();
+        return n;
     }
 
     // The digits carry ink of the given colour somewhere: the comparison saw glyphs.
@@ -129,6 +153,8 @@ TEST_F(DigitPixels, PausePulseFramesAtFixedInstants) {
         const std::string diff = compare_row("pause frame");
         EXPECT_EQ(diff, "") << "frame " << frame;
     }
+    // The frames were painted from the stored coverage, not by drawing the text again.
+    EXPECT_GT(blended_paints(), 0);
 }
 
 TEST_F(DigitPixels, RingingPulseAtFixedInstants) {

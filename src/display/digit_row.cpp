@@ -62,14 +62,13 @@ void MinimalistClockApp::display_time_string(const std::string& text, bool force
     const QRgb digit_fg = _colour_decisions();
     // 5. New labels for characters never shown before.
     while (digit_labels.size() < text.size()) {
-        auto* label = new DigitLabel(digit_fg, digits_container);
+        auto* label = new DigitLabel(digit_fg, DIGIT_BG, digits_container);
         label->setObjectName(QString("digit_label_%1").arg(digit_labels.size()));
-        label->setFont(digit_font(current_font_size));
         label->setAlignment(Qt::AlignCenter);
+        label->setFont(digit_font(current_font_size));
         QPalette pal = label->palette();
         pal.setColor(QPalette::Window, QColor::fromRgb(DIGIT_BG));
         label->setPalette(pal);
-        label->setAutoFillBackground(true);
         label->hide();
         seams.router.on_widget(label, QEvent::MouseButtonPress, [this](QObject*, QEvent* e) {
             if (static_cast<QMouseEvent*>(e)->button() != Qt::LeftButton)
@@ -94,7 +93,7 @@ void MinimalistClockApp::display_time_string(const std::string& text, bool force
         if (i < text.size()) {
             if (_digit_label_chars[i] != text[i]) {
                 _digit_label_chars[i] = text[i];
-                label->setText(char_string(text[i]));
+                label->set_character(char_string(text[i]));
             }
             if (!_bounce_active)
                 _set_label_colour(i, digit_fg);
