@@ -242,7 +242,6 @@ class MinimalistClockApp : public PersistedSettings {
     void on_window_resize(QObject* widget);
     void update_spacing(int val);
     void update_font_size(int val);
-    void _set_label_colour(std::size_t i, QRgb colour);
 
     // ---- Digit display: colour effects (display/colour_effects.cpp) --------------
     QRgb _colour_decisions();

@@ -49,20 +49,28 @@ void MinimalistClockApp::_bounce_phase_step() {
 void MinimalistClockApp::_apply_bounce_frame() {
     const QRgb colour = pause_pulse_colour(seams.time.now() - _bounce_start_time);
     // Every label, shown or not, so a label shown again later already has the pulse.
-    for (std::size_t i = 0; i < digit_labels.size(); ++i) {
+    QRect dirty;
+    for (DigitLabel* label : digit_labels) {
         try {
-            _set_label_colour(i, colour);
+            dirty |= label->set_colour(colour);
         } catch (...) {
             // One label failing leaves the others to be coloured.
         }
     }
+    // One rectangle of the row, so the window sends one piece to the X server, and
+    // painted now: a frame is the only thing this timer does.
+    if (!dirty.isEmpty())
+        digits_container->repaint(dirty);
 }
 
 void MinimalistClockApp::_reset_digits_style() {
-    for (std::size_t i = 0; i < digit_labels.size(); ++i) {
+    QRect dirty;
+    for (DigitLabel* label : digit_labels) {
         try {
-            _set_label_colour(i, DIGIT_WHITE);
+            dirty |= label->set_colour(DIGIT_WHITE);
         } catch (...) {
         }
     }
+    if (!dirty.isEmpty())
+        digits_container->update(dirty);
 }

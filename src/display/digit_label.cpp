@@ -6,20 +6,31 @@
 #include <QImage>
 #include <QPaintEvent>
 #include <QPainter>
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <optional>
 #include <vector>
 
 // One character at one font: its natural size and, once painted, its coverage.
 struct DigitGlyph {
+    // Pixels of one coverage, side by side on one row of the ink.
+    struct Run {
+        std::uint32_t offset; // y * ink width + x
+        std::uint16_t length;
+        std::uint8_t cover;
+    };
+
     QString text;
     QSize size;
     int dpi_x = 0, dpi_y = 0;
     bool rendered = false;
-    bool blendable = false;      // the blend gives exactly the toolkit's own pixels
-    QRect ink;                   // the pixels the glyph touches, in label coordinates
-    std::vector<uchar> coverage; // over ink, row by row
-    QImage painted;              // ink over the background in painted_colour
+    bool blendable = false; // the blend gives exactly the toolkit's own pixels
+    QRect ink;              // the pixels the glyph touches, in label coordinates
+    std::vector<Run> runs;  // every covered pixel of the ink
+    QImage painted;         // ink over the background in painted_colour
     QRgb painted_colour = 0, painted_background = 0;
+    bool painted_stale = true;
 
     void render(const QFont& font, int alignment, const QRect& contents, QRgb background);
     const QImage& in_colour(QRgb colour, QRgb background);
@@ -44,9 +55,19 @@ inline QRgb blend(QRgb colour, QRgb background, uint cover) {
     return byte_mul(colour, cover) + byte_mul(background, 255 - cover);
 }
 
-void blend_table(QRgb colour, QRgb background, QRgb (&table)[256]) {
-    for (uint c = 0; c < 256; ++c)
-        table[c] = blend(colour, background, c);
+// The blend at every coverage for one colour; a pulse frame asks for the same colour
+// once per glyph, so the last table is kept.
+const QRgb* blend_table(QRgb colour, QRgb background) {
+    static QRgb table[256];
+    static QRgb table_colour = 0, table_background = 0;
+    static bool filled = false;
+    if (!filled || table_colour != colour || table_background != background) {
+        for (uint c = 0; c < 256; ++c)
+            table[c] = blend(colour, background, c);
+        table_colour = colour, table_background = background;
+        filled = true;
+    }
+    return table;
 }
 
 // The toolkit's drawing of the label, into an image of the label's size and dpi.
@@ -80,7 +101,56 @@ GlyphCache& glyph_cache() {
     return cache;
 }
 
+// The stored coverage serves a paint at whole device pixels of a plain device.
+bool whole_pixels(const QPainter& p) {
+    const QTransform& to_device = p.deviceTransform();
+    return to_device.type() <= QTransform::TxTranslate &&
+           to_device.dx() == std::floor(to_device.dx()) &&
+           to_device.dy() == std::floor(to_device.dy()) && p.device()->devicePixelRatio() == 1;
+}
+
 } // namespace
+
+// Blends the glyphs of the digit labels in the row's own paint, with one painter.
+class DigitRowPainter final : public QObject {
+  public:
+    explicit DigitRowPainter(QWidget* row) : QObject(row) { row->installEventFilter(this); }
+
+    // The row's painter, if its labels have one yet.
+    static DigitRowPainter* of(QWidget* row) {
+        for (QObject* child : row->children())
+            if (auto* painter = dynamic_cast<DigitRowPainter*>(child))
+                return painter;
+        return nullptr;
+    }
+
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Paint)
+            paint(static_cast<QWidget*>(watched), static_cast<QPaintEvent*>(event));
+        return false;
+    }
+
+  private:
+    // Runs after Qt has filled the row's background and before it paints the labels.
+    static void paint(QWidget* row, QPaintEvent* event) {
+        std::optional<QPainter> p;
+        bool whole = false;
+        const QRegion& region = event->region();
+        for (QObject* child : row->children()) {
+            auto* label = dynamic_cast<DigitLabel*>(child);
+            if (!label)
+                continue;
+            label->_row_painted = false;
+            if (label->isHidden() || !region.intersects(label->geometry()))
+                continue;
+            if (!p) {
+                p.emplace(row);
+                whole = whole_pixels(*p);
+            }
+            label->_row_painted = label->_blend_into(*p, label->pos(), whole);
+        }
+    }
+};
 
 void DigitGlyph::render(const QFont& font, int alignment, const QRect& contents, QRgb background) {
     rendered = true;
@@ -105,7 +175,9 @@ void DigitGlyph::render(const QFont& font, int alignment, const QRect& contents,
         }
     }
     ink = right < 0 ? QRect() : QRect(QPoint(left, top), QPoint(right, bottom));
-    coverage.resize(static_cast<std::size_t>(ink.width()) * static_cast<std::size_t>(ink.height()));
+    const int w = ink.width();
+    std::vector<uchar> coverage(static_cast<std::size_t>(w) *
+                                static_cast<std::size_t>(ink.height()));
     std::size_t i = 0;
     for (int y = ink.top(); y <= ink.bottom(); ++y) {
         const auto* line = reinterpret_cast<const QRgb*>(white.constScanLine(y));
@@ -115,55 +187,80 @@ void DigitGlyph::render(const QFont& font, int alignment, const QRect& contents,
     // The toolkit's own drawing in a proof colour must come out pixel for pixel.
     const QImage proof =
         draw(font, alignment, contents, text, size, dpi_x, dpi_y, PROOF_COLOUR, background);
-    QRgb table[256];
-    blend_table(PROOF_COLOUR, background, table);
+    const QRgb* table = blend_table(PROOF_COLOUR, background);
     for (int y = 0; y < size.height(); ++y) {
         const auto* line = reinterpret_cast<const QRgb*>(proof.constScanLine(y));
         for (int x = 0; x < size.width(); ++x) {
-            const bool inside = ink.contains(x, y);
-            const uint c = inside ? coverage[static_cast<std::size_t>(y - ink.top()) *
-                                                 static_cast<std::size_t>(ink.width()) +
-                                             static_cast<std::size_t>(x - ink.left())]
-                                  : 0;
+            const uint c = ink.contains(x, y) ? coverage[static_cast<std::size_t>(y - ink.top()) *
+                                                             static_cast<std::size_t>(w) +
+                                                         static_cast<std::size_t>(x - ink.left())]
+                                              : 0;
             if (((line[x] ^ table[c]) & 0xffffff) != 0)
                 return;
         }
     }
+    // A new colour rewrites only the covered pixels, a run of solid ones at a time.
+    runs.clear();
+    for (std::size_t y = 0; y < static_cast<std::size_t>(ink.height()); ++y) {
+        const uchar* row = coverage.data() + y * static_cast<std::size_t>(w);
+        for (int x = 0; x < w;) {
+            const uchar c = row[x];
+            int end = x + 1;
+            while (end < w && row[end] == c && end - x < 0xffff)
+                ++end;
+            if (c)
+                runs.push_back({static_cast<std::uint32_t>(y * static_cast<std::size_t>(w) +
+                                                           static_cast<std::size_t>(x)),
+                                static_cast<std::uint16_t>(end - x), c});
+            x = end;
+        }
+    }
+    runs.shrink_to_fit();
     blendable = true;
 }
 
 const QImage& DigitGlyph::in_colour(QRgb colour, QRgb background) {
-    if (painted.isNull() || painted_colour != colour || painted_background != background) {
-        if (painted.size() != ink.size())
-            painted = QImage(ink.size(), QImage::Format_RGB32);
-        QRgb table[256];
-        blend_table(colour, background, table);
-        const uchar* cover = coverage.data();
-        for (int y = 0; y < ink.height(); ++y) {
-            auto* line = reinterpret_cast<QRgb*>(painted.scanLine(y));
-            for (int x = 0; x < ink.width(); ++x)
-                line[x] = table[*cover++];
+    if (painted.isNull() || painted_background != background) {
+        // Uncovered pixels are the background whatever the colour.
+        painted = QImage(ink.size(), QImage::Format_RGB32);
+        painted.fill(background);
+        painted_background = background;
+        painted_stale = true;
+    }
+    if (painted_stale || painted_colour != colour) {
+        const QRgb* table = blend_table(colour, background);
+        // Rows of RGB32 pixels are packed: bytesPerLine is 4 * width.
+        auto* px = reinterpret_cast<QRgb*>(painted.bits());
+        for (const Run& run : runs) {
+            QRgb* to = px + run.offset;
+            const QRgb value = table[run.cover];
+            if (run.length == 1) // most runs are one pixel of the glyph's edge
+                *to = value;
+            else
+                std::fill_n(to, run.length, value);
         }
         painted_colour = colour;
-        painted_background = background;
+        painted_stale = false;
     }
     return painted;
 }
 
 DigitLabel::DigitLabel(QRgb colour, QRgb background, QWidget* parent)
     : QLabel(parent), _colour(colour), _background(background) {
-    // The label paints every pixel itself: nothing behind it is drawn first.
-    setAttribute(Qt::WA_OpaquePaintEvent);
+    // See-through: the row's own background, the same colour, is painted behind it.
     setAutoFillBackground(false);
+    _font_key = font().key();
+    if (parent && !DigitRowPainter::of(parent))
+        new DigitRowPainter(parent);
 }
 
 DigitLabel::~DigitLabel() = default;
 
-void DigitLabel::set_colour(QRgb colour) {
+QRect DigitLabel::set_colour(QRgb colour) {
     if (colour == _colour)
-        return;
+        return {};
     _colour = colour;
-    update(_ink());
+    return isVisible() ? _ink().translated(pos()) : QRect();
 }
 
 QRect DigitLabel::_ink() const {
@@ -180,13 +277,15 @@ void DigitLabel::set_character(const QString& text) {
 
 void DigitLabel::changeEvent(QEvent* event) {
     QLabel::changeEvent(event);
-    if (event->type() == QEvent::FontChange)
+    if (event->type() == QEvent::FontChange) {
+        _font_key = font().key();
         _fit();
+    }
 }
 
 void DigitLabel::_fit() {
     GlyphCache& cache = glyph_cache();
-    const QString key = font().key();
+    const QString& key = _font_key;
     const int dpi_x = logicalDpiX(), dpi_y = logicalDpiY();
     const int align = static_cast<int>(alignment());
     if (cache.font_key != key || cache.dpi_x != dpi_x || cache.dpi_y != dpi_y ||
@@ -213,15 +312,8 @@ void DigitLabel::_fit() {
         setFixedSize(glyph->size);
 }
 
-void DigitLabel::paintEvent(QPaintEvent* event) {
-    QPainter p(this);
+bool DigitLabel::_blend_into(QPainter& p, QPoint origin, bool whole_pixels) {
     DigitGlyph* glyph = _glyph.get();
-    // The stored coverage serves a paint at whole device pixels of its own size and dpi.
-    const QTransform& to_device = p.deviceTransform();
-    const bool whole_pixels = to_device.type() <= QTransform::TxTranslate &&
-                              to_device.dx() == std::floor(to_device.dx()) &&
-                              to_device.dy() == std::floor(to_device.dy()) &&
-                              p.device()->devicePixelRatio() == 1;
     if (glyph && whole_pixels && glyph->text == text() && glyph->size == size() &&
         glyph->dpi_x == logicalDpiX() && glyph->dpi_y == logicalDpiY()) {
         if (!glyph->rendered)
@@ -230,16 +322,25 @@ void DigitLabel::paintEvent(QPaintEvent* event) {
         glyph = nullptr;
     }
     _last_paint_blended = glyph && glyph->blendable;
-    if (!_last_paint_blended) {
-        p.fillRect(rect(), QColor::fromRgb(_background));
-        p.setPen(QColor::fromRgb(_colour));
-        p.setFont(font());
-        p.drawText(contentsRect(), static_cast<int>(alignment()), text());
+    if (!_last_paint_blended)
+        return false;
+    ++_blended_paints;
+    if (!glyph->ink.isEmpty())
+        p.drawImage(origin + glyph->ink.topLeft(), glyph->in_colour(_colour, _background));
+    return true;
+}
+
+void DigitLabel::paintEvent(QPaintEvent*) {
+    if (_row_painted) {
+        _row_painted = false; // the row has just drawn this label's glyph
         return;
     }
-    ++_blended_paints;
-    if (!glyph->ink.contains(event->rect()))
-        p.fillRect(rect(), QColor::fromRgb(_background));
-    if (!glyph->ink.isEmpty())
-        p.drawImage(glyph->ink.topLeft(), glyph->in_colour(_colour, _background));
+    // On its own (a grab of this label) or where the coverage cannot serve.
+    QPainter p(this);
+    if (_blend_into(p, QPoint(0, 0), whole_pixels(p)))
+        return;
+    p.fillRect(rect(), QColor::fromRgb(_background));
+    p.setPen(QColor::fromRgb(_colour));
+    p.setFont(font());
+    p.drawText(contentsRect(), static_cast<int>(alignment()), text());
 }

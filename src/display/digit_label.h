@@ -4,9 +4,13 @@
 // The toolkit draws glyphs this large as outlines, hinted and filled again on every
 // paint. A label therefore keeps its character's coverage, rendered once per
 // character and font by that same drawing, and paints a frame by blending it with
-// the colour: the same pixels for a fraction of the work. A colour change repaints
-// only the glyph's ink. The label also holds the fixed size of its character, so a
-// digit replaced by another of the same width does not lay the row out again.
+// the colour: the same pixels for a fraction of the work. The labels are
+// see-through: their row, of the same background colour, is painted behind them
+// and blends every label's glyph in that same pass with one painter, so a pulse
+// frame repaints one rectangle of the row (each piece of a repainted region costs
+// two requests to the X server) and sets up no painter per label. The label also
+// holds the fixed size of its character, so a digit replaced by another of the same
+// width does not lay the row out again.
 #pragma once
 
 #include <QLabel>
@@ -14,14 +18,18 @@
 #include <memory>
 
 struct DigitGlyph;
+class DigitRowPainter;
+class QPainter;
 
 class DigitLabel final : public QLabel {
   public:
     DigitLabel(QRgb colour, QRgb background, QWidget* parent = nullptr);
     ~DigitLabel() override;
 
-    // Repaints only when the colour differs from the one shown.
-    void set_colour(QRgb colour);
+    // Returns the area, in the parent's coordinates, that now needs repainting: empty
+    // when the colour is the one shown or the label is hidden. The caller repaints
+    // the row once for all its labels.
+    QRect set_colour(QRgb colour);
     QRgb colour() const { return _colour; }
     // Sets the text and the fixed size it takes at the current font.
     void set_character(const QString& text);
@@ -33,12 +41,17 @@ class DigitLabel final : public QLabel {
     void changeEvent(QEvent* event) override;
 
   private:
+    friend class DigitRowPainter;
     void _fit();
     QRect _ink() const;
+    // Blends the glyph at origin; false when the stored coverage cannot serve.
+    bool _blend_into(QPainter& p, QPoint origin, bool whole_pixels);
 
     QRgb _colour;
     QRgb _background;
+    QString _font_key;
     std::shared_ptr<DigitGlyph> _glyph;
     bool _last_paint_blended = false;
+    bool _row_painted = false; // by the row's paint just before this label's
     int _blended_paints = 0;
 };

@@ -41,10 +41,6 @@ QFont digit_font(std::int64_t pt) {
 }
 } // namespace
 
-void MinimalistClockApp::_set_label_colour(std::size_t i, QRgb colour) {
-    digit_labels[i]->set_colour(colour);
-}
-
 void MinimalistClockApp::display_time_string(const std::string& text, bool force_layout) {
     // 1. Change tests.
     const bool text_changed = !current_text || *current_text != text;
@@ -88,6 +84,7 @@ void MinimalistClockApp::display_time_string(const std::string& text, bool force
             _digits_layout->setContentsMargins(h, 0, h, 0);
     }
     const QFont font = layout_changed ? digit_font(current_font_size) : QFont();
+    QRect recoloured;
     for (std::size_t i = 0; i < digit_labels.size(); ++i) {
         DigitLabel* label = digit_labels[i];
         if (i < text.size()) {
@@ -96,7 +93,7 @@ void MinimalistClockApp::display_time_string(const std::string& text, bool force
                 label->set_character(char_string(text[i]));
             }
             if (!_bounce_active)
-                _set_label_colour(i, digit_fg);
+                recoloured |= label->set_colour(digit_fg);
             if (layout_changed) {
                 if (label->font() != font)
                     label->setFont(font);
@@ -107,6 +104,9 @@ void MinimalistClockApp::display_time_string(const std::string& text, bool force
             label->hide();
         }
     }
+    // The ringing colour: one rectangle of the row for all labels.
+    if (!recoloured.isEmpty())
+        digits_container->update(recoloured);
 }
 
 void MinimalistClockApp::on_window_resize(QObject* widget) {
