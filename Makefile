@@ -1,6 +1,6 @@
 # make run   installs what is missing, builds, starts the clock
 # make test  installs what is missing, builds, runs the whole suite headless
-# make bench builds the benchmarks and prints their table (not part of CI)
+# make bench installs the peer, builds the benchmarks and prints their table (not part of CI)
 # make       just builds
 BUILD ?= build
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
@@ -19,6 +19,7 @@ build: $(BUILD)/build.ninja
 	cmake --build $(BUILD) -j $(JOBS)
 
 bench: deps build
+	@bench/install-peer
 	cmake --build $(BUILD) --target bench-programs -j $(JOBS)
 	python3 bench/run.py $(BUILD)
 
