@@ -41,6 +41,13 @@ PROGRAM = os.path.join(BUILD, "kelo-timing")
 MICRO = os.path.join(BUILD, "kelo-microbench")
 PEER = shutil.which("gnome-clocks") or "/usr/bin/gnome-clocks"
 
+# Reference variants that only repaint a 10 by 10 pixel square at the clock's two rates:
+# the toolkit's own charge for a repaint, below which no figure of the clock can go.
+FLOORS = [
+    ("repaint30", "Qt alone: a repaint every 30 ms"),
+    ("repaint16", "Qt alone: a repaint every 16 ms"),
+]
+
 # The clock's scenarios: name, what it shows, the reference variant it is compared with.
 SCENARIOS = [
     ("clock", "clock idle", "clock"),
@@ -249,7 +256,7 @@ def main():
     try:
         watcher = MapWatcher(display)
         kelo = {name: Program(name, [SCENARIO, name], "Kelo Timing") for name, _, _ in scenarios}
-        variants = sorted({v for _, _, v in scenarios})
+        variants = sorted({v for _, _, v in scenarios}) + [v for v, _ in FLOORS]
         ref = {v: Program("reference " + v, [REFERENCE, v], "Kelo Reference") for v in variants}
         peer = Program("peer", [PEER], "Clocks", env={"GSK_RENDERER": "cairo"},
                        after_map=peer_stopwatch, fresh_home=True)
@@ -299,6 +306,9 @@ def main():
         rc, rcx = cpu("ref", variant)
         print(f"{what:<32} {c:6.2f} {cx:6.2f} {rss('kelo', name):6.1f}   {variant:<10} {rc:6.2f} "
               f"{rcx:6.2f} {rss('ref', variant):6.1f}")
+    for variant, what in FLOORS:
+        fc, fcx = cpu("ref", variant)
+        print(f"{what:<32} {fc:6.2f} {fcx:6.2f} {rss('ref', variant):6.1f}")
     if with_peer:
         pc, pcx = cpu("peer", "stopwatch")
         print(f"{'peer: GNOME Clocks stopwatch':<32} {pc:6.2f} {pcx:6.2f} "
@@ -324,7 +334,7 @@ def main():
             checks.append((f"clock idle {label} <= reference clock", cpu("kelo", "clock")[i],
                            cpu("ref", "clock")[i]))
     peak = max(rss("kelo", n) for n in names)
-    ref_peak = max(rss("ref", v) for v in ref)
+    ref_peak = max(rss("ref", v) for v in {v for _, _, v in scenarios})
     checks.append(("peak RSS (MiB) <= 1.15 x reference", peak, 1.15 * ref_peak))
     checks.append(("launch (ms) <= reference + 40", launch["kelo"], launch["ref"] + 40))
     for what, got, limit in checks:
