@@ -199,4 +199,33 @@ TEST_F(DigitPixels, RestingTextsFontsAndSpacings) {
     }
 }
 
+TEST_F(DigitPixels, AScaledDeviceGetsTheTextDrawnAsBefore) {
+    // A screen at twice the pixels cannot take the stored coverage: the labels draw
+    // their text themselves, and it still matches the stock labels.
+    start();
+    a().set_mode("stopwatch");
+    a().sw_elapsed = 65.37;
+    advance(30 + 16 * 9);
+    ASSERT_TRUE(a()._bounce_active);
+    VirtualScheduler::flush_qt_events();
+    const auto ref = reference();
+    QWidget* row = a().digits_container;
+    ASSERT_EQ(ref->row.size(), row->size());
+    auto render = [&](QWidget& w) {
+        QImage img(w.size() * 2, QImage::Format_RGB32);
+        img.setDevicePixelRatio(2);
+        img.fill(ROW_BG);
+        w.render(&img, QPoint(), QRegion(), QWidget::DrawChildren);
+        return img;
+    };
+    const QImage shown = render(*row), want = render(ref->row);
+    int differing = 0;
+    for (int y = 0; y < want.height(); ++y)
+        for (int x = 0; x < want.width(); ++x)
+            differing += shown.pixel(x, y) != want.pixel(x, y);
+    EXPECT_EQ(differing, 0);
+    EXPECT_TRUE(std::any_of(a().digit_labels.begin(), a().digit_labels.end(),
+                            [](const DigitLabel* l) { return l->colour() != DIGIT_WHITE; }));
+}
+
 } // namespace
