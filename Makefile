@@ -2,10 +2,15 @@
 # make test  installs what is missing, builds, runs the whole suite headless
 # make bench builds the benchmarks and prints their table (not part of CI)
 # make       just builds
+# make windows       the Windows program, build-windows/kelo-timing.exe (a static Qt
+#                    for Windows is built once into ~/.cache/kelo-timing first)
+# make test-windows  its suites and a smoke run of the program under Wine
 BUILD ?= build
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: all build deps run test bench install clean
+WINDOWS_BUILD ?= build-windows
+
+.PHONY: all build deps run test bench install clean windows test-windows
 
 all: build
 
@@ -30,6 +35,13 @@ test: deps build
 
 install: deps build
 	cmake --install $(BUILD)
+
+windows:
+	@scripts/install-deps windows
+	JOBS=$(JOBS) scripts/windows-build $(WINDOWS_BUILD)
+
+test-windows: windows
+	tests/windows/run $(WINDOWS_BUILD)
 
 clean:
 	rm -rf $(BUILD)
