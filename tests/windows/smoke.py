@@ -20,7 +20,9 @@ import shutil
 import subprocess
 import sys
 import time
+from functools import partial
 
+print = partial(print, flush=True)
 from Xlib import X, Xatom, display, protocol
 
 TITLE = "Kelo Timing"
@@ -35,8 +37,11 @@ TRACED = [
     "user32.GetParent", "user32.MonitorFromWindow", "user32.GetMonitorInfoW",
     "user32.SetWindowPos", "user32.LoadImageW", "user32.SendMessageW",
     "dwmapi.DwmSetWindowAttribute", "shell32.SetCurrentProcessExplicitAppUserModelID",
-    "kernel32.SetThreadExecutionState", "kernel32.Beep", "kernelbase.Beep",
+    # Wine's shell32 forwards it to shcore.
+    "shcore.SetCurrentProcessExplicitAppUserModelID",
+    "kernel32.SetThreadExecutionState", "kernel32.Beep",
 ]
+FUNCTIONS = sorted({n.split(".")[1] for n in TRACED} - {"Beep"})
 
 
 class Failure(Exception):
@@ -105,14 +110,14 @@ def shot(win, path):
     sh("import", "-window", hex(win.id), path)
 
 
-def read_text(win, work):
-    """The large text in the window: a screenshot read by tesseract."""
+def read_text(win, work, chars="0123456789:.APM "):
+    """The text in the window: a screenshot read by tesseract."""
     png, bw = os.path.join(work, "shot.png"), os.path.join(work, "bw.png")
     shot(win, png)
     # White digits on near-black: inverted and thresholded for the reader.
     sh("convert", png, "-colorspace", "Gray", "-negate", "-threshold", "50%", bw)
     out = subprocess.run(["tesseract", bw, "stdout", "--psm", "6", "-c",
-                          "tessedit_char_whitelist=0123456789:.APM "],
+                          f"tessedit_char_whitelist={chars}"],
                          capture_output=True, text=True).stdout
     return " ".join(out.split())
 
@@ -156,12 +161,12 @@ class Run:
         sh("xdotool", "mousemove", "--window", str(self.win.id), str(w // 2), str(int(h * 0.4)),
            "click", "1")
 
-    def read(self, what, pattern, check=lambda m: True, timeout=60):
+    def read(self, what, pattern, check=lambda m: True, timeout=60, chars=None):
         seen = []
 
         def probe():
             self.alive()
-            text = read_text(self.win, self.work)
+            text = read_text(self.win, self.work, *([chars] if chars else []))
             seen.append(text)
             m = re.search(pattern, text)
             return m if m and check(m) else None
@@ -198,8 +203,12 @@ class Run:
         return members
 
 
+RUNS = []
+
+
 def main_run(args, screen):
     run = Run(args, screen, "run")
+    RUNS.append(run)
     run.start()
 
     def is_now(m):
@@ -215,6 +224,14 @@ def main_run(args, screen):
     if args.screenshot:
         shot(run.win, args.screenshot)
         print(f"smoke: screenshot {args.screenshot}")
+
+    letters = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz()0123456789: "
+    run.key("s")
+    run.read("the settings panel", r"Fullscreen \(F\)", chars=letters)
+    run.key("s")
+    run.read("the panel closed", r"\d\d:\d\d:\d\d", lambda m: "Fullscreen" not in m.string,
+             chars=letters)
+    print("smoke: S opens the settings panel and closes it")
 
     run.key("Right")
     run.key("Right")
@@ -245,6 +262,7 @@ def main_run(args, screen):
 
 def beep_run(args, screen):
     run = Run(args, screen, "beep")
+    RUNS.append(run)
     with open(os.path.join(run.work, "kelo_config.json"), "w") as f:
         f.write('{"timer_duration_seconds": 1}')
     run.start()
@@ -262,6 +280,16 @@ def beep_run(args, screen):
 CALL = re.compile(r"^[0-9a-f]+:(Call|Ret)\s+(\w+)\.(\w+)\((.*?)\)(?: retval=([0-9a-f]+))? ret=([0-9a-f]+)")
 
 
+def normal_args(text):
+    """Relay prints whole 64-bit registers: a 32-bit argument keeps only its low half."""
+    args = []
+    for a in text.split(","):
+        if re.fullmatch(r"[0-9a-f]{9,16}", a):
+            a = a[-8:]
+        args.append(a)
+    return ",".join(args)
+
+
 def calls(path, only=None):
     """The traced calls as (function, arguments, result), each Call paired with its Ret."""
     out, pending = [], {}
@@ -276,7 +304,7 @@ def calls(path, only=None):
             thread = line.split(":", 1)[0]
             if kind == "Call":
                 pending[(thread, fn, ret)] = len(out)
-                out.append([fn, argtext, None])
+                out.append([fn, normal_args(argtext), None])
             elif (thread, fn, ret) in pending:
                 out[pending.pop((thread, fn, ret))][2] = retval
     return out
@@ -301,28 +329,27 @@ def check_trace(main, beep, out_path):
     trace = ours(calls(main.trace_path))
     text = [f"{fn}({a}) -> {r}" for fn, a, r in trace]
     order = [fn for fn, _, _ in trace]
-    missing = [n.split(".")[1] for n in TRACED
-               if not n.startswith("kernelbase") and n.split(".")[1] not in order + ["Beep"]]
+    missing = [fn for fn in FUNCTIONS if fn not in order]
     if missing:
         raise Failure(f"never called: {missing}")
 
-    def first(fn, pred=lambda a: True):
+    def first(fn, pred=lambda a: True, after=-1):
         for i, (f, a, _) in enumerate(trace):
-            if f == fn and pred(a):
+            if i > after and f == fn and pred(a):
                 return i
-        raise Failure(f"no {fn} call as expected")
+        raise Failure(f"no {fn} call as expected:\n" + "\n".join(text))
 
     identity = first("SetCurrentProcessExplicitAppUserModelID",
                      lambda a: "sorvane.kelotiming.desktop" in a)
     icon16 = first("LoadImageW", lambda a: a.endswith("00000001,00000010,00000010,00000010"))
     icon32 = first("LoadImageW", lambda a: a.endswith("00000001,00000020,00000020,00000010"))
     awake = first("SetThreadExecutionState", lambda a: a == "80000003")
-    dark = first("DwmSetWindowAttribute", lambda a: a.split(",")[1] == "00000014")
+    dark = first("DwmSetWindowAttribute", lambda a: a.split(",")[1] == "00000014", awake)
     colours = [trace[i][1].split(",")[1] for i in range(dark + 1, dark + 4)]
-    refresh = first("SetWindowPos")
-    monitor = first("MonitorFromWindow", lambda a: a.endswith(",00000002"))
-    info = first("GetMonitorInfoW")
-    asleep = first("SetThreadExecutionState", lambda a: a == "80000000")
+    refresh = first("SetWindowPos", after=dark)
+    monitor = first("MonitorFromWindow", lambda a: a.endswith(",00000002"), refresh)
+    info = first("GetMonitorInfoW", after=monitor)
+    asleep = first("SetThreadExecutionState", lambda a: a == "80000000", info)
     if not identity < icon16 < icon32 < awake < dark < refresh < monitor < info < asleep:
         raise Failure("calls out of order:\n" + "\n".join(text))
     if colours != ["00000023", "00000024", "00000022"]:
@@ -360,6 +387,7 @@ def main():
     p.add_argument("--trace-out", required=True)
     p.add_argument("--screenshot")
     args = p.parse_args()
+    args.exe = os.path.abspath(args.exe)
     for tool in ("wine", "xdotool", "import", "convert", "tesseract"):
         if not shutil.which(tool):
             print(f"smoke: {tool} missing; run scripts/install-deps windows", file=sys.stderr)
@@ -373,6 +401,11 @@ def main():
     except Failure as e:
         print(f"smoke: FAILED: {e}", file=sys.stderr)
         return 1
+    finally:
+        for run in RUNS:  # a failed run leaves no program behind
+            if run.proc and run.proc.poll() is None:
+                run.proc.kill()
+                run.proc.wait()
     print("smoke: 1 passed, 0 failed")
     return 0
 
