@@ -311,7 +311,8 @@ def calls(path, only=None):
 
 
 def ours(trace):
-    """The program's own calls: Qt's windows plugin calls some of the same functions."""
+    """Leaves out the calls that are surely Qt's: its windows plugin calls some of the same
+    functions, with other messages, flags and images."""
     keep = []
     for fn, a, r in trace:
         args = a.split(",")
@@ -361,7 +362,8 @@ def check_trace(main, beep, out_path):
         raise Failure(f"beeps: {beeps}")
 
     with open(out_path, "w") as f:
-        f.write("# Win32 calls of the smoke run (ours only), then the timer's beeps\n")
+        f.write("# The traced Win32 calls of the smoke run (Qt's own SendMessageW, SetWindowPos and\n"
+                "# LoadImageW calls left out by their arguments), then the timer's beeps\n")
         f.write("\n".join(text + [f"{fn}({a}) -> {r}" for fn, a, r in beeps]) + "\n")
     counts = {}
     for fn, a, r in trace + [tuple(b) for b in beeps]:
