@@ -8,9 +8,9 @@ does not change the gaps a test asks for.
 """
 import json
 import os
-import shutil
 import struct
 import subprocess
+import sys
 import tempfile
 import time
 import zlib
@@ -100,9 +100,20 @@ class ClockWindow:
             self.window.send_event(ev)
             self.x.flush()
         try:
-            return self.proc.wait(timeout=timeout)
+            code = self.proc.wait(timeout=timeout)
         finally:
             self.kill()
+        if code != 0:
+            sys.stderr.write("the clock exited with %s; its output:\n%s\n" % (code, self.log()))
+        return code
+
+    def log(self):
+        """What the program printed (sanitizer reports land here)."""
+        try:
+            with open(os.path.join(self.workdir, "stderr.log"), errors="replace") as f:
+                return f.read()[-4000:]
+        except OSError:
+            return ""
 
     def kill(self):
         if self.proc is not None and self.proc.poll() is None:
