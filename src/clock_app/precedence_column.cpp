@@ -12,6 +12,7 @@ void arrange_column(std::span<const ColumnEntry> entries, int room, std::span<Co
     const std::size_t count = std::min({entries.size(), out.size(), MAX_ITEMS});
     std::fill(given, given + count, -1);
     int left = std::max(room, 0);
+    bool exhausted = false; // once one is left out, so is every later rank
     for (std::size_t served = 0; served < count; ++served) {
         std::size_t next = count;
         for (std::size_t i = 0; i < count; ++i)
@@ -21,12 +22,15 @@ void arrange_column(std::span<const ColumnEntry> entries, int room, std::span<Co
         const long long need = static_cast<long long>(std::max(e.height, 0)) +
                                std::max(e.pad_above, 0) + std::max(e.pad_below, 0);
         int take = 0;
-        if (need <= left)
+        if (exhausted)
+            take = 0;
+        else if (need <= left)
             take = static_cast<int>(need);
         else if (!e.whole)
             take = left;
         given[next] = take;
         left_out[next] = take < need && (e.whole || take == 0);
+        exhausted = exhausted || left_out[next] || take < need;
         left -= take;
     }
     for (std::size_t i = 0; i < count && left > 0; ++i)

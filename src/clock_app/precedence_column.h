@@ -18,8 +18,8 @@ struct ColumnSlot {
 };
 
 // Items are stacked top to bottom in their order. In rank order each takes its height
-// and padding while the room lasts; an item that no longer fits whole is left out (or,
-// if it may be cut, takes what is left), so items never overlap and never pass the
-// column's bottom. The first shown stretch item then takes the rest. out must be as
-// long as entries.
+// and padding while the room lasts; the first that no longer fits whole is left out
+// (or, if it may be cut, takes what is left), and so is every item served after it.
+// Items therefore never overlap and never pass the column's bottom. The first stretch
+// item not left out then takes the rest. out must be as long as entries.
 void arrange_column(std::span<const ColumnEntry> entries, int room, std::span<ColumnSlot> out);
