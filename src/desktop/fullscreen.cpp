@@ -65,8 +65,8 @@ void MinimalistClockApp::toggle_fullscreen() {
         const auto [x, y, w, h] = _get_monitor_bounds();
         _is_fullscreen = true;
         root->setWindowState(root->windowState() | Qt::WindowFullScreen);
-        // The window manager covers the monitor itself, later than 10 ms at times; a
-        // resize or move before or after it would take the full screen back.
+        // The window manager covers the monitor itself, at times later than 10 ms; Qt
+        // withdraws the state on any resize or move, before the manager acted or after.
         if (by_window_manager)
             return;
         const std::string geometry = format_geometry(w, h, x, y);

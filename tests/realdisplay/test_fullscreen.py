@@ -15,7 +15,7 @@ from clock_window import ClockWindow
 from real_desktop import RealDesktop
 
 # Long enough for the program's delayed geometry and title-bar steps to have run.
-SETTLE = 0.4
+SETTLE = 0.3
 WAIT = 15.0
 PRESSES = 20
 
