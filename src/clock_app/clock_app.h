@@ -98,6 +98,9 @@ class MinimalistClockApp : public PersistedSettings {
     MainWindow* root = nullptr;
     bool _is_fullscreen = false;
     std::string _normal_geometry = "850x500";
+    // The inside's offset in the frame when full screen began: the text holds the
+    // frame's corner, which a window without its frame yet cannot be moved to.
+    QPoint _normal_frame_offset;
     bool _title_theme_bound = false;
     std::vector<TimerId> _title_theme_retry_ids;
     std::optional<std::pair<int, int>> _last_cfg_size;
