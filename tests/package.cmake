@@ -1,7 +1,8 @@
 # The Debian package and its metadata: the AppStream file and desktop entry validate,
 # the versions agree, lintian finds no error or warning in the built .deb, and
 # installing it into a scratch root gives exactly the files a desktop needs.
-if(NOT (UNIX AND NOT APPLE))
+# A sanitizer build is never packaged.
+if(NOT (UNIX AND NOT APPLE) OR KELO_SANITIZE)
   return()
 endif()
 foreach(tool appstreamcli desktop-file-validate dpkg-parsechangelog man cpack lintian dpkg
