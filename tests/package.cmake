@@ -17,8 +17,10 @@ endforeach()
 # The one AppStream file; its name is the component id.
 file(GLOB KELO_METAINFO ${CMAKE_SOURCE_DIR}/resources/*.metainfo.xml)
 get_filename_component(KELO_METAINFO_NAME "${KELO_METAINFO}" NAME)
+execute_process(COMMAND ${KELO_TOOL_dpkg} --print-architecture
+                OUTPUT_VARIABLE KELO_DEB_ARCH OUTPUT_STRIP_TRAILING_WHITESPACE)
 set(KELO_PACKAGE_WORK ${CMAKE_CURRENT_BINARY_DIR}/work/package)
-set(KELO_PACKAGE_DEB ${KELO_PACKAGE_WORK}/kelo-timing_${PROJECT_VERSION}_amd64.deb)
+set(KELO_PACKAGE_DEB ${KELO_PACKAGE_WORK}/kelo-timing_${PROJECT_VERSION}_${KELO_DEB_ARCH}.deb)
 
 add_test(NAME package_metadata
          COMMAND ${CMAKE_COMMAND} -DSOURCE_DIR=${CMAKE_SOURCE_DIR} -DVERSION=${PROJECT_VERSION}
