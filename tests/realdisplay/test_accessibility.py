@@ -106,6 +106,10 @@ class AccessibilityTest(unittest.TestCase):
         renamed, most = self.row_events_over(4.0)
         self.assertGreaterEqual(renamed, 2, "the row follows a running stopwatch")
         self.assertLessEqual(renamed, most, "a running stopwatch floods the reader")
+        row = a11y.digit_row(self.app)
+        others = [(a11y.role(s), a11y.name(s)) for k, s, _ in self.log.events
+                  if k == NAME_CHANGED and s != row]
+        self.assertEqual(others, [], "only the row is renamed, never a single character")
 
         self.clock.key("space")
         self.log.pump(1.5)  # the pause's own rename arrives
