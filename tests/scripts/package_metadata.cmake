@@ -1,6 +1,7 @@
 # The metadata files as shipped: AppStream and the desktop entry validate without a
-# hint, the manual page renders without a warning, and the newest release in the
-# AppStream file and in the changelog is the project's version.
+# hint, the manual page renders without a warning, and the manual page, the newest
+# release in the AppStream file and the changelog's newest entry name the project's
+# version.
 function(run what)
   execute_process(COMMAND ${ARGN} RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
   if(NOT rc EQUAL 0)
@@ -28,6 +29,11 @@ foreach(section "NAME" "KEYS" "FILES" "kelo_config.json")
     message(FATAL_ERROR "the manual page has no ${section}")
   endif()
 endforeach()
+
+file(STRINGS ${SOURCE_DIR}/resources/kelo-timing.1 title REGEX "^\\.TH ")
+if(NOT title MATCHES "\"Kelo Timing ([^\"]+)\"" OR NOT CMAKE_MATCH_1 STREQUAL VERSION)
+  message(FATAL_ERROR "the manual page's title line names another version: ${title}")
+endif()
 
 file(READ ${METAINFO} metainfo)
 if(NOT metainfo MATCHES "<release version=\"([^\"]+)\"")
