@@ -50,6 +50,8 @@ endforeach()
 
 execute_process(COMMAND ${APT_GET} install --simulate -q ${DEB}
                 RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
-if(NOT rc EQUAL 0 OR NOT out MATCHES "\nInst kelo-timing " OR out MATCHES "\nRemv ")
+# A machine that has this very package installed already gets nothing to do.
+if(NOT rc EQUAL 0 OR out MATCHES "\nRemv "
+   OR NOT out MATCHES "(\nInst kelo-timing |kelo-timing is already the newest version)")
   message(FATAL_ERROR "apt-get install --simulate ${DEB}: ${rc}\n${out}${err}")
 endif()
