@@ -153,6 +153,7 @@ void MinimalistClockApp::_build_interval_section(QGroupBox* frame, QVBoxLayout* 
         r->addWidget(label);
         QLineEdit* e = panel_entry(row, 6, 11, true, QString::number(entry_row.value));
         e->setObjectName(entry_row.name);
+        e->setAccessibleName(label->text());
         *entry_row.field = e;
         pack_in_row(r, e, 2);
         r->addStretch(1);

@@ -177,14 +177,18 @@ void MinimalistClockApp::build_settings_panel() {
 
     auto add_caption = [&](const QString& text) {
         general_layout->addSpacing(2);
-        general_layout->addWidget(panel_label(general, text, 9));
+        QLabel* caption = panel_label(general, text, 9);
+        general_layout->addWidget(caption);
+        return caption;
     };
-    add_caption("Numeral H-Spacing");
+    const QString spacing_caption = add_caption("Numeral H-Spacing")->text();
     spacing_slider = value_slider(general, general_layout, "spacing_slider", 0, 20, h_spacing);
+    spacing_slider->setAccessibleName(spacing_caption);
     QObject::connect(spacing_slider, &QSlider::valueChanged, root,
                      [this](int v) { update_spacing(v); });
-    add_caption("Digit Font Size");
+    const QString size_caption = add_caption("Digit Font Size")->text();
     size_slider = value_slider(general, general_layout, "size_slider", 20, 150, user_font_size);
+    size_slider->setAccessibleName(size_caption);
     QObject::connect(size_slider, &QSlider::valueChanged, root,
                      [this](int v) { update_font_size(v); });
 
