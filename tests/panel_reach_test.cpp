@@ -158,6 +158,21 @@ TEST_F(PanelReachTest, FirstAndLastControlsScrolledIntoViewAreUsable) {
     EXPECT_EQ(a().timer_duration_seconds, 2 * 3600 + 5 * 60);
 }
 
+TEST_F(PanelReachTest, ReturnOnAFocusedButtonOrBoxActsAsAClick) {
+    open_at(850, 500, "interval");
+    a().hide_btn_var->setFocus(Qt::TabFocusReason);
+    key(Qt::Key_Return);
+    EXPECT_TRUE(a().hide_btn_state);
+    QTest::keyClick(a().hide_btn_var, Qt::Key_Enter, Qt::KeypadModifier);
+    EXPECT_FALSE(a().hide_btn_state);
+    EXPECT_TRUE(a().panel_visible);
+    a().iv_work_entry->setText("7");
+    find<QPushButton>("set_reset_interval_btn")->setFocus(Qt::TabFocusReason);
+    key(Qt::Key_Return);
+    EXPECT_EQ(a().interval_work_seconds, 7);
+    EXPECT_FALSE(a().panel_visible);
+}
+
 TEST_F(PanelReachTest, PressesOnTheScrollBarAndTheViewportAreInsideThePanel) {
     open_at(400, 300, "interval");
     QScrollBar* bar = scroll()->verticalScrollBar();

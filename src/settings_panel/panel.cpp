@@ -52,14 +52,15 @@ QVBoxLayout* stack(QWidget* w, int left, int top, int right, int bottom) {
 
 // A horizontal slider with its value shown above it, 15 px in from each side. The
 // value is set before anything is connected, so building the panel changes nothing.
-QSlider* value_slider(QWidget* parent, QVBoxLayout* layout, const char* name, int lo, int hi,
-                      std::int64_t start) {
+QSlider* value_slider(QWidget* parent, QVBoxLayout* layout, const char* name,
+                      const QString& caption, int lo, int hi, std::int64_t start) {
     auto* value = panel_label(parent, QString(), 9, "white");
     value->setObjectName(QString(name) + "_value");
     value->setAlignment(Qt::AlignCenter);
     QSlider* slider =
         panel_slider(parent, lo, hi, static_cast<int>(std::clamp<std::int64_t>(start, lo, hi)));
     slider->setObjectName(name);
+    slider->setAccessibleName(caption);
     value->setText(QString::number(slider->value()));
     QObject::connect(slider, &QSlider::valueChanged, value,
                      [value](int v) { value->setText(QString::number(v)); });
@@ -231,11 +232,13 @@ void MinimalistClockApp::build_settings_panel() {
         general_layout->addWidget(panel_label(general, text, 9));
     };
     add_caption("Numeral H-Spacing");
-    spacing_slider = value_slider(general, general_layout, "spacing_slider", 0, 20, h_spacing);
+    spacing_slider = value_slider(general, general_layout, "spacing_slider", "Numeral H-Spacing", 0,
+                                  20, h_spacing);
     QObject::connect(spacing_slider, &QSlider::valueChanged, root,
                      [this](int v) { update_spacing(v); });
     add_caption("Digit Font Size");
-    size_slider = value_slider(general, general_layout, "size_slider", 20, 150, user_font_size);
+    size_slider = value_slider(general, general_layout, "size_slider", "Digit Font Size", 20, 150,
+                               user_font_size);
     QObject::connect(size_slider, &QSlider::valueChanged, root,
                      [this](int v) { update_font_size(v); });
 

@@ -6,6 +6,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFontMetrics>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
@@ -42,6 +43,13 @@ QString as_written(QString text) {
     return text.replace(QLatin1Char('&'), QLatin1String("&&"));
 }
 
+// Return or the keypad's Enter on a focused button or box acts as a click: Space, the
+// usual key, closes the panel first.
+bool is_enter(const QKeyEvent* e) {
+    return (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) &&
+           !(e->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
+}
+
 // The width Qt's size hint leaves out: it measures the text with the '&' consumed.
 int lost_ampersand_width(const QWidget* w, const QString& text) {
     const QFontMetrics fm(w->font());
@@ -62,6 +70,12 @@ class PanelButton final : public QPushButton {
     }
 
   protected:
+    void keyPressEvent(QKeyEvent* e) override {
+        if (is_enter(e) && !e->isAutoRepeat())
+            click();
+        else
+            QPushButton::keyPressEvent(e);
+    }
     void paintEvent(QPaintEvent*) override {
         QStylePainter p(this);
         QStyleOptionButton opt;
@@ -86,6 +100,12 @@ class PanelCheck final : public QCheckBox {
     }
 
   protected:
+    void keyPressEvent(QKeyEvent* e) override {
+        if (is_enter(e) && !e->isAutoRepeat())
+            click();
+        else
+            QCheckBox::keyPressEvent(e);
+    }
     void paintEvent(QPaintEvent*) override {
         QStylePainter p(this);
         QStyleOptionButton opt;
