@@ -120,7 +120,7 @@ class PanelCheck final : public QCheckBox {
         const QRect box = style()->subElementRect(QStyle::SE_CheckBoxIndicator, &opt, this);
         const QRectF frame = QRectF(box).adjusted(0.5, 0.5, -0.5, -0.5);
         p.setRenderHint(QPainter::Antialiasing, true);
-        p.setPen(QPen(QColor(hasFocus() ? PANEL_FOCUS : "#555049"), 1));
+        p.setPen(QPen(QColor("#555049"), 1));
         p.setBrush(QColor(isChecked() ? "#2A2827" : PANEL_BG));
         p.drawRect(frame);
         if (isChecked()) {
