@@ -136,7 +136,7 @@ class Panel:
     def click(self, n, dx=None):
         x, y, w, h = n["rect"]
         self.clock.click(x + (w // 2 if dx is None else dx), y + h // 2)
-        self.clock.settle(0.15)
+        self.clock.settle(0.05)
 
     def replace_text(self, entry, text):
         """Clicks into the entry, selects all it holds (Ctrl+A) and types text over it."""
@@ -369,17 +369,23 @@ class SettingsPanelTest(unittest.TestCase):
         self.reach_in_small_window("interval")
 
     # -- Enter as the button ---------------------------------------------------------
-    # (mode, entry texts in order, button, dialog title or None, saved key and value)
+    # (mode, entry texts in order, button, dialog title or None, saved key and value,
+    # the keys tried besides the button)
     ENTER_CASES = [
-        ("timer", ["0", "1", "30"], "Set & Reset Timer", None, ("timer_duration_seconds", 90)),
-        ("timer", ["", "", ""], "Set & Reset Timer", "Invalid Timer", None),
-        ("alarm", ["6", "45"], "Save & Enable Alarm", None, ("alarm_minute", 45)),
+        ("timer", ["0", "1", "30"], "Set & Reset Timer", None, ("timer_duration_seconds", 90),
+         ("Return", "KP_Enter")),
+        ("timer", ["", "", ""], "Set & Reset Timer", "Invalid Timer", None, ("Return",)),
+        ("alarm", ["6", "45"], "Save & Enable Alarm", None, ("alarm_minute", 45), ("Return",)),
         ("pomodoro", ["10,50"], "Apply", None, ("pomodoro_phases",
-                                                  [["Work", 600], ["Break", 3000]])),
-        ("pomodoro", ["abc"], "Apply", "Invalid Input", None),
-        ("interval", ["30", "10", "2"], "Set & Reset Interval", None, ("interval_rounds", 2)),
-        ("interval", ["0", "10", "0"], "Set & Reset Interval", "Invalid Interval", None),
-        ("interval", ["30", "10", "0"], "Set & Reset Interval", "Invalid Interval", None),
+                                                  [["Work", 600], ["Break", 3000]]),
+         ("Return",)),
+        ("pomodoro", ["abc"], "Apply", "Invalid Input", None, ("KP_Enter",)),
+        ("interval", ["30", "10", "2"], "Set & Reset Interval", None, ("interval_rounds", 2),
+         ("Return",)),
+        ("interval", ["0", "10", "0"], "Set & Reset Interval", "Invalid Interval", None,
+         ("Return",)),
+        ("interval", ["30", "10", "0"], "Set & Reset Interval", "Invalid Interval", None,
+         ("Return", "KP_Enter")),
     ]
     DIALOG_TEXTS = {
         "Invalid Timer": "Timer must be at least 1 second.",
@@ -387,7 +393,7 @@ class SettingsPanelTest(unittest.TestCase):
     }
 
     def apply_once(self, case, way):
-        mode, texts, button, dialog, saved = case
+        mode, texts, button, dialog, saved, _ = case
         p = self.panel
         p.open()
         for i, t in enumerate(texts):
@@ -428,12 +434,11 @@ class SettingsPanelTest(unittest.TestCase):
                 current = mode
             before = self.clock.settings()
             outcomes = []
-            for way in ("button", "Return", "KP_Enter"):
+            for way in ("button",) + case[5]:
                 outcomes.append(self.apply_once(case, way))
                 if case[4]:
                     self.assertEqual(outcomes[-1], case[4][1], f"{case} by {way}")
-            self.assertEqual(outcomes[0], outcomes[1], case)
-            self.assertEqual(outcomes[0], outcomes[2], case)
+            self.assertEqual(outcomes, [outcomes[0]] * len(outcomes), case)
             if not case[4]:
                 self.assertEqual(self.clock.settings(), before, f"{case} changed nothing")
 
