@@ -191,7 +191,8 @@ QLineEdit* panel_entry(QWidget* parent, int width_chars, int pt, bool digits_onl
     e->setFont(panel_font(pt));
     e->setAlignment(Qt::AlignCenter);
     e->setStyleSheet(QString("QLineEdit { background-color: #2A2827; color: white; "
-                             "border: 1px solid #33302E; }"
+                             "border: 1px solid #33302E; selection-background-color: #555049; "
+                             "selection-color: white; }"
                              "QLineEdit:focus { border-color: %1; }")
                          .arg(PANEL_FOCUS));
     if (digits_only)

@@ -269,6 +269,22 @@ class SettingsPanelTest(unittest.TestCase):
             self.assertGreater(len(caption_before), 20, name)
             self.assertEqual(caption_before, white(after, box_w, rect[2]), name)
 
+    # -- texts with '&' --------------------------------------------------------------
+    def test_section_buttons_show_their_ampersand(self):
+        # Qt's accessible name drops a shortcut marker, so a text read as one shows up
+        # here as "Set  Reset Timer".
+        current = "clock"
+        for mode, text in (("timer", "Set & Reset Timer"), ("alarm", "Save & Enable Alarm"),
+                           ("interval", "Set & Reset Interval")):
+            self.panel.close()
+            for _ in range(MODES.index(mode) - MODES.index(current)):
+                self.clock.key("Right")
+            current = mode
+            self.panel.open()
+            self.panel.wait_find("push button", text)
+        self.assertEqual(self.panel.wait_find("label", "SETTINGS & CONTROLS")["name"],
+                         "SETTINGS & CONTROLS")
+
     # -- within reach in a small window ----------------------------------------------
     SECTIONS = {
         "timer": (("text", None, 0), ("check box", PROGRESS, 0)),
