@@ -15,6 +15,7 @@ import tempfile
 import time
 import zlib
 
+import Xlib.error
 from Xlib import X, XK, Xatom
 from Xlib.ext import xtest
 from Xlib.protocol import event as xevent
@@ -77,6 +78,14 @@ class ClockWindow:
 
     # -- life cycle ------------------------------------------------------------------
     def start(self):
+        """Starts the program and waits for its window; on failure nothing is left running."""
+        try:
+            return self._start()
+        except BaseException:
+            self.kill()
+            raise
+
+    def _start(self):
         env = self.desktop.child_env({"QT_QPA_PLATFORM": "xcb"})
         with open(os.path.join(self.workdir, "stderr.log"), "wb") as log:
             self.proc = subprocess.Popen([BINARY], cwd=self.workdir, env=env,
@@ -143,8 +152,12 @@ class ClockWindow:
         prop = self.root.get_full_property(self.atom("_NET_CLIENT_LIST"), Xatom.WINDOW)
         for wid in (prop.value if prop else []):
             win = self.x.create_resource_object("window", wid)
-            name = win.get_full_property(self.atom("_NET_WM_NAME"), self.atom("UTF8_STRING"))
-            pid = win.get_full_property(self.atom("_NET_WM_PID"), Xatom.CARDINAL)
+            try:
+                name = win.get_full_property(self.atom("_NET_WM_NAME"),
+                                             self.atom("UTF8_STRING"))
+                pid = win.get_full_property(self.atom("_NET_WM_PID"), Xatom.CARDINAL)
+            except Xlib.error.BadWindow:
+                continue  # a window that closed while the list was read
             if name and name.value.decode() == TITLE and pid and pid.value[0] == self.proc.pid:
                 return win
         return None
