@@ -104,6 +104,14 @@ TEST_F(PanelReachTest, InASmallWindowTheKeyboardBringsEveryControlIntoView) {
             EXPECT_EQ(in_window(find<QLabel>("panel_title")), title); // the title stays put
         }
         EXPECT_EQ(reached.size(), all.size()) << m;
+        // Narrower than the panel, the window cuts its border only: the scroll bar and
+        // the sections lie inside its width.
+        for (const QWidget* w :
+             {static_cast<QWidget*>(scroll()->verticalScrollBar()),
+              find<QWidget>("mode_settings_group"), find<QWidget>("general_settings_group")}) {
+            const QRect r = in_window(w);
+            EXPECT_TRUE(r.left() >= 0 && r.right() < window->width()) << m;
+        }
         a().toggle_settings_panel();
     }
 }

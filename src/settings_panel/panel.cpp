@@ -83,6 +83,9 @@ class PanelHeightFollower final : public QObject {
         return false;
     }
     static void place_panel(MinimalistClockApp& app) {
+        const int cut = panel_side_cut(app.root->width());
+        if (QLayout* l = app.panel_frame->layout())
+            l->setContentsMargins(1 + cut, 1, 1 + cut, 1); // inside the 1 px border
         app.root->place(app.panel_frame, 0.5, 0.5, Anchor::center, PANEL_WIDTH,
                         panel_height_for(app.root->height()));
     }

@@ -16,3 +16,10 @@ constexpr int panel_height_for(int window_height) {
         return PANEL_HEIGHT;
     return fitted > PANEL_MIN_HEIGHT ? fitted : PANEL_MIN_HEIGHT;
 }
+
+// In a window narrower than the panel, the width it loses at each side; its contents are
+// laid out that far in from its edges so none of them, the scroll bar included, is cut.
+constexpr int panel_side_cut(int window_width) {
+    const int lost = PANEL_WIDTH - window_width;
+    return lost > 0 ? (lost + 1) / 2 : 0;
+}
