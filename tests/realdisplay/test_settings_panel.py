@@ -302,6 +302,12 @@ class SettingsPanelTest(unittest.TestCase):
         # By keyboard. The general section's last and first, then the section's last.
         p.open()
         title = p.wait_find("label", "SETTINGS & CONTROLS")["rect"]
+        # A press on the scroll bar is inside the panel, and the bar lies in the window.
+        bar = p.wait_find("scroll bar")
+        self.assertTrue(contains((0, 0, 400, 300), bar["rect"], 0), bar["rect"])
+        p.click(bar)
+        self.clock.settle(0.2)
+        self.assertTrue(p.is_open(), "a press on the scroll bar")
         n = p.tab_to("check box", HIDE)
         self.assertTrue(p.in_view(n["rect"]), "hide box by Tab")
         self.clock.key("Return")
