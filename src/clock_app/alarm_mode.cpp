@@ -117,6 +117,8 @@ void MinimalistClockApp::_build_alarm_section(QGroupBox* frame, QVBoxLayout* lay
     pack_in_row(r, a_hr_entry, 2);
     r->addWidget(colon_label(row));
     pack_in_row(r, a_min_entry, 2);
+    for (QLineEdit* e : {a_hr_entry.data(), a_min_entry.data()})
+        apply_on_enter(seams.router, e, [this] { apply_alarm_settings(); });
 
     // A previous build's menu is on its way out; only a 12-hour build has one.
     ampm_var = nullptr;

@@ -156,6 +156,7 @@ void MinimalistClockApp::_build_interval_section(QGroupBox* frame, QVBoxLayout* 
         e->setAccessibleName(label->text());
         *entry_row.field = e;
         pack_in_row(r, e, 2);
+        apply_on_enter(seams.router, e, [this] { apply_interval_settings(); });
         r->addStretch(1);
         pack_in_column(layout, row, Pack::fill, 8, entry_row.pady_top, entry_row.pady_bottom);
     }

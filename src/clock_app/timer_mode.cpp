@@ -82,6 +82,8 @@ void MinimalistClockApp::_build_timer_section(QGroupBox* frame, QVBoxLayout* lay
     pack_in_row(r, t_min_entry, 2);
     r->addWidget(colon_label(row));
     pack_in_row(r, t_sec_entry, 2);
+    for (QLineEdit* e : {t_hr_entry.data(), t_min_entry.data(), t_sec_entry.data()})
+        apply_on_enter(seams.router, e, [this] { apply_timer_settings(); });
     pack_in_column(layout, row, Pack::centre, 0, 4, 4);
 
     pack_in_column(layout,
