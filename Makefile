@@ -1,5 +1,6 @@
 # make run   installs what is missing, builds, starts the clock
 # make test  installs what is missing, builds, runs the whole suite headless
+# make package builds the Debian package build/kelo-timing_<version>_amd64.deb
 # make bench builds the benchmarks and prints their table (not part of CI)
 # make       just builds
 # make windows       the Windows program, build-windows/kelo-timing.exe (a static Qt
@@ -10,7 +11,7 @@ JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
 WINDOWS_BUILD ?= build-windows
 
-.PHONY: all build deps run test bench install clean windows test-windows
+.PHONY: all build deps run test bench install package clean windows test-windows
 
 all: build
 
@@ -35,6 +36,9 @@ test: deps build
 
 install: deps build
 	cmake --install $(BUILD)
+
+package: deps build
+	cd $(BUILD) && cpack -G DEB
 
 windows:
 	@scripts/install-deps windows
