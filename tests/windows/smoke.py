@@ -227,9 +227,9 @@ def main_run(args, screen):
 
     letters = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz()0123456789: "
     run.key("s")
-    run.read("the settings panel", r"Fullscreen \(F\)", chars=letters)
+    run.read("the settings panel", r"SETTINGS", chars=letters)
     run.key("s")
-    run.read("the panel closed", r"\d\d:\d\d:\d\d", lambda m: "Fullscreen" not in m.string,
+    run.read("the panel closed", r"\d\d:\d\d:\d\d", lambda m: "SETTINGS" not in m.string,
              chars=letters)
     print("smoke: S opens the settings panel and closes it")
 
