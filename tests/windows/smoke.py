@@ -144,7 +144,6 @@ class Run:
                                      stdout=subprocess.DEVNULL, stderr=self.trace)
         self.win = wait_for(f'a window titled "{TITLE}"', lambda: self.alive() and self.screen.find(TITLE), 120)
         sh("xdotool", "windowactivate", "--sync", str(self.win.id))
-        time.sleep(1.0)  # the first ticks and the late title-bar passes
         print(f"smoke: window {hex(self.win.id)} {self.screen.geometry(self.win)}")
 
     def alive(self):
@@ -355,7 +354,7 @@ def check_trace(main, beep, out_path):
         raise Failure("calls out of order:\n" + "\n".join(text))
     if colours != ["00000023", "00000024", "00000022"]:
         raise Failure(f"colour attributes after attribute 20: {colours}")
-    if trace[asleep] != trace[-1] and "SetThreadExecutionState" in order[asleep + 1:]:
+    if "SetThreadExecutionState" in order[asleep + 1:]:
         raise Failure("display sleep allowed before the end")
     beeps = calls(beep.trace_path, "Beep")
     if [b[1] for b in beeps[:2]] != ["000002ee,00000096"] * 2:
