@@ -57,25 +57,34 @@ int lost_ampersand_width(const QWidget* w, const QString& text) {
            fm.size(Qt::TextShowMnemonic, text).width();
 }
 
-class PanelButton final : public QPushButton {
+// What the panel's buttons and boxes share: the text as written with no shortcut, a
+// size hint that counts every '&', and Enter as a click.
+template <class Button> class AsWritten : public Button {
   public:
-    PanelButton(const QString& text, QWidget* parent) : QPushButton(text, parent) {
-        setShortcut(QKeySequence());
-        setAccessibleName(text);
+    AsWritten(const QString& text, QWidget* parent) : Button(text, parent) {
+        this->setShortcut(QKeySequence());
+        this->setAccessibleName(text);
     }
     QSize sizeHint() const override {
-        QSize s = QPushButton::sizeHint();
-        s.rwidth() += lost_ampersand_width(this, text());
+        QSize s = Button::sizeHint();
+        s.rwidth() += lost_ampersand_width(this, this->text());
         return s;
     }
 
   protected:
     void keyPressEvent(QKeyEvent* e) override {
         if (is_enter(e) && !e->isAutoRepeat())
-            click();
+            this->click();
         else
-            QPushButton::keyPressEvent(e);
+            Button::keyPressEvent(e);
     }
+};
+
+class PanelButton final : public AsWritten<QPushButton> {
+  public:
+    using AsWritten::AsWritten;
+
+  protected:
     void paintEvent(QPaintEvent*) override {
         QStylePainter p(this);
         QStyleOptionButton opt;
@@ -87,25 +96,11 @@ class PanelButton final : public QPushButton {
 
 // Draws its own box, so ticked and unticked are one size and the tick is plain to see
 // whatever the platform's style; the caption and the focus mark stay the style's.
-class PanelCheck final : public QCheckBox {
+class PanelCheck final : public AsWritten<QCheckBox> {
   public:
-    PanelCheck(const QString& text, QWidget* parent) : QCheckBox(text, parent) {
-        setShortcut(QKeySequence());
-        setAccessibleName(text);
-    }
-    QSize sizeHint() const override {
-        QSize s = QCheckBox::sizeHint();
-        s.rwidth() += lost_ampersand_width(this, text());
-        return s;
-    }
+    using AsWritten::AsWritten;
 
   protected:
-    void keyPressEvent(QKeyEvent* e) override {
-        if (is_enter(e) && !e->isAutoRepeat())
-            click();
-        else
-            QCheckBox::keyPressEvent(e);
-    }
     void paintEvent(QPaintEvent*) override {
         QStylePainter p(this);
         QStyleOptionButton opt;

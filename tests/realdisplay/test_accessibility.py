@@ -7,7 +7,8 @@ import unittest
 
 import accessibility as a11y
 from clock_window import ClockWindow
-from real_desktop import RealDesktop, wait_for
+from desktop_case import DesktopTestCase
+from real_desktop import wait_for
 
 NAME_CHANGED = "object:property-change:accessible-name"
 VALUE_CHANGED = "object:property-change:accessible-value"
@@ -21,16 +22,7 @@ def shown_now(text, slack=3):
                for d in range(slack))
 
 
-class AccessibilityTest(unittest.TestCase):
-    @classmethod
-    def setUpClass(cls):
-        cls.desktop = RealDesktop(accessibility=True).start()
-        a11y.use(cls.desktop)
-
-    @classmethod
-    def tearDownClass(cls):
-        cls.desktop.close()
-
+class AccessibilityTest(DesktopTestCase):
     def setUp(self):
         self.clock = ClockWindow(self.desktop).start()
         self.app = self.clock.a11y_app()

@@ -6,9 +6,8 @@ import unittest
 
 from Xlib import Xatom
 
-import accessibility
 from clock_window import ClockWindow
-from real_desktop import RealDesktop
+from desktop_case import DesktopTestCase
 
 DISPLAY_BG = (0x12, 0x11, 0x10)
 BAR_BG = (0x16, 0x14, 0x13)
@@ -55,16 +54,7 @@ def ink_box(px, columns, rows):
     return tuple(box) if box else None
 
 
-class LayoutTest(unittest.TestCase):
-    @classmethod
-    def setUpClass(cls):
-        cls.desktop = RealDesktop(accessibility=True).start()
-        accessibility.use(cls.desktop)
-
-    @classmethod
-    def tearDownClass(cls):
-        cls.desktop.close()
-
+class LayoutTest(DesktopTestCase):
     def start(self, config=None):
         clock = ClockWindow(self.desktop, config=config)
         self.addCleanup(self.end, clock)

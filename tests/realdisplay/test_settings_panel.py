@@ -12,7 +12,8 @@ import unittest
 
 import accessibility
 from clock_window import ClockWindow
-from real_desktop import RealDesktop, wait_for
+from desktop_case import DesktopTestCase
+from real_desktop import wait_for
 
 from Xlib import X, XK, Xatom
 from Xlib.ext import xtest
@@ -162,15 +163,8 @@ def contains(outer, inner, slack):
             iy + ih <= oy + oh + slack)
 
 
-class SettingsPanelTest(unittest.TestCase):
-    @classmethod
-    def setUpClass(cls):
-        cls.desktop = RealDesktop(screens=((1920, 1200),), accessibility=True).start()
-        accessibility.use(cls.desktop)
-
-    @classmethod
-    def tearDownClass(cls):
-        cls.desktop.close()
+class SettingsPanelTest(DesktopTestCase):
+    SCREENS = ((1920, 1200),)
 
     def setUp(self):
         self.clock = ClockWindow(self.desktop).start()

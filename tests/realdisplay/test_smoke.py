@@ -2,21 +2,11 @@
 import datetime
 import unittest
 
-import accessibility
 from clock_window import ClockWindow
-from real_desktop import RealDesktop
+from desktop_case import DesktopTestCase
 
 
-class SmokeTest(unittest.TestCase):
-    @classmethod
-    def setUpClass(cls):
-        cls.desktop = RealDesktop(accessibility=True).start()
-        accessibility.use(cls.desktop)
-
-    @classmethod
-    def tearDownClass(cls):
-        cls.desktop.close()
-
+class SmokeTest(DesktopTestCase):
     def test_opens_shows_the_time_and_writes_its_file_on_close(self):
         clock = ClockWindow(self.desktop).start()
         try:
