@@ -50,8 +50,8 @@ std::string upper_name(const std::string& name) {
     if (tail_begin <= head_end)
         text = from_utf8(name, 0, name.size());
     else
-        text = from_utf8(name, 0, head_end) + QChar(0x2026) +
-               from_utf8(name, tail_begin, name.size());
+        text =
+            from_utf8(name, 0, head_end) + QChar(0x2026) + from_utf8(name, tail_begin, name.size());
     return text.toUpper().toStdString();
 }
 } // namespace
