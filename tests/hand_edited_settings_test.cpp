@@ -2,6 +2,8 @@
 // names outside ASCII, a name of ten megabytes. Nothing the user wrote is lost.
 #include "clock_app/status_label.h"
 #include "clock_app/status_text.h"
+#include "display/canvas_widget.h"
+#include "display/progress_math.h"
 #include "harness/mode_fixture.h"
 #include "harness/virtual_app.h"
 #include "persistence/settings_file.h"
@@ -304,6 +306,55 @@ TEST_F(LongNameTest, TheLabelDrawsTheNameElidedToItsWidth) {
     label->repaint();
     EXPECT_EQ(label->textFormat(), Qt::PlainText);
     EXPECT_EQ(label->shown_text(), "POMODORO: <B>BOLD</B> (1/2)");
+}
+
+// ---- Many phases ---------------------------------------------------------------------
+
+std::vector<PomodoroPhase> many_phases(std::size_t n) {
+    std::vector<PomodoroPhase> phases;
+    for (std::size_t i = 0; i < n; ++i)
+        phases.emplace_back(i % 2 ? "Break" : "Work", static_cast<std::int64_t>(i % 7) + 1);
+    return phases;
+}
+
+TEST(PomodoroBar, ALongSequenceIsReadOnceAndDrawsABoundedRowOfDots) {
+    PomodoroBarShape shape;
+    std::vector<double> plain;
+    for (std::size_t n : {MAX_POMODORO_DOTS + 2, std::size_t{100'000}}) {
+        const auto phases = many_phases(n);
+        shape.update(phases);
+        pomodoro_milestones(phases, plain);
+        EXPECT_EQ(shape.milestones(), plain) << n;
+        EXPECT_LE(plain.size(), MAX_POMODORO_DOTS + 1) << n;
+        for (std::size_t i = 1; i < plain.size(); ++i)
+            ASSERT_GE(plain[i] - plain[i - 1], 1.0 / MAX_POMODORO_DOTS - 1e-12) << n << " " << i;
+        for (std::int64_t index : {std::int64_t{0}, std::int64_t{1}, std::int64_t(n / 2),
+                                   std::int64_t(n) - 1, std::int64_t(n) + 5})
+            EXPECT_EQ(shape.ratio(phases, index, 30), pomodoro_progress_ratio(phases, index, 30))
+                << n << " " << index;
+    }
+}
+
+TEST_F(HandEditedTest, AHundredThousandPhasesRunAndCloseAsTwoDo) {
+    PersistedSettings s;
+    s.pomodoro_configured = true;
+    s.pomodoro_phases = many_phases(100'000);
+    const std::string file = settings_to_json(s);
+    write_config(file);
+    start();
+    show_mode("pomodoro");
+    EXPECT_EQ(status(), "POMODORO: WORK (1/100000)");
+    press_display();
+    for (int i = 0; i < 20; ++i) {
+        clock.advance(7); // past any phase's end: one phase ends per tick
+        advance(30);
+    }
+    EXPECT_EQ(a().pomodoro_phase_index, 20);
+    const auto& items = a().progress_canvas->items();
+    EXPECT_LE(items.size(), MAX_POMODORO_DOTS + 3);
+    EXPECT_GT(items.size(), 2u);
+    end_run();
+    EXPECT_TRUE(read_config() == file);
 }
 
 } // namespace
