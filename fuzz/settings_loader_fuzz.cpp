@@ -2,6 +2,7 @@
 // is defined, and what is then saved is JSON that loads back to the same values.
 #include "persistence/settings_file.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -212,6 +213,38 @@ void check_number_rule(std::string_view bytes, const PersistedSettings& loaded) 
     }
 }
 
+int depth_of(const nlohmann::ordered_json& v) {
+    int deepest = 0;
+    if (v.is_structured())
+        for (const auto& e : v)
+            deepest = std::max(deepest, depth_of(e));
+    return v.is_structured() ? deepest + 1 : 0;
+}
+
+// The document tree of the JSON library agrees: a file is taken when it is an object of
+// at most 64 levels, and its strings arrive whole (long ones are read around the lexer).
+void check_against_tree(std::string_view bytes, bool accepted, const PersistedSettings& loaded) {
+    const auto doc = nlohmann::ordered_json::parse(bytes.begin(), bytes.end(), nullptr, false);
+    const bool tree_ok = !doc.is_discarded() && doc.is_object() && depth_of(doc) <= 64;
+    if (accepted != tree_ok)
+        fail(accepted ? "taken, but the library refuses it" : "refused, but the library reads it",
+             std::string(bytes));
+    if (!accepted)
+        return;
+    const auto ampm = doc.find("alarm_ampm");
+    if (ampm != doc.end() && ampm->is_string() && loaded.alarm_ampm != ampm->get<std::string>())
+        fail("alarm_ampm differs from the library's", settings_to_json(loaded));
+    const auto phases = doc.find("pomodoro_phases");
+    if (phases == doc.end() || !phases->is_array() ||
+        loaded.pomodoro_phases == PersistedSettings{}.pomodoro_phases)
+        return;
+    if (phases->size() != loaded.pomodoro_phases.size())
+        fail("phase count differs from the library's", settings_to_json(loaded));
+    for (std::size_t i = 0; i < phases->size(); ++i)
+        if ((*phases)[i][0].get<std::string>() != loaded.pomodoro_phases[i].first)
+            fail("a phase name differs from the library's", settings_to_json(loaded));
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -228,6 +261,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return true;
     }();
     (void)starting_states_reload;
+    check_against_tree(bytes, accepted, from_defaults);
     if (accepted) {
         check_save_reloads(from_defaults);
         check_number_rule(bytes, from_defaults);

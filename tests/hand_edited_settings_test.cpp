@@ -13,6 +13,7 @@
 #include <QLineEdit>
 #include <QTemporaryDir>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <optional>
 
 namespace {
@@ -306,6 +307,41 @@ TEST_F(LongNameTest, TheLabelDrawsTheNameElidedToItsWidth) {
     label->repaint();
     EXPECT_EQ(label->textFormat(), Qt::PlainText);
     EXPECT_EQ(label->shown_text(), "POMODORO: <B>BOLD</B> (1/2)");
+}
+
+// Long strings are read around the JSON library's lexer: whatever surrounds them, the
+// outcome is the library's.
+TEST(LongStrings, ReadAsTheJsonLibraryReadsThem) {
+    const std::string a(300, 'a');
+    const std::string e = "\xc3\xa9" + std::string(300, 'e'); // UTF-8 "é" first
+    const struct {
+        std::string doc;
+        std::optional<std::string> ampm; // nothing: refused
+    } cases[] = {
+        {R"({"alarm_ampm": ")" + a + R"("})", a},
+        {R"({"alarm_ampm": ")" + e + R"("})", e},
+        {R"({"alarm_ampm": ")" + a + R"(\u0041"})", a + "A"}, // an escape
+        {R"({"alarm_ampm": ")" + a + R"(\"x"})", a + "\"x"},  // an escaped quote
+        {R"({")" + a + R"(": 1, "alarm_ampm": "PM"})", "PM"}, // a long key
+        {R"({"x": [")" + a + R"(", {"y": ")" + e + R"("}], "alarm_ampm": ")" + a + R"("})", a},
+        {R"({"alarm_ampm": ")" + a + R"(", "alarm_ampm": 3})", "AM"},         // the last counts
+        {R"({"alarm_ampm": ")" + a + "\t" + R"("})", std::nullopt},           // a raw tab
+        {R"({"alarm_ampm": ")" + a + "\xff" + R"("})", std::nullopt},         // not UTF-8
+        {R"({"alarm_ampm": ")" + a + "\xed\xa0\x80" + R"("})", std::nullopt}, // a surrogate
+        {R"({"alarm_ampm": ")" + a + R"(" "x": 1})", std::nullopt},           // no comma
+        {R"({"alarm_ampm": ")" + a, std::nullopt},                            // unterminated
+        {R"({"alarm_ampm": ")" + a + R"(\)", std::nullopt},
+        {R"([")" + a + R"("])", std::nullopt},
+    };
+    for (const auto& c : cases) {
+        PersistedSettings s;
+        const bool taken = apply_settings_json(c.doc, s);
+        const auto tree = nlohmann::ordered_json::parse(c.doc, nullptr, false);
+        EXPECT_EQ(taken, !tree.is_discarded() && tree.is_object()) << c.doc.substr(0, 40);
+        EXPECT_EQ(taken, c.ampm.has_value()) << c.doc.substr(0, 40);
+        if (c.ampm)
+            EXPECT_EQ(s.alarm_ampm, *c.ampm) << c.doc.substr(0, 40);
+    }
 }
 
 // ---- Many phases ---------------------------------------------------------------------

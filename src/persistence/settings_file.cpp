@@ -4,6 +4,7 @@
 #include <array>
 #include <charconv>
 #include <cstdio>
+#include <cstring>
 #include <limits>
 #include <nlohmann/json.hpp>
 #include <optional>
@@ -78,6 +79,119 @@ std::optional<std::int64_t> exact_integer(std::string_view token) {
     return static_cast<std::int64_t>(magnitude);
 }
 
+// The length of the valid UTF-8 sequence at s[i] and its code point, or 0.
+std::size_t utf8_sequence(std::string_view s, std::size_t i, std::uint32_t& cp) {
+    const auto b = [&](std::size_t k) { return static_cast<unsigned char>(s[k]); };
+    const unsigned char c = b(i);
+    std::size_t n;
+    std::uint32_t min;
+    if (c < 0x80) {
+        cp = c;
+        return 1;
+    } else if ((c & 0xE0) == 0xC0) {
+        n = 2, cp = c & 0x1F, min = 0x80;
+    } else if ((c & 0xF0) == 0xE0) {
+        n = 3, cp = c & 0x0F, min = 0x800;
+    } else if ((c & 0xF8) == 0xF0) {
+        n = 4, cp = c & 0x07, min = 0x10000;
+    } else {
+        return 0;
+    }
+    if (i + n > s.size())
+        return 0;
+    for (std::size_t k = 1; k < n; ++k) {
+        if ((b(i + k) & 0xC0) != 0x80)
+            return 0;
+        cp = (cp << 6) | (b(i + k) & 0x3F);
+    }
+    if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))
+        return 0;
+    return n;
+}
+
+// ---- Long strings around the lexer ----------------------------------------------------
+
+// The JSON library's lexer takes some 10 ns a byte, a tenth of a second for a phase name
+// of ten megabytes. A string literal of plain characters (no escape, no control
+// character, valid UTF-8) at least this long is checked here instead: the parser gets it
+// as "" and the reader puts the text back when the parser reports that string.
+constexpr std::size_t LONG_STRING_BYTES = 256;
+
+struct LiftedString {
+    std::size_t ordinal; // among all string tokens, keys included, in document order
+    std::string_view text;
+};
+
+struct LiftedDocument {
+    std::string bytes; // the document with the lifted strings emptied; unused when none
+    std::vector<LiftedString> strings;
+};
+
+bool plain_string_content(std::string_view s) {
+    unsigned char low = 0xFF, high = 0;
+    for (char ch : s) { // a loop the compiler vectorises
+        const auto c = static_cast<unsigned char>(ch);
+        low = c < low ? c : low;
+        high = c > high ? c : high;
+    }
+    if (low < 0x20 || s.find('\\') != std::string_view::npos)
+        return false;
+    if (high < 0x80)
+        return true;
+    std::uint32_t cp = 0;
+    for (std::size_t i = 0; i < s.size();) {
+        const std::size_t n = utf8_sequence(s, i, cp);
+        if (n == 0)
+            return false;
+        i += n;
+    }
+    return true;
+}
+
+// Finds the string literals as the lexer does: in a document that is JSON up to a
+// literal, every quotation mark outside a literal opens one, and inside one a backslash
+// takes the next character with it. Where the document is not JSON, the parser refuses
+// it before or after the lifted text just the same: what is lifted is valid as it is.
+LiftedDocument lift_long_strings(std::string_view doc) {
+    LiftedDocument out;
+    std::size_t ordinal = 0, copied = 0;
+    const char* const base = doc.data();
+    for (std::size_t i = 0; i < doc.size(); ++i) {
+        const void* q = std::memchr(base + i, '"', doc.size() - i);
+        if (!q)
+            break;
+        const std::size_t begin = static_cast<std::size_t>(static_cast<const char*>(q) - base) + 1;
+        std::size_t end = begin;
+        bool escaped = false;
+        for (;;) {
+            const void* close = std::memchr(base + end, '"', doc.size() - end);
+            if (!close)
+                return {}; // unterminated: the parser refuses the document as it is
+            const auto close_at = static_cast<std::size_t>(static_cast<const char*>(close) - base);
+            const void* esc = std::memchr(base + end, '\\', close_at - end);
+            if (!esc) {
+                end = close_at;
+                break;
+            }
+            escaped = true;
+            end = static_cast<std::size_t>(static_cast<const char*>(esc) - base) + 2;
+            if (end >= doc.size())
+                return {}; // unterminated: the parser refuses the document as it is
+        }
+        const std::string_view text = doc.substr(begin, end - begin);
+        if (!escaped && text.size() >= LONG_STRING_BYTES && plain_string_content(text)) {
+            out.bytes.append(doc.substr(copied, begin - copied));
+            copied = end;
+            out.strings.push_back({ordinal, text});
+        }
+        ++ordinal;
+        i = end; // the closing quotation mark
+    }
+    if (!out.strings.empty())
+        out.bytes.append(doc.substr(copied));
+    return out;
+}
+
 // ---- Reading: events of the parser, no document tree ---------------------------------
 
 enum class Key : int {
@@ -135,6 +249,8 @@ Key key_of(const std::string& name) {
 // occurs twice counts with its last value, as in a document tree.
 class SettingsReader final : public nlohmann::json_sax<ordered_json> {
   public:
+    explicit SettingsReader(const std::vector<LiftedString>& lifted) : _lifted(lifted) {}
+
     PersistedSettings staged;
     std::array<bool, static_cast<std::size_t>(Key::count)> taken{};
     bool not_an_object = false;
@@ -162,6 +278,7 @@ class SettingsReader final : public nlohmann::json_sax<ordered_json> {
         return scalar(Value::integer);
     }
     bool string(string_t& v) override {
+        put_back(v);
         _string = &v;
         return scalar(Value::string);
     }
@@ -173,6 +290,7 @@ class SettingsReader final : public nlohmann::json_sax<ordered_json> {
     bool end_array() override { return close(); }
 
     bool key(string_t& name) override {
+        put_back(name);
         if (_depth == 1)
             _key = key_of(name);
         return true;
@@ -184,6 +302,13 @@ class SettingsReader final : public nlohmann::json_sax<ordered_json> {
 
   private:
     enum class Value { boolean, integer, string, other };
+
+    // Every string token passes here once, in document order.
+    void put_back(string_t& v) {
+        if (_next_lifted < _lifted.size() && _lifted[_next_lifted].ordinal == _ordinal)
+            v.assign(_lifted[_next_lifted++].text);
+        ++_ordinal;
+    }
 
     void set(Key k, bool ok) { taken[static_cast<std::size_t>(k)] = ok; }
 
@@ -333,6 +458,9 @@ class SettingsReader final : public nlohmann::json_sax<ordered_json> {
         return true;
     }
 
+    const std::vector<LiftedString>& _lifted;
+    std::size_t _next_lifted = 0;
+    std::size_t _ordinal = 0;
     int _depth = 0;
     Key _key = Key::other;
     bool _bool = false;
@@ -345,36 +473,6 @@ class SettingsReader final : public nlohmann::json_sax<ordered_json> {
 };
 
 // ---- Writing -----------------------------------------------------------------------
-
-// The length of the valid UTF-8 sequence at s[i] and its code point, or 0.
-std::size_t utf8_sequence(std::string_view s, std::size_t i, std::uint32_t& cp) {
-    const auto b = [&](std::size_t k) { return static_cast<unsigned char>(s[k]); };
-    const unsigned char c = b(i);
-    std::size_t n;
-    std::uint32_t min;
-    if (c < 0x80) {
-        cp = c;
-        return 1;
-    } else if ((c & 0xE0) == 0xC0) {
-        n = 2, cp = c & 0x1F, min = 0x80;
-    } else if ((c & 0xF0) == 0xE0) {
-        n = 3, cp = c & 0x0F, min = 0x800;
-    } else if ((c & 0xF8) == 0xF0) {
-        n = 4, cp = c & 0x07, min = 0x10000;
-    } else {
-        return 0;
-    }
-    if (i + n > s.size())
-        return 0;
-    for (std::size_t k = 1; k < n; ++k) {
-        if ((b(i + k) & 0xC0) != 0x80)
-            return 0;
-        cp = (cp << 6) | (b(i + k) & 0x3F);
-    }
-    if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))
-        return 0;
-    return n;
-}
 
 // A JSON string in pure ASCII, as nlohmann's dump(4, ' ', true) writes it: the short
 // escapes for \b \t \n \f \r " and \, lower-case \u escapes for the other control
@@ -480,8 +578,10 @@ class Writer {
 bool apply_settings_json(std::string_view bytes, PersistedSettings& s) {
     if (bytes.size() > MAX_CONFIG_BYTES)
         return false;
-    SettingsReader reader;
-    const bool parsed = ordered_json::sax_parse(bytes.begin(), bytes.end(), &reader);
+    const LiftedDocument lifted = lift_long_strings(bytes);
+    const std::string_view parsed_bytes = lifted.strings.empty() ? bytes : lifted.bytes;
+    SettingsReader reader(lifted.strings);
+    const bool parsed = ordered_json::sax_parse(parsed_bytes.begin(), parsed_bytes.end(), &reader);
     if (!parsed || reader.not_an_object)
         return false;
     // Only a whole, valid document is taken: nothing changes before this point.
