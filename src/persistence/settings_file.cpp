@@ -612,6 +612,11 @@ bool apply_settings_json(std::string_view bytes, PersistedSettings& s) {
 
 std::string settings_to_json(const PersistedSettings& s) {
     Writer w;
+    // One allocation for the common case: the text is its strings plus a little per member.
+    std::size_t estimate = 1024 + s.alarm_ampm.size();
+    for (const auto& phase : s.pomodoro_phases)
+        estimate += phase.first.size() + 64;
+    w.out.reserve(estimate);
     w.field("is_24hr", s.is_24hr);
     w.field("h_spacing", s.h_spacing);
     w.field("user_font_size", s.user_font_size);
