@@ -44,7 +44,7 @@ std::optional<std::int64_t> exact_integer(std::string_view token) {
         bool exp_negative = false;
         if (i < token.size() && (token[i] == '+' || token[i] == '-'))
             exp_negative = token[i++] == '-';
-        // Saturate: any exponent beyond a few thousand decides the outcome alone.
+        // Saturated: a billion is beyond any exponent that digits in 16 MB could offset.
         std::int64_t e = 0;
         for (; i < token.size() && token[i] >= '0' && token[i] <= '9'; ++i)
             e = std::min<std::int64_t>(e * 10 + (token[i] - '0'), 1'000'000'000);
