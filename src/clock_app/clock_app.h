@@ -52,6 +52,7 @@ class Desktop;
 class Dialogs;
 class EventRouter;
 class MainWindow;
+class PrecedenceLayout;
 class RingState;
 class ToneGenerator;
 
@@ -162,7 +163,7 @@ class MinimalistClockApp : public PersistedSettings {
     bool bottom_bar_hovered = false;
     bool panel_visible = false;
 
-    QVBoxLayout* _display_layout = nullptr;
+    PrecedenceLayout* _display_layout = nullptr;
     QHBoxLayout* _digits_layout = nullptr;
     QHBoxLayout* _progress_layout = nullptr;
     // The character each digit label shows, so a tick compares without asking Qt.

@@ -11,6 +11,10 @@ StatusLabel::StatusLabel(const QString& text, QWidget* parent) : QLabel(parent) 
     setText(text);
 }
 
+QSize StatusLabel::minimumSizeHint() const {
+    return {0, QLabel::minimumSizeHint().height()};
+}
+
 void StatusLabel::paintEvent(QPaintEvent*) {
     const QRect area = contentsRect();
     if (_elided_width != area.width() || _elided_font != font() || _elided_from != text()) {

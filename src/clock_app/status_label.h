@@ -9,6 +9,8 @@
 class StatusLabel final : public QLabel {
   public:
     explicit StatusLabel(const QString& text, QWidget* parent = nullptr);
+    // It elides, so any width will do.
+    QSize minimumSizeHint() const override;
     // What the last paint drew.
     QString shown_text() const { return _shown; }
 
