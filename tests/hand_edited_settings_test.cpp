@@ -344,6 +344,33 @@ TEST(LongStrings, ReadAsTheJsonLibraryReadsThem) {
     }
 }
 
+// Every byte that needs care, at each place within and around an eight-byte word.
+TEST(LongStrings, EachByteAtEachPlaceAsTheLibraryHasIt) {
+    const std::string inserts[] = {
+        "\x01", "\x1f", "\x7f", "\xff",        "\xc3\xa9", "\xf0\x9f\x98\x80",
+        "\"",   "\\",   "\\\"", "\xed\xa0\x80"};
+    for (const std::string& ins : inserts) {
+        for (std::size_t at = 0; at < 17; ++at) {
+            std::string text(300, 'a');
+            text.insert(at, ins);
+            const std::string doc = R"({"alarm_ampm": ")" + text + R"("})";
+            PersistedSettings s;
+            const bool taken = apply_settings_json(doc, s);
+            const auto tree = nlohmann::ordered_json::parse(doc, nullptr, false);
+            ASSERT_EQ(taken, !tree.is_discarded()) << at << " " << ins;
+            if (!taken)
+                continue;
+            EXPECT_EQ(s.alarm_ampm, tree["alarm_ampm"].get<std::string>()) << at << " " << ins;
+            // Written back as the library writes it.
+            nlohmann::ordered_json one = s.alarm_ampm;
+            const std::string saved = settings_to_json(s);
+            EXPECT_NE(saved.find("\"alarm_ampm\": " + one.dump(-1, ' ', true) + ",\n"),
+                      std::string::npos)
+                << at << " " << ins;
+        }
+    }
+}
+
 // ---- Many phases ---------------------------------------------------------------------
 
 std::vector<PomodoroPhase> many_phases(std::size_t n) {

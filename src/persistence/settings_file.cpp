@@ -127,19 +127,38 @@ struct LiftedDocument {
     std::vector<LiftedString> strings;
 };
 
+// Eight bytes at a time: none has its high bit set, and (since a byte below 0x80 plus
+// 0x60 carries into no neighbour) none lies below 0x20.
+constexpr std::uint64_t HIGH_BITS = 0x8080808080808080u;
+constexpr std::uint64_t ONES = 0x0101010101010101u;
+
+bool printable_ascii_word(std::uint64_t w) {
+    return (w & HIGH_BITS) == 0 && ((w + 0x60 * ONES) & HIGH_BITS) == HIGH_BITS;
+}
+
+bool has_byte(std::uint64_t w, unsigned char b) {
+    const std::uint64_t v = w ^ (b * ONES);
+    return ((v - ONES) & ~v & HIGH_BITS) != 0;
+}
+
+std::uint64_t word_at(std::string_view s, std::size_t i) {
+    std::uint64_t w;
+    std::memcpy(&w, s.data() + i, sizeof w);
+    return w;
+}
+
+// No escape, no control character, valid UTF-8.
 bool plain_string_content(std::string_view s) {
-    unsigned char low = 0xFF, high = 0;
-    for (char ch : s) { // a loop the compiler vectorises
-        const auto c = static_cast<unsigned char>(ch);
-        low = c < low ? c : low;
-        high = c > high ? c : high;
-    }
-    if (low < 0x20 || s.find('\\') != std::string_view::npos)
+    if (s.find('\\') != std::string_view::npos)
         return false;
-    if (high < 0x80)
-        return true;
     std::uint32_t cp = 0;
     for (std::size_t i = 0; i < s.size();) {
+        if (i + 8 <= s.size() && printable_ascii_word(word_at(s, i))) {
+            i += 8;
+            continue;
+        }
+        if (static_cast<unsigned char>(s[i]) < 0x20)
+            return false;
         const std::size_t n = utf8_sequence(s, i, cp);
         if (n == 0)
             return false;
@@ -482,6 +501,14 @@ void append_string(std::string& out, std::string_view s) {
     out.push_back('"');
     std::size_t run = 0; // start of the bytes that go out as they are
     for (std::size_t i = 0; i < s.size();) {
+        if (i + 8 <= s.size()) {
+            const std::uint64_t w = word_at(s, i);
+            if (printable_ascii_word(w) && !has_byte(w, 0x7F) && !has_byte(w, '"') &&
+                !has_byte(w, '\\')) {
+                i += 8;
+                continue;
+            }
+        }
         const auto c = static_cast<unsigned char>(s[i]);
         if (c >= 0x20 && c < 0x7F && c != '"' && c != '\\') {
             ++i;
