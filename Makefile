@@ -1,11 +1,12 @@
 # make run   installs what is missing, builds, starts the clock
 # make test  installs what is missing, builds, runs the whole suite headless
+# make package builds the Debian package build/kelo-timing_<version>_amd64.deb
 # make bench builds the benchmarks and prints their table (not part of CI)
 # make       just builds
 BUILD ?= build
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: all build deps run test bench install clean
+.PHONY: all build deps run test bench install package clean
 
 all: build
 
@@ -30,6 +31,9 @@ test: deps build
 
 install: deps build
 	cmake --install $(BUILD)
+
+package: deps build
+	cd $(BUILD) && cpack -G DEB
 
 clean:
 	rm -rf $(BUILD)

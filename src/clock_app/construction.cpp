@@ -195,6 +195,7 @@ void MinimalistClockApp::create_widgets() {
     dynamic_island_btn =
         new QPushButton(QString::fromUtf8("  \xF0\x9F\x9B\x91  Stop Alarm  "), root);
     dynamic_island_btn->setObjectName("dynamic_island_btn");
+    dynamic_island_btn->setAccessibleName("Stop Alarm");
     {
         QFont f("Times New Roman", 11);
         f.setBold(true);
@@ -211,6 +212,7 @@ void MinimalistClockApp::create_widgets() {
     // 10. The settings button.
     toggle_btn = new QPushButton(QString::fromUtf8("\xE2\x9A\x99"), root);
     toggle_btn->setObjectName("toggle_btn");
+    toggle_btn->setAccessibleName("Settings");
     toggle_btn->setFont(QFont("Times New Roman", 16));
     toggle_btn->setStyleSheet(button_style("#22201E", "white", "#33302E", "white", 0, 0));
     toggle_btn->setFocusPolicy(Qt::NoFocus);
@@ -230,6 +232,9 @@ void MinimalistClockApp::create_widgets() {
 
     // 12.
     build_settings_panel();
+
+    _install_row_accessible();
+    _install_mode_bar_accessible();
 }
 
 void MinimalistClockApp::add_hover_effect(QPushButton* btn, const char* normal_bg,

@@ -109,6 +109,7 @@ void MinimalistClockApp::display_time_string(const std::string& text, bool force
             label->hide();
         }
     }
+    _announce_row_text(text_changed);
 }
 
 void MinimalistClockApp::on_window_resize(QObject* widget) {

@@ -72,34 +72,88 @@ def find(app, predicate):
     return None
 
 
-def _digit_row(app):
-    """The digit row: a container whose shown children are one-character labels."""
-    def is_row(node):
-        kids = [k for k in _children(node) if showing(k)]
-        return bool(kids) and all(role(k) == "label" and len(name(k) or "") == 1 for k in kids)
-    return find(app, is_row)
+def _display_labels(app):
+    """The display area's two labels: the digit row (one element named by the text
+    shown) and the status line under it. The area is the first node holding exactly
+    two shown labels, which the walk reaches before anything in the settings panel."""
+    def is_display(node):
+        labels = [k for k in _children(node) if role(k) == "label" and showing(k)]
+        return len(labels) == 2
+    area = find(app, is_display)
+    if area is None:
+        return None
+    return [k for k in _children(area) if role(k) == "label" and showing(k)]
+
+
+def digit_row(app):
+    labels = _display_labels(app)
+    return labels[0] if labels else None
 
 
 def row_text(app):
-    row = _digit_row(app)
-    if row is None:
-        return None
-    return "".join(name(k) for k in _children(row) if showing(k))
+    row = digit_row(app)
+    return None if row is None else name(row)
 
 
 def status_text(app):
-    """The status line: the label beside the digit row in the display area."""
-    row = _digit_row(app)
-    if row is None:
-        return None
+    labels = _display_labels(app)
+    return None if not labels else name(labels[1])
+
+
+def child_count(node):
     try:
-        parent = row.parent
+        return node.childCount
+    except Exception:
+        return -1
+
+
+def value(node):
+    """The current value of an element with AT-SPI's Value interface, or None."""
+    try:
+        return node.queryValue().currentValue
     except Exception:
         return None
-    for k in _children(parent):
-        if role(k) == "label" and showing(k):
-            return name(k)
-    return None
+
+
+class EventLog:
+    """Records AT-SPI events of the given kinds ("object:property-change:accessible-name")
+    as (kind, source, time). The bridge sends an event only once some client listens
+    for its kind, so start one before the change it should see; pump() delivers them."""
+
+    def __init__(self, *kinds):
+        import time
+        from gi.repository import GLib
+        self._time = time.monotonic
+        self._context = GLib.MainContext.default()
+        self.kinds = kinds
+        self.events = []
+        for kind in kinds:
+            _pyatspi.Registry.registerEventListener(self._record, kind)
+
+    def _record(self, event):
+        self.events.append((event.type, event.source, self._time()))
+
+    def pump(self, seconds=0.0):
+        import time
+        deadline = time.monotonic() + seconds
+        while True:
+            while self._context.pending():
+                self._context.iteration(False)
+            if time.monotonic() >= deadline:
+                return
+            time.sleep(0.01)
+
+    def clear(self):
+        self.pump()
+        self.events.clear()
+
+    def of(self, source, kind=None):
+        """The times of the recorded events from source, optionally of one kind."""
+        return [t for k, s, t in self.events if s == source and (kind is None or k == kind)]
+
+    def close(self):
+        for kind in self.kinds:
+            _pyatspi.Registry.deregisterEventListener(self._record, kind)
 
 
 def dump(app):

@@ -12,6 +12,7 @@ import tempfile
 import time
 
 from Xlib import X, display as xdisplay
+from Xlib.protocol import rq
 
 # Generous: a loaded 2-core machine may take seconds to start a server.
 START_TIMEOUT = 30.0
@@ -29,9 +30,21 @@ def wait_for(predicate, timeout, interval=0.05, what="condition"):
         time.sleep(interval)
 
 
+class _SetMonitor(rq.Request):
+    """RandR 1.5 SetMonitor, its monitor fields flat (python-xlib's own fails to pack)."""
+    _request = rq.Struct(
+        rq.Card8("opcode"), rq.Opcode(43), rq.RequestLength(), rq.Window("window"),
+        rq.Card32("name"), rq.Bool("primary"), rq.Bool("automatic"), rq.LengthOf("outputs", 2),
+        rq.Int16("x"), rq.Int16("y"), rq.Card16("width_in_pixels"),
+        rq.Card16("height_in_pixels"), rq.Card32("width_in_millimeters"),
+        rq.Card32("height_in_millimeters"), rq.List("outputs", rq.Card32Obj))
+
+
 class RealDesktop:
-    """screens: list of (width, height); two or more give one Xinerama desktop with the
-    screens side by side, left to right."""
+    """screens: list of (width, height); two or more give one X screen split into
+    monitors side by side, left to right, the first the primary. Xvfb would stack
+    several -screen at the same origin under +xinerama, so the monitors are RandR's,
+    which also answer Xinerama queries (openbox) and RandR ones (Qt)."""
 
     def __init__(self, screens=((1280, 800),), accessibility=False):
         self.screens = list(screens)
@@ -85,11 +98,10 @@ class RealDesktop:
 
     # -- pieces ----------------------------------------------------------------------
     def _start_server(self):
-        args = ["Xvfb", "-nolisten", "tcp", "-noreset", "-dpi", "96"]
-        for i, (w, h) in enumerate(self.screens):
-            args += ["-screen", str(i), f"{w}x{h}x24"]
-        if len(self.screens) > 1:
-            args.append("+xinerama")
+        width = sum(w for w, _ in self.screens)
+        height = max(h for _, h in self.screens)
+        args = ["Xvfb", "-nolisten", "tcp", "-noreset", "-dpi", "96",
+                "-screen", "0", f"{width}x{height}x24"]
         read_fd, write_fd = os.pipe()
         args += ["-displayfd", str(write_fd)]
         with open(os.path.join(self.tmp, "xvfb.log"), "wb") as log:
@@ -117,6 +129,22 @@ class RealDesktop:
             "XDG_DATA_HOME": self._private_dir("data"),
         }
         self.x = xdisplay.Display(self.name)
+        if len(self.screens) > 1:
+            self._split_into_monitors()
+
+    def _split_into_monitors(self):
+        root = self.x.screen().root
+        outputs = [o for m in root.xrandr_get_monitors(False).monitors for o in m.crtcs]
+        opcode = self.x.display.get_extension_major("RANDR")
+        for i, (x, _, w, h) in enumerate(self.monitors()):
+            # The first takes the output, so the whole-screen automatic monitor goes.
+            _SetMonitor(display=self.x.display, opcode=opcode, window=root,
+                        name=self.x.intern_atom("KELO-%d" % i), primary=i == 0,
+                        automatic=False, x=x, y=0, width_in_pixels=w, height_in_pixels=h,
+                        width_in_millimeters=w * 254 // 960,
+                        height_in_millimeters=h * 254 // 960,
+                        outputs=outputs if i == 0 else [])
+        self.x.sync()
 
     def _start_bus(self):
         if not self.accessibility:
