@@ -3,6 +3,7 @@
 
 #include "clock_app/main_window.h"
 #include "clock_app/precedence_layout.h"
+#include "clock_app/status_label.h"
 #include "display/canvas_widget.h"
 #include "settings_panel/event_router.h"
 #include "sound/ring_state.h"
@@ -136,7 +137,7 @@ void MinimalistClockApp::create_widgets() {
     _display_layout->add_layout(_progress_layout, {.rank = 2});
 
     // 5. The status line with 40 px above and below.
-    sub_label = new QLabel("CLOCK", display_frame);
+    sub_label = new StatusLabel("CLOCK", display_frame);
     sub_label->setObjectName("sub_label");
     sub_label->setFont(QFont("Times New Roman", 14));
     sub_label->setAlignment(Qt::AlignCenter);

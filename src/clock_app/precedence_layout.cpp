@@ -106,7 +106,10 @@ void PrecedenceLayout::setGeometry(const QRect& rect) {
             // nothing is clipped away by its parent instead of drawn over a neighbour.
             target = QRect(r.x(), r.y() + r.height(), r.width(), 0);
         } else if (e.rule.alignment) {
-            const QSize want = hints[i];
+            QSize want = hints[i];
+            // No wider than its room where it can be narrower (the eliding status line).
+            want.setWidth(
+                std::max(std::min(want.width(), r.width()), e.item->minimumSize().width()));
             if (e.rule.alignment & Qt::AlignHCenter)
                 target = QRect(r.x() + (r.width() - want.width()) / 2, target.y(), want.width(),
                                target.height());
