@@ -93,7 +93,7 @@ class HandEditedTest : public ModeFixture {
     }
 };
 
-// The spellings through the whole program: the value in use, the bytes saved.
+// Whole numbers in every spelling, through the whole program: the value in use, the bytes saved.
 TEST_F(HandEditedTest, NumberSpellingsInUseAndSaved) {
     const std::string default_file = settings_to_json(PersistedSettings{});
     for (const Spelling& c : SPELLINGS) {
