@@ -1,11 +1,17 @@
 # make run   installs what is missing, builds, starts the clock
 # make test  installs what is missing, builds, runs the whole suite headless
+# make package builds the Debian package build/kelo-timing_<version>_amd64.deb
 # make bench installs the peer, builds the benchmarks and prints their table (not part of CI)
 # make       just builds
+# make windows       the Windows program, build-windows/kelo-timing.exe (a static Qt
+#                    for Windows is built once into ~/.cache/kelo-timing first)
+# make test-windows  its suites and a smoke run of the program under Wine
 BUILD ?= build
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: all build deps run test bench install clean
+WINDOWS_BUILD ?= build-windows
+
+.PHONY: all build deps run test bench install package clean windows test-windows
 
 all: build
 
@@ -31,6 +37,16 @@ test: deps build
 
 install: deps build
 	cmake --install $(BUILD)
+
+package: deps build
+	cd $(BUILD) && cpack -G DEB
+
+windows:
+	@scripts/install-deps windows
+	JOBS=$(JOBS) scripts/windows-build $(WINDOWS_BUILD)
+
+test-windows: windows
+	tests/windows/run $(WINDOWS_BUILD)
 
 clean:
 	rm -rf $(BUILD)

@@ -75,9 +75,7 @@ TEST(PulseColours, ClockReadingsThatAreNotNumbersGiveAColourInRange) {
 
 class ColourEffects : public AppFixture {
   protected:
-    QRgb colour(std::size_t i) const {
-        return app->digit_labels[i]->colour();
-    }
+    QRgb colour(std::size_t i) const { return app->digit_labels[i]->colour(); }
     // Every label, laid out or not, shows c.
     void expect_all(QRgb c, const char* where) const {
         for (std::size_t i = 0; i < app->digit_labels.size(); ++i)

@@ -1,6 +1,7 @@
 // Construction, the tick, the clock and the stopwatch, mode switching.
 #include "clock_app/status_text.h"
 #include "clock_app/time_text.h"
+#include "display/sizing.h"
 #include "harness/app_fixture.h"
 
 #include <QImage>
@@ -181,14 +182,19 @@ TEST_F(CoreTest, SizingWorkedValues) {
         int w, h;
         const char* text;
         std::int64_t want;
+        bool row_fits; // otherwise the size is lowered further (layout_test)
     } cases[] = {
-        {850, 500, "07:05:09 PM", 60},
-        {850, 500, "19:05:09", 72},
-        {850, 500, "CREATE POMODORO", 60},
-        {300, 200, "19:05:09", 36},
-        {1, 1, "19:05:09", 12},
+        {850, 500, "07:05:09 PM", 60, true},
+        {850, 500, "19:05:09", 72, true},
+        {850, 500, "CREATE POMODORO", 60, false},
+        {300, 200, "19:05:09", 36, false},
+        {1, 1, "19:05:09", 12, true},
     };
     for (const auto& c : cases) {
+        EXPECT_EQ(digit_font_size(c.w, c.h, c.text, 72), c.want)
+            << c.w << "x" << c.h << " " << c.text;
+        if (!c.row_fits)
+            continue;
         window->resize(c.w, c.h);
         VirtualScheduler::flush_qt_events();
         a().display_time_string(c.text, true);

@@ -22,6 +22,11 @@
 namespace {
 
 using namespace win32;
+// Qt's Windows headers declare these globally too; ours are meant.
+using win32::HINSTANCE;
+using win32::HMONITOR;
+using win32::HRESULT;
+using win32::HWND;
 
 // A function table whose entries record every call in one log, in order.
 struct FakeWin32 {
@@ -566,7 +571,9 @@ TEST_F(DesktopApp, IconFromTheFirstPlaceThatHasOne) {
             EXPECT_EQ(fake.count("SendMessageW"), 0);
             EXPECT_TRUE(window->windowIcon().isNull());
         } else {
-            const std::string path = QDir(c.want_folder).filePath("icon.ico").toStdString();
+            // Win32 gets the path with the platform's separators.
+            const std::string path =
+                QDir::toNativeSeparators(QDir(c.want_folder).filePath("icon.ico")).toStdString();
             EXPECT_EQ(fake.count("LoadImageW 0 " + path + " 1 16 16 0x10"), 1);
             EXPECT_EQ(fake.count("LoadImageW 0 " + path + " 1 32 32 0x10"), 1);
             EXPECT_EQ(fake.count("LoadImageW"), 2);

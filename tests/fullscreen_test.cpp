@@ -88,7 +88,10 @@ class RecordingDesktop final : public Desktop {
         api.DwmSetWindowAttribute = &fake_set_attribute;
     }
     const Win32Api* win32() const override { return &api; }
+    // Set: the platform of an X11 window manager that makes full screen itself.
+    bool window_manager_fullscreen() const override { return by_window_manager; }
     Win32Api api;
+    bool by_window_manager = false;
 };
 
 class FullscreenTest : public AppFixture {
@@ -152,30 +155,58 @@ TEST_F(FullscreenTest, MonitorBoundsAreThoseOfTheScreenHoldingTheWindow) {
     }
 }
 
-TEST_F(FullscreenTest, EnteringCoversThatMonitor10msLater) {
-    for (const Monitor& m : MONITORS) {
-        SCOPED_TRACE(m.screen);
-        place_window(m.window_pos);
-        const QSize size = window->size();
-        key(Qt::Key_F);
-        ASSERT_TRUE(a()._is_fullscreen);
-        EXPECT_TRUE(window->windowState() & Qt::WindowFullScreen);
-        EXPECT_EQ(a()._normal_geometry,
-                  format_geometry(size.width(), size.height(), m.window_pos.x(), m.window_pos.y()));
-        // Whatever the platform made of the state by then, the step at 10 ms sets the
-        // monitor's rectangle.
-        advance(5);
-        window->setGeometry(m.bounds[0] + 10, m.bounds[1] + 10, 300, 200);
-        advance(4);
-        EXPECT_EQ(window->size(), QSize(300, 200));
-        advance(1);
-        EXPECT_EQ(window->geometry(), QRect(m.bounds[0], m.bounds[1], m.bounds[2], m.bounds[3]));
-        key(Qt::Key_F);
-        advance(100);
-        ASSERT_FALSE(a()._is_fullscreen);
+// Windows: whatever the platform made of the state by then, the step at 10 ms sets the
+// monitor's rectangle. An X11 window manager makes full screen itself, sooner or later
+// than 10 ms, and nothing here resizes or moves the window it has (Qt would withdraw
+// the state): the rectangle something else gave it at 5 ms stays.
+TEST_F(FullscreenTest, EnteringCoversThatMonitor10msLaterUnlessTheWindowManagerDoes) {
+    for (const bool by_window_manager : {false, true}) {
+        recording_desktop.by_window_manager = by_window_manager;
+        for (const Monitor& m : MONITORS) {
+            SCOPED_TRACE(std::string(m.screen) + (by_window_manager ? ", window manager" : ""));
+            place_window(m.window_pos);
+            const QSize size = window->size();
+            key(Qt::Key_F);
+            ASSERT_TRUE(a()._is_fullscreen);
+            EXPECT_TRUE(window->windowState() & Qt::WindowFullScreen);
+            EXPECT_EQ(a()._normal_geometry, format_geometry(size.width(), size.height(),
+                                                            m.window_pos.x(), m.window_pos.y()));
+            advance(5);
+            const QRect elsewhere(m.bounds[0] + 10, m.bounds[1] + 10, 300, 200);
+            window->setGeometry(elsewhere);
+            advance(4);
+            EXPECT_EQ(window->size(), QSize(300, 200));
+            advance(1);
+            const QRect monitor(m.bounds[0], m.bounds[1], m.bounds[2], m.bounds[3]);
+            EXPECT_EQ(window->geometry(), by_window_manager ? elsewhere : monitor);
+            advance(200);
+            EXPECT_EQ(window->geometry(), by_window_manager ? elsewhere : monitor);
+            key(Qt::Key_F);
+            advance(100);
+            ASSERT_FALSE(a()._is_fullscreen);
+        }
     }
     // The left monitor's text carries its minus sign after the plus sign.
     EXPECT_EQ(format_geometry(1280, 1024, -1280, 0), "1280x1024+-1280+0");
+}
+
+// Both ways of leaving: Windows moves the frame's corner to the text's place, an X11
+// window manager gets the inside's rectangle, the frame's corner plus the inside's
+// offset in the frame it had, since the window has no frame when it is asked.
+TEST_F(FullscreenTest, LeavingPutsTheFramesCornerWhereTheTextSays) {
+    for (const bool by_window_manager : {false, true}) {
+        SCOPED_TRACE(by_window_manager ? "window manager" : "toolkit");
+        recording_desktop.by_window_manager = by_window_manager;
+        place_window({100, 80});
+        key(Qt::Key_F);
+        advance(30);
+        a()._normal_geometry = "700x420+90+60";
+        a()._normal_frame_offset = QPoint(4, 22);
+        key(Qt::Key_F);
+        advance(100);
+        EXPECT_EQ(window->geometry(),
+                  by_window_manager ? QRect(94, 82, 700, 420) : QRect(90, 60, 700, 420));
+    }
 }
 
 TEST_F(FullscreenTest, LeavingRestoresTheExactEarlierGeometry) {
@@ -199,26 +230,32 @@ TEST_F(FullscreenTest, LeavingRestoresTheExactEarlierGeometry) {
 }
 
 TEST_F(FullscreenTest, LeavingWithinTheFirst10msKeepsTheWindowedGeometry) {
-    place_window({100, 80});
-    const QRect inside = window->geometry();
-    key(Qt::Key_F);
-    advance(5);
-    key(Qt::Key_F);
-    advance(100);
-    EXPECT_FALSE(a()._is_fullscreen);
-    EXPECT_EQ(window->geometry(), inside);
+    for (const bool by_window_manager : {false, true}) {
+        recording_desktop.by_window_manager = by_window_manager;
+        place_window({100, 80});
+        const QRect inside = window->geometry();
+        key(Qt::Key_F);
+        advance(5);
+        key(Qt::Key_F);
+        advance(100);
+        EXPECT_FALSE(a()._is_fullscreen);
+        EXPECT_EQ(window->geometry(), inside) << by_window_manager;
+    }
 }
 
 TEST_F(FullscreenTest, UnreadableRememberedGeometryFallsBackTo850x500) {
-    place_window({100, 80});
-    window->resize(600, 300);
-    advance(20);
-    key(Qt::Key_F);
-    advance(30);
-    a()._normal_geometry = "not a geometry";
-    key(Qt::Key_F);
-    advance(100);
-    EXPECT_EQ(window->size(), QSize(850, 500));
+    for (const bool by_window_manager : {false, true}) {
+        recording_desktop.by_window_manager = by_window_manager;
+        place_window({100, 80});
+        window->resize(600, 300);
+        advance(20);
+        key(Qt::Key_F);
+        advance(30);
+        a()._normal_geometry = "not a geometry";
+        key(Qt::Key_F);
+        advance(100);
+        EXPECT_EQ(window->size(), QSize(850, 500)) << by_window_manager;
+    }
 }
 
 TEST_F(FullscreenTest, TitleBarIsThemedAgain50msAfterLeaving) {

@@ -121,13 +121,30 @@ TEST_F(PanelTest, CaptionAndSectionFollowTheMode) {
     }
 }
 
-TEST_F(PanelTest, CentredAt410By540AndOnTop) {
+TEST_F(PanelTest, CentredAndFittedToTheWindowsHeight) {
+    struct Case {
+        int w, h;
+        QRect panel;
+    } cases[] = {
+        {850, 500, {220, 10, 410, 480}}, // 20 px less than the window
+        {850, 559, {220, 10, 410, 539}},  {850, 560, {220, 10, 410, 540}}, // tall enough
+        {1000, 700, {295, 80, 410, 540}}, {1600, 1000, {595, 230, 410, 540}},
+        {400, 300, {-5, 10, 410, 280}}, // the width stays, cut at the sides
+        {850, 60, {220, 0, 410, 60}},   // never lower than its title needs
+        {850, 30, {220, -15, 410, 60}},
+    };
     open();
-    EXPECT_EQ(a().panel_frame->geometry(), QRect(220, -20, 410, 540)); // 20 px lost each way
-    EXPECT_TRUE(inside_panel(window->childAt(425, 250)));
-    window->resize(1000, 700);
-    advance(20);
-    EXPECT_EQ(a().panel_frame->geometry(), QRect(295, 80, 410, 540));
+    for (const auto& c : cases) {
+        // Resized while open, and opened afresh at that size: the same place.
+        window->resize(c.w, c.h);
+        advance(20);
+        EXPECT_EQ(a().panel_frame->geometry(), c.panel) << c.w << "x" << c.h;
+        a().toggle_settings_panel();
+        open();
+        EXPECT_EQ(a().panel_frame->geometry(), c.panel) << c.w << "x" << c.h;
+        const QPoint centre(c.w / 2, c.h / 2);
+        EXPECT_TRUE(inside_panel(window->childAt(centre))) << c.w << "x" << c.h;
+    }
 }
 
 TEST_F(PanelTest, TextsOfTheGeneralPart) {
@@ -148,7 +165,7 @@ TEST_F(PanelTest, TextsOfTheGeneralPart) {
     // The hint and the credit sit at the bottom of the panel.
     const QWidget* credit = find<QLabel>("credit_label");
     const int credit_bottom = credit->mapTo(a().panel_frame, QPoint(0, credit->height())).y();
-    EXPECT_GE(credit_bottom, 540 - 12);
+    EXPECT_GE(credit_bottom, a().panel_frame->height() - 12);
 }
 
 TEST_F(PanelTest, EveryBuildStartsFromNothing) {

@@ -109,12 +109,16 @@ void MinimalistClockApp::_build_alarm_section(QGroupBox* frame, QVBoxLayout* lay
     a_hr_entry = panel_entry(row, 4, 11, true,
                              QString::fromStdString(alarm_hour_prefill(alarm_hour, is_24hr)));
     a_hr_entry->setObjectName("a_hr_entry");
+    a_hr_entry->setAccessibleName("Hour"); // no label beside it: the field's name
     a_min_entry = panel_entry(row, 4, 11, true,
                               QString::asprintf("%02lld", static_cast<long long>(alarm_minute)));
     a_min_entry->setObjectName("a_min_entry");
+    a_min_entry->setAccessibleName("Minute");
     pack_in_row(r, a_hr_entry, 2);
     r->addWidget(colon_label(row));
     pack_in_row(r, a_min_entry, 2);
+    for (QLineEdit* e : {a_hr_entry.data(), a_min_entry.data()})
+        apply_on_enter(seams.router, e, [this] { apply_alarm_settings(); });
 
     // A previous build's menu is on its way out; only a 12-hour build has one.
     ampm_var = nullptr;

@@ -6,8 +6,9 @@
 //   Core and modes   clock_app/construction.cpp, tick.cpp, start_pause.cpp,
 //                    mode_switching.cpp, timer_mode.cpp, alarm_mode.cpp,
 //                    pomodoro_mode.cpp, interval_mode.cpp
-//   Digit display    display/digit_row.cpp, colour_effects.cpp, progress_bar.cpp
-//   Mode bar         mode_bar/mode_bar.cpp
+//   Digit display    display/digit_row.cpp, digit_row_accessible.cpp, colour_effects.cpp,
+//                    progress_bar.cpp
+//   Mode bar         mode_bar/mode_bar.cpp, mode_bar_accessible.cpp
 //   Settings panel   settings_panel/panel.cpp, key_bindings.cpp
 //   Persistence      persistence/config.cpp
 //   Sound            sound/cues.cpp
@@ -52,6 +53,7 @@ class Desktop;
 class Dialogs;
 class EventRouter;
 class MainWindow;
+class PrecedenceLayout;
 class RingState;
 class ToneGenerator;
 
@@ -97,6 +99,9 @@ class MinimalistClockApp : public PersistedSettings {
     MainWindow* root = nullptr;
     bool _is_fullscreen = false;
     std::string _normal_geometry = "850x500";
+    // The inside's offset in the frame when full screen began: the text holds the
+    // frame's corner, which a window without its frame yet cannot be moved to.
+    QPoint _normal_frame_offset;
     bool _title_theme_bound = false;
     std::vector<TimerId> _title_theme_retry_ids;
     std::optional<std::pair<int, int>> _last_cfg_size;
@@ -162,7 +167,7 @@ class MinimalistClockApp : public PersistedSettings {
     bool bottom_bar_hovered = false;
     bool panel_visible = false;
 
-    QVBoxLayout* _display_layout = nullptr;
+    PrecedenceLayout* _display_layout = nullptr;
     QHBoxLayout* _digits_layout = nullptr;
     QHBoxLayout* _progress_layout = nullptr;
     // The character each digit label shows, so a tick compares without asking Qt.
@@ -243,6 +248,13 @@ class MinimalistClockApp : public PersistedSettings {
     void update_spacing(int val);
     void update_font_size(int val);
 
+    // ---- Digit display: accessibility (display/digit_row_accessible.cpp) ---------
+    void _install_row_accessible();
+    void _announce_row_text(bool text_changed);
+    std::size_t _a11y_quiet_labels = 0; // digit labels already kept quiet
+    bool _a11y_row_stale = false;       // the row's name lags the shown text
+    std::optional<double> _a11y_row_announced_at;
+
     // ---- Digit display: colour effects (display/colour_effects.cpp) --------------
     QRgb _colour_decisions();
     void _start_bounce_scheduler();
@@ -269,6 +281,10 @@ class MinimalistClockApp : public PersistedSettings {
     bool on_bottom_bar_press(QEvent* event);
     bool on_bottom_bar_drag(QEvent* event);
     bool on_bottom_bar_release(QEvent* event);
+
+    // ---- Mode bar: accessibility (mode_bar/mode_bar_accessible.cpp) --------------
+    void _install_mode_bar_accessible();
+    void _announce_mode();
 
     // ---- Settings panel (settings_panel/panel.cpp) -------------------------------
     void toggle_settings_panel();

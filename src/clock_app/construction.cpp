@@ -2,6 +2,8 @@
 #include "clock_app/clock_app.h"
 
 #include "clock_app/main_window.h"
+#include "clock_app/precedence_layout.h"
+#include "clock_app/status_label.h"
 #include "display/canvas_widget.h"
 #include "settings_panel/event_router.h"
 #include "sound/ring_state.h"
@@ -90,11 +92,11 @@ double MinimalistClockApp::alarm_ring_end_time() const {
 }
 
 void MinimalistClockApp::create_widgets() {
-    auto* root_layout = new QVBoxLayout(root);
-    root_layout->setContentsMargins(0, 0, 0, 0);
-    root_layout->setSpacing(0);
-    // The window may be made smaller than its contents: they are cut off, as the
-    // sizing formula expects down to 1 by 1 pixels.
+    // The display area is served first: in a window too low for both, the mode bar
+    // gives up its room rather than squeezing the display, and comes back whole once
+    // there is room for all of it.
+    auto* root_layout = new PrecedenceLayout(root);
+    // The window may be made smaller than its contents, down to 1 by 1 pixels.
     root_layout->setSizeConstraint(QLayout::SetNoConstraint);
 
     // 1. The display area: everything above the mode bar.
@@ -102,10 +104,10 @@ void MinimalistClockApp::create_widgets() {
     display_frame->setObjectName("display_frame");
     set_background(display_frame, "#121110");
     display_frame->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
-    root_layout->addWidget(display_frame, 1);
-    _display_layout = new QVBoxLayout(display_frame);
-    _display_layout->setContentsMargins(0, 0, 0, 0);
-    _display_layout->setSpacing(0);
+    root_layout->add_widget(display_frame, {.rank = 0, .stretch = true, .whole = false});
+    // Inside it the digits come first, then the status line, then the progress bar:
+    // whatever has no room is left out, never drawn over the digits.
+    _display_layout = new PrecedenceLayout(display_frame);
 
     // 2. The digit row, centred at its natural size.
     digits_container = new QWidget(display_frame);
@@ -115,7 +117,9 @@ void MinimalistClockApp::create_widgets() {
     _digits_layout->setContentsMargins(0, 0, 0, 0);
     _digits_layout->setSpacing(0);
     _digits_layout->setSizeConstraint(QLayout::SetFixedSize);
-    _display_layout->addWidget(digits_container, 1, Qt::AlignCenter);
+    _display_layout->add_widget(
+        digits_container,
+        {.rank = 0, .stretch = true, .whole = false, .alignment = Qt::AlignCenter});
 
     // 3.
     digit_labels.clear();
@@ -130,10 +134,10 @@ void MinimalistClockApp::create_widgets() {
     progress_canvas->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     _progress_layout->addWidget(progress_canvas);
     progress_canvas->hide();
-    _display_layout->addLayout(_progress_layout);
+    _display_layout->add_layout(_progress_layout, {.rank = 2});
 
     // 5. The status line with 40 px above and below.
-    sub_label = new QLabel("CLOCK", display_frame);
+    sub_label = new StatusLabel("CLOCK", display_frame);
     sub_label->setObjectName("sub_label");
     sub_label->setFont(QFont("Times New Roman", 14));
     sub_label->setAlignment(Qt::AlignCenter);
@@ -144,9 +148,8 @@ void MinimalistClockApp::create_widgets() {
         sub_label->setPalette(pal);
         sub_label->setAutoFillBackground(true);
     }
-    _display_layout->addSpacing(40);
-    _display_layout->addWidget(sub_label, 0, Qt::AlignHCenter);
-    _display_layout->addSpacing(40);
+    _display_layout->add_widget(
+        sub_label, {.rank = 1, .pad_above = 40, .pad_below = 40, .alignment = Qt::AlignHCenter});
 
     for (QObject* w : {static_cast<QObject*>(display_frame),
                        static_cast<QObject*>(digits_container), static_cast<QObject*>(sub_label)})
@@ -156,12 +159,13 @@ void MinimalistClockApp::create_widgets() {
             return handle_display_click(e);
         });
 
-    // 6-7. The mode selector bar, 48 px whatever its contents ask for.
+    // 6-7. The mode selector bar, 48 px whatever its contents ask for, or none at all
+    // when the display area needs its room.
     bottom_bar = new QWidget(root);
     bottom_bar->setObjectName("bottom_bar");
     set_background(bottom_bar, "#161413");
-    bottom_bar->setFixedHeight(48);
-    root_layout->addWidget(bottom_bar, 0);
+    bottom_bar->setMaximumHeight(48);
+    root_layout->add_widget(bottom_bar, {.rank = 1});
     auto* bar_layout = new QVBoxLayout(bottom_bar);
     bar_layout->setContentsMargins(0, 0, 0, 0);
     bar_layout->setSpacing(0);
@@ -191,6 +195,7 @@ void MinimalistClockApp::create_widgets() {
     dynamic_island_btn =
         new QPushButton(QString::fromUtf8("  \xF0\x9F\x9B\x91  Stop Alarm  "), root);
     dynamic_island_btn->setObjectName("dynamic_island_btn");
+    dynamic_island_btn->setAccessibleName("Stop Alarm");
     {
         QFont f("Times New Roman", 11);
         f.setBold(true);
@@ -207,6 +212,7 @@ void MinimalistClockApp::create_widgets() {
     // 10. The settings button.
     toggle_btn = new QPushButton(QString::fromUtf8("\xE2\x9A\x99"), root);
     toggle_btn->setObjectName("toggle_btn");
+    toggle_btn->setAccessibleName("Settings");
     toggle_btn->setFont(QFont("Times New Roman", 16));
     toggle_btn->setStyleSheet(button_style("#22201E", "white", "#33302E", "white", 0, 0));
     toggle_btn->setFocusPolicy(Qt::NoFocus);
@@ -226,6 +232,9 @@ void MinimalistClockApp::create_widgets() {
 
     // 12.
     build_settings_panel();
+
+    _install_row_accessible();
+    _install_mode_bar_accessible();
 }
 
 void MinimalistClockApp::add_hover_effect(QPushButton* btn, const char* normal_bg,

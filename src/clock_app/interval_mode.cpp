@@ -153,8 +153,10 @@ void MinimalistClockApp::_build_interval_section(QGroupBox* frame, QVBoxLayout* 
         r->addWidget(label);
         QLineEdit* e = panel_entry(row, 6, 11, true, QString::number(entry_row.value));
         e->setObjectName(entry_row.name);
+        e->setAccessibleName(label->text());
         *entry_row.field = e;
         pack_in_row(r, e, 2);
+        apply_on_enter(seams.router, e, [this] { apply_interval_settings(); });
         r->addStretch(1);
         pack_in_column(layout, row, Pack::fill, 8, entry_row.pady_top, entry_row.pady_bottom);
     }

@@ -19,6 +19,7 @@ void MinimalistClockApp::set_mode(const std::string& new_mode) {
         build_settings_panel();
     start_mode_animation(mode);
     redraw_progress_bar();
+    _announce_mode();
 }
 
 void MinimalistClockApp::cycle_mode(int direction) {

@@ -103,7 +103,9 @@ void MinimalistClockApp::_build_pomodoro_section(QGroupBox* frame, QVBoxLayout* 
     // No digits-only rule here: anything may be typed, and applying sorts it out.
     pomo_custom_entry = panel_entry(custom_row, 22, 9, false, CUSTOM_PREFILL);
     pomo_custom_entry->setObjectName("pomo_custom_entry");
+    pomo_custom_entry->setAccessibleName(custom->text());
     pack_in_row(c, pomo_custom_entry, 2);
+    apply_on_enter(seams.router, pomo_custom_entry, [this] { apply_custom_pomodoro_inline(); });
     pack_in_row(c,
                 _section_button(custom_row, "Apply", 8, "pomo_apply_btn",
                                 &MinimalistClockApp::apply_custom_pomodoro_inline),

@@ -1,11 +1,14 @@
 // Stacking the widgets of a mode section.
 #include "clock_app/section_layout.h"
 
+#include "settings_panel/event_router.h"
 #include "settings_panel/panel_style.h"
 
 #include <QFontMetrics>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QVBoxLayout>
 #include <QWidget>
 
@@ -55,4 +58,17 @@ QLabel* colon_label(QWidget* parent) {
     auto* l = new QLabel(":", parent);
     l->setStyleSheet(QString("QLabel { color: white; background-color: %1; }").arg(PANEL_BG));
     return l;
+}
+
+void apply_on_enter(EventRouter& router, QLineEdit* entry, std::function<void()> action) {
+    router.on_widget(entry, QEvent::KeyPress, [action = std::move(action)](QObject*, QEvent* e) {
+        const auto* k = static_cast<QKeyEvent*>(e);
+        if (k->key() != Qt::Key_Return && k->key() != Qt::Key_Enter)
+            return false;
+        // Ctrl, Alt and Meta combinations stay the platform's, as for the other keys.
+        if (k->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
+            return false;
+        action();
+        return true;
+    });
 }

@@ -1,7 +1,11 @@
 // Stacking the widgets of a mode section with padding outside each widget.
 #pragma once
 
+#include <functional>
+
+class EventRouter;
 class QBoxLayout;
+class QLineEdit;
 class QHBoxLayout;
 class QLabel;
 class QVBoxLayout;
@@ -25,3 +29,7 @@ QLabel* colon_label(QWidget* parent);
 
 // Text widths in characters of the widget's font, as the entries and labels are sized.
 int chars_wide(const QWidget* w, int chars);
+
+// Return or the keypad's Enter in the entry runs action, the section's button command,
+// and goes no further.
+void apply_on_enter(EventRouter& router, QLineEdit* entry, std::function<void()> action);

@@ -1,8 +1,9 @@
-// The status line's text for a mode and its state. No Qt here.
+// The status line's text for a mode and its state. No Qt in this header.
 #pragma once
 
 #include "persistence/settings_file.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -20,5 +21,10 @@ struct StatusInputs {
 
 std::string status_text(const StatusInputs& in);
 
-// "POMODORO: WORK (1/4)"; the index is taken modulo the sequence's length.
+// A phase name of more code points than twice this shows only this many from each
+// end, joined by an ellipsis: more than the widest screen can show either side.
+inline constexpr std::size_t STATUS_NAME_END_CODE_POINTS = 1024;
+
+// "POMODORO: WORK (1/4)", the name upper-cased by Unicode rules; the index is taken
+// modulo the sequence's length.
 std::string pomodoro_status_text(const std::vector<PomodoroPhase>& phases, std::int64_t index);

@@ -67,19 +67,23 @@ void MinimalistClockApp::_build_timer_section(QGroupBox* frame, QVBoxLayout* lay
     auto* row = new QWidget(frame);
     row->setObjectName("timer_row");
     QHBoxLayout* r = row_layout(row);
-    auto entry = [row](const char* name, std::int64_t value) {
+    // No label stands beside these entries; screen readers hear the field's name.
+    auto entry = [row](const char* name, const char* accessible, std::int64_t value) {
         QLineEdit* e = panel_entry(row, 4, 11, true, QString::number(value));
         e->setObjectName(name);
+        e->setAccessibleName(accessible);
         return e;
     };
-    t_hr_entry = entry("t_hr_entry", d / 3600);
-    t_min_entry = entry("t_min_entry", d / 60 % 60);
-    t_sec_entry = entry("t_sec_entry", d % 60);
+    t_hr_entry = entry("t_hr_entry", "Hours", d / 3600);
+    t_min_entry = entry("t_min_entry", "Minutes", d / 60 % 60);
+    t_sec_entry = entry("t_sec_entry", "Seconds", d % 60);
     pack_in_row(r, t_hr_entry, 2);
     r->addWidget(colon_label(row));
     pack_in_row(r, t_min_entry, 2);
     r->addWidget(colon_label(row));
     pack_in_row(r, t_sec_entry, 2);
+    for (QLineEdit* e : {t_hr_entry.data(), t_min_entry.data(), t_sec_entry.data()})
+        apply_on_enter(seams.router, e, [this] { apply_timer_settings(); });
     pack_in_column(layout, row, Pack::centre, 0, 4, 4);
 
     pack_in_column(layout,

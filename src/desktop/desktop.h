@@ -4,6 +4,7 @@
 #include "desktop/win32_api.h"
 
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QString>
 
 class Desktop {
@@ -20,6 +21,11 @@ class Desktop {
     virtual QString data_dir() const { return {}; }
     // Folder of the running executable, or empty.
     virtual QString executable_dir() const { return QCoreApplication::applicationDirPath(); }
+    // The window manager sizes, places and unframes a full-screen window itself (X11):
+    // a resize or move from the program while it does would make Qt withdraw the state.
+    virtual bool window_manager_fullscreen() const {
+        return QGuiApplication::platformName() == QLatin1String("xcb");
+    }
 };
 
 // Does nothing: the tests' default, and platforms with nothing to offer.

@@ -1,10 +1,12 @@
 // The Linux desktop: screen-saver inhibition over D-Bus, identity and data folder.
 #include "desktop/desktop_linux.h"
 
+#include <QCoreApplication>
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
 #include <QDBusPendingReply>
+#include <QDir>
 #include <QGuiApplication>
 #include <optional>
 
@@ -90,8 +92,9 @@ void LinuxDesktop::set_identity() {
 }
 
 QString LinuxDesktop::data_dir() const {
-#ifdef KELO_DATA_DIR
-    return QStringLiteral(KELO_DATA_DIR);
+#ifdef KELO_DATA_DIR_FROM_BIN
+    return QDir::cleanPath(QDir(QCoreApplication::applicationDirPath())
+                               .filePath(QStringLiteral(KELO_DATA_DIR_FROM_BIN)));
 #else
     return {};
 #endif

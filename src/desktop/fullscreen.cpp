@@ -2,6 +2,7 @@
 #include "clock_app/clock_app.h"
 
 #include "clock_app/main_window.h"
+#include "desktop/desktop.h"
 #include "desktop/geometry_text.h"
 #include "desktop/native_window.h"
 
@@ -39,15 +40,35 @@ bool apply_geometry(QWidget* window, const std::string& text) {
         window->move(g->x, g->y);
     return true;
 }
+
+// The same text given as the inside's rectangle: the frame's corner plus the inside's
+// offset in that frame. Right whether or not the window manager has framed the window
+// again yet, where a move of the frame would land the inside on the frame's place.
+bool apply_inside_geometry(QWidget* window, const std::string& text, QPoint frame_offset) {
+    const auto g = parse_geometry(text);
+    if (!g)
+        return false;
+    if (g->has_position)
+        window->setGeometry(g->x + frame_offset.x(), g->y + frame_offset.y(), g->width, g->height);
+    else
+        window->resize(g->width, g->height);
+    return true;
+}
 } // namespace
 
 void MinimalistClockApp::toggle_fullscreen() {
+    const bool by_window_manager = seams.desktop.window_manager_fullscreen();
     if (!_is_fullscreen) {
         _normal_geometry = format_geometry(root->width(), root->height(), root->x(), root->y());
+        _normal_frame_offset = root->geometry().topLeft() - root->pos();
         // Asked while the window still has its windowed place.
         const auto [x, y, w, h] = _get_monitor_bounds();
         _is_fullscreen = true;
         root->setWindowState(root->windowState() | Qt::WindowFullScreen);
+        // The window manager covers the monitor itself, at times later than 10 ms; Qt
+        // withdraws the state on any resize or move, before the manager acted or after.
+        if (by_window_manager)
+            return;
         const std::string geometry = format_geometry(w, h, x, y);
         seams.scheduler.after(FULLSCREEN_GEOMETRY_DELAY_MS, [this, geometry] {
             // Left again within the delay: the windowed geometry stays.
@@ -60,7 +81,10 @@ void MinimalistClockApp::toggle_fullscreen() {
     root->setWindowState(root->windowState() & ~Qt::WindowFullScreen);
     const std::string restore =
         parse_geometry(_normal_geometry) ? _normal_geometry : std::string(FALLBACK_GEOMETRY);
-    apply_geometry(root, restore);
+    if (by_window_manager)
+        apply_inside_geometry(root, restore, _normal_frame_offset);
+    else
+        apply_geometry(root, restore);
     seams.scheduler.after(TITLE_BAR_AFTER_FULLSCREEN_MS, [this] { apply_dark_title_bar(); });
 }
 

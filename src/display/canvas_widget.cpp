@@ -101,10 +101,18 @@ void CanvasWidget::paintEvent(QPaintEvent*) {
     p.setRenderHint(QPainter::Antialiasing, true);
     for (const CanvasItem& it : _items) {
         switch (it.kind) {
-        case CanvasItem::Kind::line:
+        case CanvasItem::Kind::line: {
+            // Level and upright lines sit on whole pixels: smoothing would spread a 1 px
+            // line over two half-coloured rows.
+            const bool square = it.x1 == it.x2 || it.y1 == it.y2;
+            if (square)
+                p.setRenderHint(QPainter::Antialiasing, false);
             p.setPen(QPen(it.fill, it.width));
             p.drawLine(QPointF(it.x1, it.y1), QPointF(it.x2, it.y2));
+            if (square)
+                p.setRenderHint(QPainter::Antialiasing, true);
             break;
+        }
         case CanvasItem::Kind::rectangle:
         case CanvasItem::Kind::oval: {
             if (it.outline.isValid())

@@ -2,6 +2,7 @@
 #include "clock_app/clock_app.h"
 
 #include "clock_app/main_window.h"
+#include "display/glyph_widths.h"
 #include "display/sizing.h"
 #include "settings_panel/event_router.h"
 
@@ -107,6 +108,7 @@ void MinimalistClockApp::display_time_string(const std::string& text, bool force
     // The ringing colour: one rectangle of the row for all labels.
     if (!recoloured.isEmpty())
         digits_container->update(recoloured);
+    _announce_row_text(text_changed);
 }
 
 void MinimalistClockApp::on_window_resize(QObject* widget) {
@@ -114,7 +116,8 @@ void MinimalistClockApp::on_window_resize(QObject* widget) {
         const std::string_view text =
             current_text ? std::string_view(*current_text) : std::string_view();
         const std::int64_t final_size =
-            digit_font_size(root->width(), root->height(), text, user_font_size);
+            fit_digit_row(digit_font_size(root->width(), root->height(), text, user_font_size),
+                          root->width(), text, h_spacing, digit_glyphs_width);
         if (final_size != current_font_size) {
             current_font_size = final_size;
             const QFont font = digit_font(final_size);

@@ -19,6 +19,12 @@ std::vector<double>& milestone_buffer() {
     return buffer;
 }
 
+// A long pomodoro sequence's sums, kept from one drawing to the next.
+PomodoroBarShape& pomodoro_shape() {
+    static PomodoroBarShape shape;
+    return shape;
+}
+
 // A null check box (no section built) leaves the flag as it is.
 void take_check_state(const QPointer<QCheckBox>& box, bool& flag) {
     if (box)
@@ -48,7 +54,7 @@ void MinimalistClockApp::redraw_progress_bar() {
     in.interval_remaining_seconds = interval_remaining_seconds;
 
     std::vector<double>& milestones = milestone_buffer();
-    const ProgressView view = progress_view(in, milestones);
+    const ProgressView view = progress_view(in, milestones, &pomodoro_shape());
     if (!view.shown) {
         // Out of the layout and cleared; a bar that was already gone costs nothing. An
         // empty row still keeps its margins, so they go too.

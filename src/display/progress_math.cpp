@@ -60,11 +60,60 @@ void pomodoro_milestones(const std::vector<PomodoroPhase>& phases, std::vector<d
         total += seconds(phase.second);
     if (!(total > 0.0))
         return;
+    const bool thinned = phases.size() - 1 > MAX_POMODORO_DOTS;
+    constexpr double GAP = 1.0 / static_cast<double>(MAX_POMODORO_DOTS);
     double sum = 0.0;
+    double next = 0.0;
     for (std::size_t i = 0; i + 1 < phases.size(); ++i) {
         sum += seconds(phases[i].second);
-        out.push_back(sum / total);
+        const double m = sum / total;
+        if (thinned) {
+            if (!(m >= next && m <= 1.0))
+                continue;
+            next = m + GAP;
+        }
+        out.push_back(m);
     }
+}
+
+std::uint64_t PomodoroBarShape::sample(const std::vector<PomodoroPhase>& phases) const {
+    constexpr std::size_t SAMPLES = 64;
+    std::uint64_t h = 1469598103934665603u;
+    const std::size_t step = phases.size() / SAMPLES + 1;
+    for (std::size_t i = 0; i < phases.size(); i += step)
+        h = (h ^ static_cast<std::uint64_t>(phases[i].second)) * 1099511628211u;
+    if (!phases.empty())
+        h = (h ^ static_cast<std::uint64_t>(phases.back().second)) * 1099511628211u;
+    return h;
+}
+
+void PomodoroBarShape::update(const std::vector<PomodoroPhase>& phases) {
+    const std::uint64_t s = sample(phases);
+    if (phases.data() == _data && phases.size() == _size && s == _sample)
+        return;
+    _data = phases.data();
+    _size = phases.size();
+    _sample = s;
+    _starts.clear();
+    _starts.reserve(phases.size());
+    double total = 0.0;
+    for (const auto& phase : phases) {
+        _starts.push_back(total);
+        total += seconds(phase.second);
+    }
+    _total = total;
+    pomodoro_milestones(phases, _milestones);
+}
+
+double PomodoroBarShape::ratio(const std::vector<PomodoroPhase>& phases, std::int64_t phase_index,
+                               std::int64_t remaining_seconds) const {
+    if (!(_total > 0.0) || phases.empty())
+        return 0.0;
+    const std::size_t current = static_cast<std::size_t>(
+        std::clamp<std::int64_t>(phase_index, 0, static_cast<std::int64_t>(phases.size()) - 1));
+    const double elapsed =
+        _starts[current] + (seconds(phases[current].second) - seconds(remaining_seconds));
+    return clamp_unit(elapsed / _total);
 }
 
 double interval_progress_ratio(std::int64_t rounds, std::int64_t work_seconds,
@@ -102,7 +151,8 @@ void interval_milestones(std::int64_t rounds, std::int64_t work_seconds, std::in
     }
 }
 
-ProgressView progress_view(const ProgressInputs& in, std::vector<double>& milestones) {
+ProgressView progress_view(const ProgressInputs& in, std::vector<double>& milestones,
+                           PomodoroBarShape* shape) {
     milestones.clear();
     ProgressView view;
     if (in.mode == "timer") {
@@ -115,9 +165,17 @@ ProgressView progress_view(const ProgressInputs& in, std::vector<double>& milest
             in.pomodoro_phases->empty())
             return view;
         view.shown = true;
-        view.ratio = pomodoro_progress_ratio(*in.pomodoro_phases, in.pomodoro_phase_index,
-                                             in.pomodoro_remaining_seconds);
-        pomodoro_milestones(*in.pomodoro_phases, milestones);
+        const std::vector<PomodoroPhase>& phases = *in.pomodoro_phases;
+        if (shape && phases.size() > MAX_POMODORO_DOTS) {
+            shape->update(phases);
+            view.ratio =
+                shape->ratio(phases, in.pomodoro_phase_index, in.pomodoro_remaining_seconds);
+            milestones = shape->milestones();
+            return view;
+        }
+        view.ratio =
+            pomodoro_progress_ratio(phases, in.pomodoro_phase_index, in.pomodoro_remaining_seconds);
+        pomodoro_milestones(phases, milestones);
     } else if (in.mode == "interval") {
         if (!in.show_interval_progress)
             return view;

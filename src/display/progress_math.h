@@ -45,8 +45,39 @@ struct ProgressView {
 // drawing never holds more than 2 * MAX_MILESTONE_ROUNDS dots.
 inline constexpr std::int64_t MAX_MILESTONE_ROUNDS = 1024;
 
-// Fills milestones (fractions of the bar, in order; cleared first, capacity kept).
-ProgressView progress_view(const ProgressInputs& in, std::vector<double>& milestones);
+// Likewise for a pomodoro sequence of more phases than this (a hand-edited file can hold
+// two million): a dot is kept only inside the bar and at least 1/MAX_POMODORO_DOTS of it
+// past the previous one kept, so a drawing never holds more than MAX_POMODORO_DOTS + 1.
+inline constexpr std::size_t MAX_POMODORO_DOTS = 2 * MAX_MILESTONE_ROUNDS;
+
+// What the bar needs from a pomodoro sequence longer than MAX_POMODORO_DOTS, worked out
+// once, so that a tick reads it in constant time. A long sequence only comes from the
+// settings file and is only ever replaced whole, so its storage, its length and a
+// sample of its lengths tell it from any other. Gives exactly what the plain functions
+// below give.
+class PomodoroBarShape {
+  public:
+    // Works the shape out again when phases is not the sequence last seen.
+    void update(const std::vector<PomodoroPhase>& phases);
+    double ratio(const std::vector<PomodoroPhase>& phases, std::int64_t phase_index,
+                 std::int64_t remaining_seconds) const;
+    const std::vector<double>& milestones() const { return _milestones; }
+
+  private:
+    std::uint64_t sample(const std::vector<PomodoroPhase>& phases) const;
+
+    const PomodoroPhase* _data = nullptr;
+    std::size_t _size = 0;
+    std::uint64_t _sample = 0;
+    double _total = 0.0;
+    std::vector<double> _starts; // seconds before each phase, summed in order
+    std::vector<double> _milestones;
+};
+
+// Fills milestones (fractions of the bar, in order; cleared first, capacity kept). A
+// long pomodoro sequence is read through shape when one is given.
+ProgressView progress_view(const ProgressInputs& in, std::vector<double>& milestones,
+                           PomodoroBarShape* shape = nullptr);
 
 // The pieces, for the modes that show a bar.
 double timer_progress_ratio(std::int64_t duration_seconds, std::int64_t remaining_seconds);

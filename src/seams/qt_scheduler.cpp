@@ -14,7 +14,9 @@ QtScheduler::~QtScheduler() {
 TimerId QtScheduler::after(int ms, std::function<void()> fn) {
     if (_down)
         return NO_TIMER;
-    const int qt_id = startTimer(ms < 0 ? 0 : ms);
+    // Coarse timers may fire up to 5 % early; the tick must keep its 30 ms after the
+    // previous tick's work, and a frame its 16 ms.
+    const int qt_id = startTimer(ms < 0 ? 0 : ms, Qt::PreciseTimer);
     if (qt_id == 0)
         return NO_TIMER;
     const TimerId id = _next_id++;

@@ -1,7 +1,7 @@
 // The event dispatcher: widget handlers, Qt delivery, window-level, application-wide.
 #include "settings_panel/event_router.h"
 
-#include <QInputEvent>
+#include <QMouseEvent>
 #include <QWidget>
 
 namespace {
@@ -43,6 +43,26 @@ bool EventRouter::wants(QObject* receiver, QEvent::Type type) const {
     if (_window_handlers.count(type))
         return true;
     return _widget_handlers.count(receiver) != 0;
+}
+
+bool EventRouter::repeats_last_press(QObject* receiver, const QEvent* event) {
+    const bool press = is_press_event(event);
+    if (!press && event->type() != QEvent::MouseButtonRelease)
+        return false;
+    const auto* mouse = static_cast<const QMouseEvent*>(event);
+    const PressSeen seen{receiver, mouse->timestamp(), static_cast<int>(mouse->button())};
+    if (!press) {
+        // The button is up: whatever comes next is a new press, whatever its timestamp.
+        if (seen.button == _last_press.button)
+            _last_press = {};
+        return false;
+    }
+    // A timestamp of 0 is a made-up event: each one stands for itself.
+    const bool repeat = seen.timestamp != 0 && seen.receiver == _last_press.receiver &&
+                        seen.timestamp == _last_press.timestamp &&
+                        seen.button == _last_press.button;
+    _last_press = seen;
+    return repeat;
 }
 
 bool EventRouter::belongs_to_main_window(QObject* receiver) const {
@@ -105,20 +125,15 @@ EventRouter* RoutingApplication::router() {
 
 bool RoutingApplication::notify(QObject* receiver, QEvent* event) {
     EventRouter* router = g_router;
-    if (!router || !receiver || !router->wants(receiver, event->type()))
+    // Qt's window object (QWidgetWindow) gets each input event before the widget it is
+    // meant for; only the widget's copy is routed.
+    if (!router || !receiver || !receiver->isWidgetType())
         return QApplication::notify(receiver, event);
-    // On a real display the second press of a double-click comes as a press and then
-    // a double-click with the same timestamp; count that physical press once. A
-    // double-click on its own (as a synthetic one may come) is the press.
-    static quint64 last_press_timestamp = 0;
-    if (event->type() == QEvent::MouseButtonPress) {
-        last_press_timestamp = static_cast<QInputEvent*>(event)->timestamp();
-    } else if (event->type() == QEvent::MouseButtonDblClick) {
-        const quint64 ts = static_cast<QInputEvent*>(event)->timestamp();
-        if (ts == last_press_timestamp && ts != 0)
-            return QApplication::notify(receiver, event);
-        last_press_timestamp = ts;
-    }
+    // Every physical press reaches the stages once. Qt 6 on xcb sends the second press
+    // of a double-click to the widget as a double-click alone; should a platform send
+    // it as a press and then a double-click, the second one is not routed again.
+    if (router->repeats_last_press(receiver, event) || !router->wants(receiver, event->type()))
+        return QApplication::notify(receiver, event);
     if (router->run_widget_stage(receiver, event))
         return true;
     QPointer<QObject> alive(receiver);

@@ -35,6 +35,10 @@ class EventRouter {
     bool run_widget_stage(QObject* receiver, QEvent* event);
     void run_late_stages(QObject* receiver, QEvent* event, bool receiver_alive);
     bool wants(QObject* receiver, QEvent::Type type) const;
+    // Notes the presses and releases a widget receives. True for a press or
+    // double-click that repeats the last press (same widget, button and timestamp,
+    // no release of that button since): one physical press, already routed.
+    bool repeats_last_press(QObject* receiver, const QEvent* event);
 
     void clear();
 
@@ -45,7 +49,14 @@ class EventRouter {
     };
     bool belongs_to_main_window(QObject* receiver) const;
 
+    struct PressSeen {
+        const QObject* receiver = nullptr; // compared, never used
+        quint64 timestamp = 0;
+        int button = 0;
+    };
+
     QPointer<QWidget> _root;
+    PressSeen _last_press;
     std::unordered_map<QObject*, std::vector<Bound>> _widget_handlers;
     std::unordered_map<int, std::vector<EventHandler>> _window_handlers;
     std::vector<EventHandler> _key_handlers;
@@ -59,7 +70,8 @@ class RoutingApplication : public QApplication {
     static EventRouter* router();
 };
 
-// A double-click's second press arrives as MouseButtonDblClick: both count as a press.
+// On xcb the second press of a double-click reaches the widget only as
+// MouseButtonDblClick (the QWindow gets a press and then the double-click): it is a press.
 inline bool is_press_event(const QEvent* e) {
     return e->type() == QEvent::MouseButtonPress || e->type() == QEvent::MouseButtonDblClick;
 }

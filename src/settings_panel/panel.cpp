@@ -2,8 +2,10 @@
 #include "clock_app/clock_app.h"
 
 #include "clock_app/main_window.h"
+#include "settings_panel/panel_geometry.h"
 #include "settings_panel/panel_style.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFrame>
@@ -12,15 +14,13 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QSlider>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <cstdint>
 
 namespace {
-constexpr int PANEL_WIDTH = 410;
-constexpr int PANEL_HEIGHT = 540;
-
 QFont times(int pt, bool bold = false) {
     QFont f("Times New Roman", pt);
     f.setBold(bold);
@@ -50,23 +50,15 @@ QVBoxLayout* stack(QWidget* w, int left, int top, int right, int bottom) {
 
 // A horizontal slider with its value shown above it, 15 px in from each side. The
 // value is set before anything is connected, so building the panel changes nothing.
-QSlider* value_slider(QWidget* parent, QVBoxLayout* layout, const char* name, int lo, int hi,
-                      std::int64_t start) {
+QSlider* value_slider(QWidget* parent, QVBoxLayout* layout, const char* name,
+                      const QString& caption, int lo, int hi, std::int64_t start) {
     auto* value = panel_label(parent, QString(), 9, "white");
     value->setObjectName(QString(name) + "_value");
     value->setAlignment(Qt::AlignCenter);
-    auto* slider = new QSlider(Qt::Horizontal, parent);
+    QSlider* slider =
+        panel_slider(parent, lo, hi, static_cast<int>(std::clamp<std::int64_t>(start, lo, hi)));
     slider->setObjectName(name);
-    slider->setRange(lo, hi);
-    slider->setSingleStep(1);
-    slider->setPageStep(1);
-    slider->setValue(static_cast<int>(std::clamp<std::int64_t>(start, lo, hi)));
-    slider->setStyleSheet(QString("QSlider { background-color: %1; }"
-                                  "QSlider::groove:horizontal { background: #33302E; "
-                                  "height: 6px; border: 1px solid %1; }"
-                                  "QSlider::handle:horizontal { background: #CCCCCC; "
-                                  "width: 10px; margin: -4px 0px; }")
-                              .arg(PANEL_BG));
+    slider->setAccessibleName(caption);
     value->setText(QString::number(slider->value()));
     QObject::connect(slider, &QSlider::valueChanged, value,
                      [value](int v) { value->setText(QString::number(v)); });
@@ -77,6 +69,59 @@ QSlider* value_slider(QWidget* parent, QVBoxLayout* layout, const char* name, in
     row->addWidget(slider);
     layout->addLayout(row);
     return slider;
+}
+
+// Keeps the open panel's height fitted to the window as it is resized.
+class PanelHeightFollower final : public QObject {
+  public:
+    PanelHeightFollower(MinimalistClockApp& app, QWidget* window) : QObject(window), _app(app) {
+        window->installEventFilter(this);
+    }
+    bool eventFilter(QObject*, QEvent* e) override {
+        if (e->type() == QEvent::Resize && _app.panel_visible)
+            place_panel(_app);
+        return false;
+    }
+    static void place_panel(MinimalistClockApp& app) {
+        const int cut = panel_side_cut(app.root->width());
+        if (QLayout* l = app.panel_frame->layout())
+            l->setContentsMargins(1 + cut, 1, 1 + cut, 1); // inside the 1 px border
+        app.root->place(app.panel_frame, 0.5, 0.5, Anchor::center, PANEL_WIDTH,
+                        panel_height_for(app.root->height()));
+    }
+
+  private:
+    MinimalistClockApp& _app;
+};
+
+// The part of the panel under its title: it scrolls when the window is too low for it.
+QScrollArea* scrolling_body(QWidget* parent) {
+    auto* scroll = new QScrollArea(parent);
+    scroll->setObjectName("panel_scroll");
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    // Not a stop of its own on the way through the controls.
+    scroll->setFocusPolicy(Qt::NoFocus);
+    scroll->setStyleSheet(
+        QString("QScrollArea#panel_scroll { background-color: %1; border: 0px; }"
+                "QScrollArea#panel_scroll > QWidget > QWidget#panel_scrolled "
+                "{ background-color: %1; }"
+                "QScrollBar:vertical { background: %1; width: 8px; margin: 0px; }"
+                "QScrollBar::handle:vertical { background: #555049; min-height: 24px; }"
+                "QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical "
+                "{ height: 0px; }"
+                "QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical "
+                "{ background: #2A2827; }")
+            .arg(PANEL_BG));
+    scroll->viewport()->setAutoFillBackground(false);
+    // A control reached by the keyboard comes into view, wherever the focus came from.
+    QObject::connect(qApp, &QApplication::focusChanged, scroll, [scroll](QWidget*, QWidget* now) {
+        if (now && scroll->widget() && scroll->widget()->isAncestorOf(now))
+            scroll->ensureWidgetVisible(now, 4, 4);
+    });
+    return scroll;
 }
 } // namespace
 
@@ -89,7 +134,7 @@ void MinimalistClockApp::toggle_settings_panel() {
         return;
     }
     build_settings_panel();
-    root->place(panel_frame, 0.5, 0.5, Anchor::center, PANEL_WIDTH, PANEL_HEIGHT);
+    PanelHeightFollower::place_panel(*this);
     panel_visible = true;
 }
 
@@ -115,8 +160,10 @@ void MinimalistClockApp::build_settings_panel() {
     is_24_var = hide_btn_var = nullptr;
 
     QLayout* frame_layout = panel_frame->layout();
-    if (!frame_layout)
+    if (!frame_layout) {
         frame_layout = stack(panel_frame, 1, 1, 1, 1); // inside the 1 px border
+        new PanelHeightFollower(*this, root);
+    }
 
     auto* content = new QWidget(panel_frame);
     content->setObjectName("panel_content");
@@ -134,11 +181,17 @@ void MinimalistClockApp::build_settings_panel() {
     outer->addWidget(title);
     outer->addSpacing(2);
 
-    // 3. The content frame takes the spare height, so hint and credit sit at the bottom.
-    auto* body = new QWidget(content);
+    // 3. Below the title everything scrolls. The content frame takes the spare height,
+    // so hint and credit sit at the bottom whenever all of it fits.
+    QScrollArea* scroll = scrolling_body(content);
+    outer->addWidget(scroll, 1);
+    auto* scrolled = new QWidget(scroll);
+    scrolled->setObjectName("panel_scrolled");
+    QVBoxLayout* scrolled_layout = stack(scrolled, 0, 0, 0, 0);
+    auto* body = new QWidget(scrolled);
     body->setObjectName("panel_body");
     QVBoxLayout* body_layout = stack(body, 10, 2, 10, 2);
-    outer->addWidget(body, 1);
+    scrolled_layout->addWidget(body, 1);
 
     // 3.1 The current mode's section.
     const QString mode_name = QString::fromStdString(mode);
@@ -177,14 +230,18 @@ void MinimalistClockApp::build_settings_panel() {
 
     auto add_caption = [&](const QString& text) {
         general_layout->addSpacing(2);
-        general_layout->addWidget(panel_label(general, text, 9));
+        QLabel* caption = panel_label(general, text, 9);
+        general_layout->addWidget(caption);
+        return caption;
     };
     add_caption("Numeral H-Spacing");
-    spacing_slider = value_slider(general, general_layout, "spacing_slider", 0, 20, h_spacing);
+    spacing_slider = value_slider(general, general_layout, "spacing_slider", "Numeral H-Spacing", 0,
+                                  20, h_spacing);
     QObject::connect(spacing_slider, &QSlider::valueChanged, root,
                      [this](int v) { update_spacing(v); });
     add_caption("Digit Font Size");
-    size_slider = value_slider(general, general_layout, "size_slider", 20, 150, user_font_size);
+    size_slider = value_slider(general, general_layout, "size_slider", "Digit Font Size", 20, 150,
+                               user_font_size);
     QObject::connect(size_slider, &QSlider::valueChanged, root,
                      [this](int v) { update_font_size(v); });
 
@@ -216,22 +273,23 @@ void MinimalistClockApp::build_settings_panel() {
     general_layout->addWidget(row);
 
     // 4-5. Shortcut hint and credit line.
-    auto* hint = panel_label(content,
+    auto* hint = panel_label(scrolled,
                              QString::fromUtf8("[Esc/Click outside] Settings | [Space/Click] "
                                                "Start/Pause | [\xE2\x86\x90/\xE2\x86\x92] Switch "
                                                "Mode"),
                              7, "#888888");
     hint->setObjectName("shortcut_hint");
     hint->setAlignment(Qt::AlignCenter);
-    outer->addSpacing(2);
-    outer->addWidget(hint);
-    outer->addSpacing(2);
-    auto* credit = panel_label(content, "Kelo Timing by Sorvane", 9, "#CCCCCC", true);
+    scrolled_layout->addSpacing(2);
+    scrolled_layout->addWidget(hint);
+    scrolled_layout->addSpacing(2);
+    auto* credit = panel_label(scrolled, "Kelo Timing by Sorvane", 9, "#CCCCCC", true);
     credit->setObjectName("credit_label");
     credit->setAlignment(Qt::AlignCenter);
-    outer->addSpacing(2);
-    outer->addWidget(credit);
-    outer->addSpacing(4);
+    scrolled_layout->addSpacing(2);
+    scrolled_layout->addWidget(credit);
+    scrolled_layout->addSpacing(4);
+    scroll->setWidget(scrolled);
 
     frame_layout->addWidget(content);
     if (!panel_frame->isHidden())

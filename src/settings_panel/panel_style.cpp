@@ -6,10 +6,16 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFontMetrics>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPushButton>
+#include <QSlider>
+#include <QStyleOptionButton>
+#include <QStylePainter>
 #include <QValidator>
+#include <QWheelEvent>
 
 namespace {
 QFont panel_font(int pt, bool bold = false) {
@@ -30,20 +36,145 @@ class DigitsOnlyValidator final : public QValidator {
 int char_width(const QFont& f, int chars) {
     return QFontMetrics(f).horizontalAdvance(QLatin1Char('0')) * chars;
 }
+
+// Qt reads '&' in a button's text as a shortcut marker: it hides it, underlines the next
+// character and grabs Alt+that key. These texts are shown as written and grab nothing.
+QString as_written(QString text) {
+    return text.replace(QLatin1Char('&'), QLatin1String("&&"));
+}
+
+// Return or the keypad's Enter on a focused button or box acts as a click: Space, the
+// usual key, closes the panel first.
+bool is_enter(const QKeyEvent* e) {
+    return (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) &&
+           !(e->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
+}
+
+// The width Qt's size hint leaves out: it measures the text with the '&' consumed.
+int lost_ampersand_width(const QWidget* w, const QString& text) {
+    const QFontMetrics fm(w->font());
+    return fm.size(Qt::TextShowMnemonic, as_written(text)).width() -
+           fm.size(Qt::TextShowMnemonic, text).width();
+}
+
+// What the panel's buttons and boxes share: the text as written with no shortcut, a
+// size hint that counts every '&', and Enter as a click.
+template <class Button> class AsWritten : public Button {
+  public:
+    AsWritten(const QString& text, QWidget* parent) : Button(text, parent) {
+        this->setShortcut(QKeySequence());
+        this->setAccessibleName(text);
+    }
+    QSize sizeHint() const override {
+        QSize s = Button::sizeHint();
+        s.rwidth() += lost_ampersand_width(this, this->text());
+        return s;
+    }
+
+  protected:
+    void keyPressEvent(QKeyEvent* e) override {
+        if (is_enter(e) && !e->isAutoRepeat())
+            this->click();
+        else
+            Button::keyPressEvent(e);
+    }
+};
+
+class PanelButton final : public AsWritten<QPushButton> {
+  public:
+    using AsWritten::AsWritten;
+
+  protected:
+    void paintEvent(QPaintEvent*) override {
+        QStylePainter p(this);
+        QStyleOptionButton opt;
+        initStyleOption(&opt);
+        opt.text = as_written(opt.text);
+        p.drawControl(QStyle::CE_PushButton, opt);
+    }
+};
+
+// Draws its own box, so ticked and unticked are one size and the tick is plain to see
+// whatever the platform's style; the caption and the focus mark stay the style's.
+class PanelCheck final : public AsWritten<QCheckBox> {
+  public:
+    using AsWritten::AsWritten;
+
+  protected:
+    void paintEvent(QPaintEvent*) override {
+        QStylePainter p(this);
+        QStyleOptionButton opt;
+        initStyleOption(&opt);
+        opt.text = as_written(opt.text);
+        p.fillRect(rect(), QColor(PANEL_BG));
+
+        QStyleOptionButton label = opt;
+        label.rect = style()->subElementRect(QStyle::SE_CheckBoxContents, &opt, this);
+        p.drawControl(QStyle::CE_CheckBoxLabel, label);
+
+        const QRect box = style()->subElementRect(QStyle::SE_CheckBoxIndicator, &opt, this);
+        const QRectF frame = QRectF(box).adjusted(0.5, 0.5, -0.5, -0.5);
+        p.setRenderHint(QPainter::Antialiasing, true);
+        p.setPen(QPen(QColor("#555049"), 1));
+        p.setBrush(QColor(isChecked() ? "#2A2827" : PANEL_BG));
+        p.drawRect(frame);
+        if (isChecked()) {
+            const qreal w = box.width(), h = box.height();
+            const QPointF o = box.topLeft();
+            QPen tick(Qt::white, std::max<qreal>(1.5, w / 7.0));
+            tick.setCapStyle(Qt::RoundCap);
+            tick.setJoinStyle(Qt::RoundJoin);
+            p.setPen(tick);
+            p.setBrush(Qt::NoBrush);
+            const QPointF points[] = {o + QPointF(w * 0.22, h * 0.52),
+                                      o + QPointF(w * 0.42, h * 0.74),
+                                      o + QPointF(w * 0.80, h * 0.28)};
+            p.drawPolyline(points, 3);
+        }
+        if (hasFocus()) {
+            const QRect caption = style()->subElementRect(QStyle::SE_CheckBoxFocusRect, &opt, this);
+            p.setRenderHint(QPainter::Antialiasing, false);
+            p.setPen(QPen(QColor(PANEL_FOCUS), 1));
+            p.setBrush(Qt::NoBrush);
+            p.drawRect(caption.adjusted(0, 0, -1, -1));
+        }
+    }
+};
+
+class PanelSlider final : public QSlider {
+  public:
+    using QSlider::QSlider;
+
+  protected:
+    void wheelEvent(QWheelEvent* e) override { e->ignore(); }
+};
+
+class PanelOptionMenu final : public QComboBox {
+  public:
+    using QComboBox::QComboBox;
+
+  protected:
+    void wheelEvent(QWheelEvent* e) override { e->ignore(); }
+};
 } // namespace
 
 QLabel* panel_label(QWidget* parent, const QString& text, int pt, const char* fg, bool bold) {
     auto* l = new QLabel(text, parent);
+    l->setTextFormat(Qt::PlainText);
     l->setFont(panel_font(pt, bold));
     l->setStyleSheet(QString("QLabel { color: %1; background-color: %2; }").arg(fg, PANEL_BG));
     return l;
 }
 
 QPushButton* panel_button(QWidget* parent, const QString& text, int pt, int width_chars) {
-    auto* b = new QPushButton(text, parent);
+    auto* b = new PanelButton(text, parent);
     b->setFont(panel_font(pt));
-    b->setStyleSheet("QPushButton { background-color: #2A2827; color: white; border: 0px; "
-                     "padding: 3px 6px; } QPushButton:pressed { background-color: #33302E; }");
+    // The 1 px border is always there, so the focus mark only recolours it.
+    b->setStyleSheet(QString("QPushButton { background-color: #2A2827; color: white; "
+                             "border: 1px solid #2A2827; padding: 2px 5px; outline: none; }"
+                             "QPushButton:focus { border-color: %1; }"
+                             "QPushButton:pressed { background-color: #33302E; }")
+                         .arg(PANEL_FOCUS));
     if (width_chars > 0)
         b->setMinimumWidth(char_width(b->font(), width_chars));
     return b;
@@ -54,8 +185,11 @@ QLineEdit* panel_entry(QWidget* parent, int width_chars, int pt, bool digits_onl
     auto* e = new QLineEdit(parent);
     e->setFont(panel_font(pt));
     e->setAlignment(Qt::AlignCenter);
-    e->setStyleSheet("QLineEdit { background-color: #2A2827; color: white; border: 1px solid "
-                     "#33302E; }");
+    e->setStyleSheet(QString("QLineEdit { background-color: #2A2827; color: white; "
+                             "border: 1px solid #33302E; selection-background-color: #555049; "
+                             "selection-color: white; }"
+                             "QLineEdit:focus { border-color: %1; }")
+                         .arg(PANEL_FOCUS));
     if (digits_only)
         e->setValidator(new DigitsOnlyValidator(e));
     e->setText(text);
@@ -64,26 +198,42 @@ QLineEdit* panel_entry(QWidget* parent, int width_chars, int pt, bool digits_onl
 }
 
 QCheckBox* panel_check(QWidget* parent, const QString& text, int pt, bool checked) {
-    auto* c = new QCheckBox(text, parent);
+    auto* c = new PanelCheck(text, parent);
     c->setFont(panel_font(pt));
     c->setChecked(checked);
-    c->setStyleSheet("QCheckBox { color: white; background-color: #1A1817; }"
-                     "QCheckBox::indicator { width: 12px; height: 12px; border: 1px solid "
-                     "#555049; background-color: #1A1817; }"
-                     "QCheckBox::indicator:checked { background-color: #2A2827; "
-                     "image: none; border: 3px solid #555049; }");
+    c->setStyleSheet("QCheckBox { color: white; background-color: #1A1817; }");
     return c;
 }
 
 QComboBox* panel_option_menu(QWidget* parent, const QStringList& choices, const QString& current,
                              int pt) {
-    auto* m = new QComboBox(parent);
+    auto* m = new PanelOptionMenu(parent);
     m->setFont(panel_font(pt));
     m->addItems(choices);
     m->setCurrentText(current);
-    m->setStyleSheet("QComboBox { background-color: #2A2827; color: white; border: 0px; "
-                     "padding: 1px 6px; } QComboBox:hover { background-color: #33302E; }"
-                     "QComboBox QAbstractItemView { background-color: #2A2827; color: white; "
-                     "selection-background-color: #33302E; }");
+    m->setStyleSheet(QString("QComboBox { background-color: #2A2827; color: white; "
+                             "border: 1px solid #2A2827; padding: 0px 5px; }"
+                             "QComboBox:hover { background-color: #33302E; }"
+                             "QComboBox:focus { border-color: %1; }"
+                             "QComboBox QAbstractItemView { background-color: #2A2827; "
+                             "color: white; selection-background-color: #33302E; }")
+                         .arg(PANEL_FOCUS));
     return m;
+}
+
+QSlider* panel_slider(QWidget* parent, int lo, int hi, int value) {
+    auto* slider = new PanelSlider(Qt::Horizontal, parent);
+    slider->setRange(lo, hi);
+    slider->setSingleStep(1);
+    slider->setPageStep(1);
+    slider->setValue(value);
+    slider->setStyleSheet(QString("QSlider { background-color: %1; border: 1px solid %1; }"
+                                  "QSlider:focus { border-color: %2; }"
+                                  "QSlider::groove:horizontal { background: #33302E; "
+                                  "height: 6px; border: 1px solid %1; }"
+                                  "QSlider::handle:horizontal { background: #CCCCCC; "
+                                  "width: 10px; margin: -4px 0px; }"
+                                  "QSlider::handle:horizontal:focus { background: %2; }")
+                              .arg(PANEL_BG, PANEL_FOCUS));
+    return slider;
 }

@@ -1,0 +1,203 @@
+// What a screen reader finds: names of the window, the row, the status line, the
+// buttons, the mode bar and the panel's entries, and how often the row is renamed.
+#include "display/canvas_widget.h"
+#include "harness/app_fixture.h"
+
+#include <QAccessible>
+#include <QAccessibleValueInterface>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSlider>
+#include <QTest>
+#include <algorithm>
+
+namespace {
+
+QAccessibleInterface* iface(QObject* o) {
+    return QAccessible::queryAccessibleInterface(o);
+}
+
+QString name(QObject* o) {
+    QAccessibleInterface* i = iface(o);
+    return i ? i->text(QAccessible::Name) : QString("<none>");
+}
+
+// The objects of every accessible below i.
+void collect(QAccessibleInterface* i, std::vector<QObject*>& out) {
+    for (int k = 0; k < i->childCount(); ++k) {
+        if (QAccessibleInterface* c = i->child(k)) {
+            out.push_back(c->object());
+            collect(c, out);
+        }
+    }
+}
+
+class AccessibilityTest : public AppFixture {
+  protected:
+    void SetUp() override {
+        start();
+        advance(50);
+    }
+    QString row_name() { return name(a().digits_container); }
+    void to_mode(const std::string& m) {
+        a().set_mode(m);
+        advance(100);
+    }
+    void press_space() {
+        QWidget* target = QApplication::focusWidget();
+        QTest::keyClick(target ? target : window, Qt::Key_Space);
+    }
+    // Runs ms of ticks, counting how often the row's name changed between them.
+    int renames_over(double ms) {
+        int changes = 0;
+        QString last = row_name();
+        for (double t = 0; t < ms; t += 10) {
+            advance(10);
+            const QString now = row_name();
+            if (now != last)
+                ++changes;
+            last = now;
+        }
+        return changes;
+    }
+};
+
+TEST_F(AccessibilityTest, TheWindowsElementsCarryTheirNames) {
+    EXPECT_EQ(name(window), "Kelo Timing");
+    EXPECT_EQ(name(a().toggle_btn), "Settings");
+    EXPECT_EQ(name(a().dynamic_island_btn), "Stop Alarm");
+    EXPECT_EQ(name(a().sub_label), "CLOCK");
+    to_mode("timer");
+    EXPECT_EQ(name(a().sub_label), a().sub_label->text());
+    EXPECT_NE(a().sub_label->text(), "CLOCK");
+}
+
+TEST_F(AccessibilityTest, TheDigitRowIsOneTextNamedByWhatItShows) {
+    QAccessibleInterface* row = iface(a().digits_container);
+    ASSERT_NE(row, nullptr);
+    EXPECT_EQ(row->role(), QAccessible::StaticText);
+    EXPECT_EQ(row->childCount(), 0);
+    EXPECT_EQ(row_name().toStdString(), digits());
+    struct Case {
+        const char* mode;
+        const char* shown;
+    } cases[] = {{"timer", "00:05:00"},
+                 {"pomodoro", "CREATE POMODORO"},
+                 {"stopwatch", "00:00:00.00"},
+                 {"clock", nullptr}};
+    for (const Case& c : cases) {
+        to_mode(c.mode);
+        if (c.shown)
+            EXPECT_EQ(digits(), c.shown) << c.mode;
+        EXPECT_EQ(row_name().toStdString(), digits()) << c.mode;
+    }
+    // The row is in the tree, its per-character labels nowhere.
+    std::vector<QObject*> all;
+    collect(iface(window), all);
+    EXPECT_EQ(std::count(all.begin(), all.end(), a().digits_container), 1);
+    for (DigitLabel* label : a().digit_labels)
+        EXPECT_EQ(std::count(all.begin(), all.end(), label), 0) << label->text().toStdString();
+}
+
+TEST_F(AccessibilityTest, OutsideARunningStopwatchTheRowIsRenamedWithEachChangeOfItsText) {
+    struct Case {
+        const char* mode;
+        bool start;
+        int min_changes;
+    } cases[] = {{"clock", false, 9}, {"timer", true, 9}, {"stopwatch", false, 0}};
+    for (const Case& c : cases) {
+        to_mode(c.mode);
+        if (c.start)
+            press_space();
+        int changes = 0;
+        std::string shown = digits();
+        QString named = row_name();
+        for (int step = 0; step < 1000; ++step) { // ten seconds
+            advance(10);
+            const bool text_changed = digits() != shown;
+            const bool renamed = row_name() != named;
+            EXPECT_EQ(renamed, text_changed) << c.mode << " at step " << step;
+            EXPECT_EQ(row_name().toStdString(), digits()) << c.mode;
+            changes += text_changed;
+            shown = digits();
+            named = row_name();
+        }
+        EXPECT_GE(changes, c.min_changes) << c.mode;
+        if (c.start)
+            press_space();
+    }
+}
+
+TEST_F(AccessibilityTest, ARunningStopwatchIsRenamedAtMostOnceASecondAndFullyWhenPaused) {
+    to_mode("stopwatch");
+    press_space();
+    advance(100);
+    ASSERT_TRUE(a().sw_running);
+    const int renames = renames_over(5000);
+    EXPECT_GE(renames, 4);
+    EXPECT_LE(renames, 5);
+    EXPECT_NE(row_name().toStdString(), digits()); // it lags while running
+    press_space();
+    advance(40);
+    ASSERT_FALSE(a().sw_running);
+    EXPECT_EQ(row_name().toStdString(), digits());
+    EXPECT_EQ(renames_over(3000), 0);
+}
+
+TEST_F(AccessibilityTest, TheModeBarIsASliderNamedByTheModeWithItsPlaceAsValue) {
+    QAccessibleInterface* bar = iface(a().bottom_canvas);
+    ASSERT_NE(bar, nullptr);
+    EXPECT_EQ(bar->role(), QAccessible::Slider);
+    QAccessibleValueInterface* value = bar->valueInterface();
+    ASSERT_NE(value, nullptr);
+    EXPECT_EQ(value->minimumValue().toInt(), 0);
+    EXPECT_EQ(value->maximumValue().toInt(), 5);
+    for (int i : {0, 1, 2, 3, 4, 5, 0}) {
+        to_mode(a().modes_list[static_cast<std::size_t>(i)]);
+        EXPECT_EQ(bar->text(QAccessible::Name).toStdString(), a().mode);
+        EXPECT_EQ(value->currentValue().toInt(), i);
+    }
+}
+
+TEST_F(AccessibilityTest, PanelEntriesAreNamedByTheirLabels) {
+    struct Case {
+        const char* mode;
+        std::vector<std::pair<const char*, const char*>> entries; // object name, name
+    } cases[] = {
+        {"clock", {{"spacing_slider", "Numeral H-Spacing"}, {"size_slider", "Digit Font Size"}}},
+        {"timer",
+         {{"t_hr_entry", "Hours"}, {"t_min_entry", "Minutes"}, {"t_sec_entry", "Seconds"}}},
+        {"alarm", {{"a_hr_entry", "Hour"}, {"a_min_entry", "Minute"}}},
+        {"pomodoro", {{"pomo_custom_entry", "Custom Sequence (mins e.g. 10,50,15,30):"}}},
+        {"interval",
+         {{"iv_work_entry", "Work (sec):"},
+          {"iv_break_entry", "Break (sec):"},
+          {"iv_rounds_entry", "Rounds:"}}},
+    };
+    for (const Case& c : cases) {
+        to_mode(c.mode);
+        if (!a().panel_visible)
+            a().toggle_settings_panel();
+        advance(50);
+        for (const auto& [object, expected] : c.entries) {
+            QWidget* w = a().panel_frame->findChild<QWidget*>(object);
+            ASSERT_NE(w, nullptr) << object;
+            EXPECT_EQ(name(w), expected) << object;
+        }
+        a().toggle_settings_panel();
+        advance(50);
+    }
+    // A label's text, not a copy of it: the entry follows the label shown beside it.
+    to_mode("interval");
+    a().toggle_settings_panel();
+    advance(50);
+    auto* work = a().panel_frame->findChild<QLineEdit*>("iv_work_entry");
+    ASSERT_NE(work, nullptr);
+    auto* label = work->parentWidget()->findChild<QLabel*>();
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(name(work), label->text());
+}
+
+} // namespace

@@ -1,0 +1,168 @@
+// Enter in a mode section's entry applies the section exactly as its button does.
+#include "harness/mode_fixture.h"
+
+#include <QPushButton>
+#include <QTest>
+
+namespace {
+
+enum class Way { button, return_key, keypad_enter };
+
+struct EnterCase {
+    const char* name;
+    const char* mode;
+    std::vector<std::pair<const char*, const char*>> entries; // first and last get the keys
+    const char* button;
+    std::vector<RecordedDialog> dialogs;
+    bool applied; // saved, panel closed, focus out of the panel
+    std::string expect_in_config;
+};
+
+const EnterCase CASES[] = {
+    {"timer_normalised",
+     "timer",
+     {{"t_hr_entry", "0"}, {"t_min_entry", "90"}, {"t_sec_entry", "75"}},
+     "set_reset_timer_btn",
+     {},
+     true,
+     "\"timer_duration_seconds\": 5475"},
+    {"timer_zero",
+     "timer",
+     {{"t_hr_entry", ""}, {"t_min_entry", ""}, {"t_sec_entry", ""}},
+     "set_reset_timer_btn",
+     {{"warning", "Invalid Timer", "Timer must be at least 1 second."}},
+     false,
+     ""},
+    {"alarm_limited",
+     "alarm",
+     {{"a_hr_entry", "99"}, {"a_min_entry", "75"}},
+     "save_alarm_btn",
+     {},
+     true,
+     "\"alarm_minute\": 59"},
+    {"pomodoro_custom",
+     "pomodoro",
+     {{"pomo_custom_entry", " 10 , 50 "}},
+     "pomo_apply_btn",
+     {},
+     true,
+     "\"pomodoro_configured\": true"},
+    {"pomodoro_letters",
+     "pomodoro",
+     {{"pomo_custom_entry", "abc"}},
+     "pomo_apply_btn",
+     {{"error", "Invalid Input",
+       "Please enter valid numbers separated by commas (e.g. 10, 50, 15, 30)."}},
+     false,
+     ""},
+    {"interval_set",
+     "interval",
+     {{"iv_work_entry", "30"}, {"iv_break_entry", "10"}, {"iv_rounds_entry", "2"}},
+     "set_reset_interval_btn",
+     {},
+     true,
+     "\"interval_rounds\": 2"},
+    {"interval_both_wrong",
+     "interval",
+     {{"iv_work_entry", "0"}, {"iv_break_entry", "5"}, {"iv_rounds_entry", "0"}},
+     "set_reset_interval_btn",
+     {{"warning", "Invalid Interval", "Work duration must be at least 1 second."}},
+     false,
+     ""},
+    {"interval_no_rounds",
+     "interval",
+     {{"iv_work_entry", "30"}, {"iv_break_entry", "5"}, {"iv_rounds_entry", ""}},
+     "set_reset_interval_btn",
+     {{"warning", "Invalid Interval", "Rounds must be at least 1."}},
+     false,
+     ""},
+};
+
+class PanelEnterTest : public ModeFixture,
+                       public ::testing::WithParamInterface<std::tuple<int, Way>> {};
+
+TEST_P(PanelEnterTest, SameOutcomeAsTheButton) {
+    const EnterCase& c = CASES[std::get<0>(GetParam())];
+    const Way way = std::get<1>(GetParam());
+    start();
+    show_mode(c.mode);
+    open_panel();
+    for (const auto& [name, text] : c.entries)
+        set_entry(name, QString::fromUtf8(text));
+    switch (way) {
+    case Way::button:
+        click(find<QPushButton>(c.button));
+        break;
+    case Way::return_key:
+    case Way::keypad_enter: {
+        // Return in the first entry, the keypad's Enter in the last one.
+        const bool keypad = way == Way::keypad_enter;
+        auto* e = find<QLineEdit>(keypad ? c.entries.back().first : c.entries.front().first);
+        click(e);
+        ASSERT_EQ(QApplication::focusWidget(), e);
+        QTest::keyClick(e, keypad ? Qt::Key_Enter : Qt::Key_Return,
+                        keypad ? Qt::KeypadModifier : Qt::NoModifier);
+        VirtualScheduler::flush_qt_events();
+        break;
+    }
+    }
+    EXPECT_EQ(dialogs.shown, c.dialogs);
+    EXPECT_EQ(a().panel_visible, !c.applied);
+    EXPECT_EQ(a().mode, c.mode);
+    EXPECT_EQ(config_exists(), c.applied);
+    if (c.applied)
+        EXPECT_NE(read_config().find(c.expect_in_config), std::string::npos) << read_config();
+    QWidget* focus = QApplication::focusWidget();
+    const bool focus_in_panel = focus && a().panel_frame->isAncestorOf(focus);
+    EXPECT_EQ(focus_in_panel, !c.applied);
+    const std::string m = c.mode;
+    if (m == "timer" && c.applied)
+        EXPECT_EQ(a().timer_duration_seconds, 5475);
+    if (m == "alarm") {
+        EXPECT_TRUE(a().alarm_configured);
+        EXPECT_EQ(a().alarm_hour, 0); // 99 limited to 12, and 12 AM is midnight
+    }
+    if (m == "pomodoro")
+        EXPECT_EQ(a().pomodoro_phases.size(), c.applied ? 2u : 0u);
+    if (m == "interval" && !c.applied)
+        EXPECT_EQ(a().interval_work_seconds, 40); // unchanged
+}
+
+std::string case_name(const ::testing::TestParamInfo<std::tuple<int, Way>>& info) {
+    static const char* WAYS[] = {"button", "return", "keypad_enter"};
+    return std::string(CASES[std::get<0>(info.param)].name) + "_" +
+           WAYS[static_cast<int>(std::get<1>(info.param))];
+}
+
+INSTANTIATE_TEST_SUITE_P(Sections, PanelEnterTest,
+                         ::testing::Combine(::testing::Range(0, static_cast<int>(std::size(CASES))),
+                                            ::testing::Values(Way::button, Way::return_key,
+                                                              Way::keypad_enter)),
+                         case_name);
+
+// Enter held down applies once: the panel closes and the repeats reach the main window.
+TEST_F(ModeFixture, EnterRepeatedAppliesOnceAndADialogKeepsTheEntry) {
+    start();
+    show_mode("timer");
+    open_panel();
+    set_entry("t_sec_entry", "0");
+    set_entry("t_min_entry", "0");
+    set_entry("t_hr_entry", "0");
+    auto* e = find<QLineEdit>("t_hr_entry");
+    click(e);
+    QTest::keyClick(e, Qt::Key_Return);
+    ASSERT_EQ(dialogs.shown.size(), 1u);
+    EXPECT_EQ(QApplication::focusWidget(), e); // still there to be corrected
+    e->setText("2");
+    QTest::keyClick(e, Qt::Key_Return);
+    for (int i = 0; i < 3; ++i) {
+        QWidget* target = QApplication::focusWidget();
+        QTest::keyClick(target ? target : static_cast<QWidget*>(window), Qt::Key_Return);
+    }
+    VirtualScheduler::flush_qt_events();
+    EXPECT_EQ(dialogs.shown.size(), 1u);
+    EXPECT_EQ(a().timer_duration_seconds, 7200);
+    EXPECT_FALSE(a().panel_visible);
+}
+
+} // namespace

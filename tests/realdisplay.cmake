@@ -1,0 +1,17 @@
+# The real-display layer: each tests/realdisplay/test_*.py runs the real program on its
+# own Xvfb with openbox, driven through XTEST (Debian's python3 with python3-xlib and
+# python3-pyatspi).
+set(KELO_SYSTEM_PYTHON /usr/bin/python3)
+file(GLOB KELO_REAL_DISPLAY_TESTS CONFIGURE_DEPENDS
+     ${CMAKE_CURRENT_SOURCE_DIR}/realdisplay/test_*.py)
+foreach(script ${KELO_REAL_DISPLAY_TESTS})
+  get_filename_component(name ${script} NAME_WE)
+  string(REGEX REPLACE "^test_" "realdisplay_" test_name ${name})
+  add_test(NAME ${test_name}
+           COMMAND ${KELO_SYSTEM_PYTHON} -B -m unittest -v ${name}
+           WORKING_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}/realdisplay)
+  set_tests_properties(${test_name} PROPERTIES
+    ENVIRONMENT "KELO_BINARY=$<TARGET_FILE:kelo-timing>;TZ=UTC;QT_QPA_PLATFORM=xcb"
+    TIMEOUT 900
+    LABELS realdisplay)
+endforeach()

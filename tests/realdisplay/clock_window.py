@@ -1,0 +1,296 @@
+"""The real program on a RealDesktop: started in a scratch folder on the xcb platform,
+driven through XTEST like a person's hands, read back from the X server (geometry,
+window-manager state, pixels), from the accessibility bus and from its settings file.
+
+Input goes through XTEST with the server's own delays: a click sent as press, then
+release 90 ms later, is timed by the X server, not by this process, so a loaded machine
+does not change the gaps a test asks for.
+"""
+import json
+import os
+import struct
+import subprocess
+import sys
+import tempfile
+import time
+import zlib
+
+import Xlib.error
+from Xlib import X, XK, Xatom
+from Xlib.ext import xtest
+from Xlib.protocol import event as xevent
+
+from real_desktop import wait_for
+
+BINARY = os.environ.get("KELO_BINARY", os.path.abspath("build/kelo-timing"))
+TITLE = "Kelo Timing"
+CONFIG = "kelo_config.json"
+TIMEOUT = 30.0
+# A person's click: a press, a hold, a release.
+HOLD_MS = 90
+
+
+class Pixels:
+    """A captured rectangle; pixel(x, y) gives (r, g, b) relative to its corner."""
+
+    def __init__(self, width, height, data):
+        self.width, self.height, self._data = width, height, data
+
+    def pixel(self, x, y):
+        i = (y * self.width + x) * 4
+        b, g, r = self._data[i], self._data[i + 1], self._data[i + 2]
+        return (r, g, b)
+
+    def row(self, y):
+        return [self.pixel(x, y) for x in range(self.width)]
+
+    def save_png(self, path):
+        raw = bytearray()
+        for y in range(self.height):
+            raw.append(0)
+            for x in range(self.width):
+                raw.extend(self.pixel(x, y))
+
+        def chunk(kind, body):
+            data = kind + body
+            return struct.pack(">I", len(body)) + data + struct.pack(">I", zlib.crc32(data))
+
+        png = b"\x89PNG\r\n\x1a\n" + chunk(
+            b"IHDR", struct.pack(">IIBBBBB", self.width, self.height, 8, 2, 0, 0, 0))
+        png += chunk(b"IDAT", zlib.compress(bytes(raw), 6)) + chunk(b"IEND", b"")
+        with open(path, "wb") as f:
+            f.write(png)
+
+
+class ClockWindow:
+    def __init__(self, desktop, config=None, workdir=None):
+        self.desktop = desktop
+        self.x = desktop.x
+        self.root = self.x.screen().root
+        self.workdir = workdir or tempfile.mkdtemp(prefix="kelo-work-", dir=desktop.tmp)
+        if config is not None:
+            with open(os.path.join(self.workdir, CONFIG), "w") as f:
+                f.write(config if isinstance(config, str) else json.dumps(config))
+        self.proc = None
+        self.window = None
+        self._atoms = {}
+        self._a11y_app = None
+
+    # -- life cycle ------------------------------------------------------------------
+    def start(self):
+        """Starts the program and waits for its window; on failure nothing is left running."""
+        try:
+            return self._start()
+        except BaseException:
+            self.kill()
+            raise
+
+    def _start(self):
+        env = self.desktop.child_env({"QT_QPA_PLATFORM": "xcb"})
+        with open(os.path.join(self.workdir, "stderr.log"), "wb") as log:
+            self.proc = subprocess.Popen([BINARY], cwd=self.workdir, env=env,
+                                         stdin=subprocess.DEVNULL, stdout=log, stderr=log)
+        self.window = wait_for(self._find_window, TIMEOUT, what="the clock's window")
+        wait_for(self._viewable, TIMEOUT, what="the window to be mapped")
+        # The first frames are drawn once openbox has placed and framed the window.
+        wait_for(lambda: self.frame_extents() is not None, TIMEOUT, what="openbox's frame")
+        self.settle()
+        return self
+
+    def close(self, timeout=TIMEOUT):
+        """The window manager's close request; returns the exit code."""
+        if self.proc is None:
+            return None
+        if self.proc.poll() is None and self.window is not None:
+            protocols = self.atom("WM_PROTOCOLS")
+            ev = xevent.ClientMessage(window=self.window, client_type=protocols,
+                                      data=(32, [self.atom("WM_DELETE_WINDOW"), X.CurrentTime,
+                                                 0, 0, 0]))
+            self.window.send_event(ev)
+            self.x.flush()
+        try:
+            code = self.proc.wait(timeout=timeout)
+        finally:
+            self.kill()
+        if code != 0:
+            sys.stderr.write("the clock exited with %s; its output:\n%s\n" % (code, self.log()))
+        return code
+
+    def log(self):
+        """What the program printed (sanitizer reports land here)."""
+        try:
+            with open(os.path.join(self.workdir, "stderr.log"), errors="replace") as f:
+                return f.read()[-4000:]
+        except OSError:
+            return ""
+
+    def kill(self):
+        if self.proc is not None and self.proc.poll() is None:
+            self.proc.kill()
+            self.proc.wait()
+
+    def __enter__(self):
+        return self.start()
+
+    def __exit__(self, *exc):
+        self.kill()
+
+    def settle(self, seconds=0.3):
+        """Lets the program and the window manager answer what came before."""
+        self.x.sync()
+        time.sleep(seconds)
+
+    # -- X state ---------------------------------------------------------------------
+    def atom(self, name):
+        if name not in self._atoms:
+            self._atoms[name] = self.x.intern_atom(name)
+        return self._atoms[name]
+
+    def _find_window(self):
+        if self.proc.poll() is not None:
+            raise RuntimeError("the clock exited with %s" % self.proc.returncode)
+        prop = self.root.get_full_property(self.atom("_NET_CLIENT_LIST"), Xatom.WINDOW)
+        for wid in (prop.value if prop else []):
+            win = self.x.create_resource_object("window", wid)
+            try:
+                name = win.get_full_property(self.atom("_NET_WM_NAME"),
+                                             self.atom("UTF8_STRING"))
+                pid = win.get_full_property(self.atom("_NET_WM_PID"), Xatom.CARDINAL)
+            except Xlib.error.BadWindow:
+                continue  # a window that closed while the list was read
+            if name and name.value.decode() == TITLE and pid and pid.value[0] == self.proc.pid:
+                return win
+        return None
+
+    def _viewable(self):
+        return self.window.get_attributes().map_state == X.IsViewable
+
+    def client_rect(self):
+        """The window's inside on the desktop: (x, y, width, height)."""
+        geo = self.window.get_geometry()
+        pos = self.window.translate_coords(self.root, 0, 0)
+        return (-pos.x, -pos.y, geo.width, geo.height)
+
+    def wm_state(self):
+        prop = self.window.get_full_property(self.atom("_NET_WM_STATE"), Xatom.ATOM)
+        return {self.x.get_atom_name(a) for a in (prop.value if prop else [])}
+
+    def is_fullscreen(self):
+        return "_NET_WM_STATE_FULLSCREEN" in self.wm_state()
+
+    def frame_extents(self):
+        """(left, right, top, bottom) of openbox's frame, or None before it framed us."""
+        prop = self.window.get_full_property(self.atom("_NET_FRAME_EXTENTS"), Xatom.CARDINAL)
+        return tuple(prop.value) if prop and len(prop.value) == 4 else None
+
+    def wait_until(self, predicate, what, timeout=TIMEOUT):
+        return wait_for(predicate, timeout, what=what)
+
+    # -- input -----------------------------------------------------------------------
+    def _fake(self, kind, detail=0, delay_ms=0, x=0, y=0):
+        kwargs = {"time": int(delay_ms)}
+        if kind == X.MotionNotify:
+            kwargs.update(root=self.root, x=int(x), y=int(y))
+        xtest.fake_input(self.x, kind, detail, **kwargs)
+
+    def move(self, x, y):
+        """Moves the pointer to (x, y) of the window's inside."""
+        cx, cy, _, _ = self.client_rect()
+        self._fake(X.MotionNotify, x=cx + x, y=cy + y)
+        self.x.sync()
+
+    def clicks(self, x, y, gaps=(), hold_ms=HOLD_MS, button=1):
+        """Presses at (x, y) of the window's inside: one click, then one more after each
+        gap (seconds from one press to the next). The X server times every step."""
+        self.move(x, y)
+        self._fake(X.ButtonPress, button, delay_ms=20)
+        self._fake(X.ButtonRelease, button, delay_ms=hold_ms)
+        for gap in gaps:
+            self._fake(X.ButtonPress, button, delay_ms=max(0, gap * 1000 - hold_ms))
+            self._fake(X.ButtonRelease, button, delay_ms=hold_ms)
+        self.x.sync()
+        total = 0.02 + hold_ms / 1000 + sum(max(g, hold_ms / 1000) for g in gaps)
+        time.sleep(total)  # the server plays the sequence back; wait it out
+
+    def click(self, x, y, hold_ms=HOLD_MS):
+        self.clicks(x, y, (), hold_ms)
+
+    def drag(self, x0, y0, x1, y1, steps=12):
+        self.move(x0, y0)
+        cx, cy, _, _ = self.client_rect()
+        self._fake(X.ButtonPress, 1, delay_ms=20)
+        for i in range(1, steps + 1):
+            self._fake(X.MotionNotify, delay_ms=16, x=cx + x0 + (x1 - x0) * i / steps,
+                       y=cy + y0 + (y1 - y0) * i / steps)
+        self._fake(X.ButtonRelease, 1, delay_ms=HOLD_MS)
+        self.x.sync()
+        time.sleep(0.04 + steps * 0.016 + HOLD_MS / 1000)
+
+    def wheel(self, x, y, notches):
+        """notches > 0 turns the wheel up (button 4), < 0 down (button 5)."""
+        self.move(x, y)
+        button = 4 if notches > 0 else 5
+        for _ in range(abs(notches)):
+            self._fake(X.ButtonPress, button, delay_ms=30)
+            self._fake(X.ButtonRelease, button, delay_ms=10)
+        self.x.sync()
+        time.sleep(0.05 * abs(notches) + 0.05)
+
+    def key(self, name, hold_ms=60):
+        """A key by its X keysym name: "f", "space", "Escape", "Right", "Return"."""
+        keysym = XK.string_to_keysym(name)
+        code = self.x.keysym_to_keycode(keysym)
+        if not code:
+            raise ValueError("no key for " + name)
+        self._fake(X.KeyPress, code, delay_ms=10)
+        self._fake(X.KeyRelease, code, delay_ms=hold_ms)
+        self.x.sync()
+        time.sleep((10 + hold_ms) / 1000)
+
+    def type_text(self, text):
+        names = {" ": "space", ":": "colon", "/": "slash", ",": "comma", ".": "period",
+                 "-": "minus"}
+        for ch in text:
+            self.key(names.get(ch, ch), hold_ms=20)
+
+    # -- what is shown ---------------------------------------------------------------
+    def grab(self, rect=None):
+        """Pixels of the window's inside, or of rect = (x, y, w, h) within it."""
+        cx, cy, w, h = self.client_rect()
+        x, y, rw, rh = rect if rect else (0, 0, w, h)
+        img = self.root.get_image(cx + x, cy + y, rw, rh, X.ZPixmap, 0xFFFFFFFF)
+        return Pixels(rw, rh, img.data)
+
+    def screenshot(self, path):
+        self.grab().save_png(path)
+        return path
+
+    def settings(self):
+        """The settings file as text, or None when there is none."""
+        try:
+            with open(os.path.join(self.workdir, CONFIG), newline="") as f:
+                return f.read()
+        except FileNotFoundError:
+            return None
+
+    # -- accessibility ---------------------------------------------------------------
+    def a11y_app(self):
+        """The program's accessible application (needs a desktop with accessibility)."""
+        if self._a11y_app is None:
+            import accessibility
+            self._a11y_app = wait_for(lambda: accessibility.find_application(self.proc.pid),
+                                      TIMEOUT, interval=0.2, what="the accessible application")
+        return self._a11y_app
+
+    def shown_text(self):
+        import accessibility
+        return accessibility.row_text(self.a11y_app())
+
+    def status_text(self):
+        import accessibility
+        return accessibility.status_text(self.a11y_app())
+
+    def wait_for_text(self, predicate, what, timeout=TIMEOUT):
+        """Waits until predicate(shown text) holds; returns that text."""
+        return wait_for(lambda: (lambda t: t if t is not None and predicate(t) else None)(
+            self.shown_text()), timeout, interval=0.1, what=what)

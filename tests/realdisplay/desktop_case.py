@@ -1,0 +1,22 @@
+"""A test case class whose cases share one private desktop with accessibility."""
+import unittest
+
+import accessibility
+from real_desktop import RealDesktop
+
+
+class DesktopTestCase(unittest.TestCase):
+    SCREENS = ((1280, 800),)
+
+    @classmethod
+    def setUpClass(cls):
+        cls.desktop = RealDesktop(screens=cls.SCREENS, accessibility=True).start()
+        try:
+            accessibility.use(cls.desktop)
+        except BaseException:
+            cls.desktop.close()
+            raise
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.desktop.close()

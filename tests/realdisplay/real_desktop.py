@@ -1,0 +1,204 @@
+"""A private X desktop for one test: Xvfb on a free display, openbox, optionally a
+session bus with the accessibility bus.
+
+Xvfb picks its own display number (-displayfd), so parallel runs never collide.
+Everything started here is stopped by close(), also when a test fails.
+"""
+import os
+import shutil
+import signal
+import subprocess
+import tempfile
+import time
+
+from Xlib import X, display as xdisplay
+from Xlib.protocol import rq
+
+# Generous: a loaded 2-core machine may take seconds to start a server.
+START_TIMEOUT = 30.0
+
+
+def wait_for(predicate, timeout, interval=0.05, what="condition"):
+    """Polls until predicate() returns a true value; returns it. Raises on timeout."""
+    deadline = time.monotonic() + timeout
+    while True:
+        value = predicate()
+        if value:
+            return value
+        if time.monotonic() > deadline:
+            raise TimeoutError(f"timed out after {timeout} s waiting for {what}")
+        time.sleep(interval)
+
+
+class _SetMonitor(rq.Request):
+    """RandR 1.5 SetMonitor, its monitor fields flat (python-xlib's own fails to pack)."""
+    _request = rq.Struct(
+        rq.Card8("opcode"), rq.Opcode(43), rq.RequestLength(), rq.Window("window"),
+        rq.Card32("name"), rq.Bool("primary"), rq.Bool("automatic"), rq.LengthOf("outputs", 2),
+        rq.Int16("x"), rq.Int16("y"), rq.Card16("width_in_pixels"),
+        rq.Card16("height_in_pixels"), rq.Card32("width_in_millimeters"),
+        rq.Card32("height_in_millimeters"), rq.List("outputs", rq.Card32Obj))
+
+
+class RealDesktop:
+    """screens: list of (width, height); two or more give one X screen split into
+    monitors side by side, left to right, the first the primary. Xvfb would stack
+    several -screen at the same origin under +xinerama, so the monitors are RandR's,
+    which also answer Xinerama queries (openbox) and RandR ones (Qt)."""
+
+    def __init__(self, screens=((1280, 800),), accessibility=False):
+        self.screens = list(screens)
+        self.accessibility = accessibility
+        self.tmp = tempfile.mkdtemp(prefix="kelo-desktop-")
+        self._procs = []
+        self._bus_pid = None
+        self.env = {}
+        self.x = None
+
+    # -- life cycle ------------------------------------------------------------------
+    def start(self):
+        try:
+            self._start_server()
+            self._start_bus()
+            self._start_window_manager()
+        except BaseException:
+            self.close()
+            raise
+        return self
+
+    def close(self):
+        if self.x is not None:
+            try:
+                self.x.close()
+            except Exception:
+                pass
+            self.x = None
+        for proc in reversed(self._procs):
+            if proc.poll() is None:
+                proc.terminate()
+                try:
+                    proc.wait(timeout=10)
+                except subprocess.TimeoutExpired:
+                    proc.kill()
+                    proc.wait()
+        self._procs.clear()
+        if self._bus_pid:
+            try:
+                os.kill(self._bus_pid, signal.SIGTERM)
+            except ProcessLookupError:
+                pass
+            self._bus_pid = None
+        shutil.rmtree(self.tmp, ignore_errors=True)
+
+    def __enter__(self):
+        return self.start()
+
+    def __exit__(self, *exc):
+        self.close()
+
+    # -- pieces ----------------------------------------------------------------------
+    def _start_server(self):
+        width = sum(w for w, _ in self.screens)
+        height = max(h for _, h in self.screens)
+        args = ["Xvfb", "-nolisten", "tcp", "-noreset", "-dpi", "96",
+                "-screen", "0", f"{width}x{height}x24"]
+        read_fd, write_fd = os.pipe()
+        args += ["-displayfd", str(write_fd)]
+        with open(os.path.join(self.tmp, "xvfb.log"), "wb") as log:
+            proc = subprocess.Popen(args, pass_fds=(write_fd,), stdout=log, stderr=log,
+                                    stdin=subprocess.DEVNULL)
+        os.close(write_fd)
+        self._procs.append(proc)
+        number = b""
+        deadline = time.monotonic() + START_TIMEOUT
+        while not number.endswith(b"\n"):
+            if time.monotonic() > deadline or proc.poll() is not None:
+                raise RuntimeError("Xvfb did not start: " + self._log("xvfb.log"))
+            chunk = os.read(read_fd, 16)
+            if not chunk:
+                raise RuntimeError("Xvfb did not start: " + self._log("xvfb.log"))
+            number += chunk
+        os.close(read_fd)
+        self.name = ":" + number.decode().strip()
+        self.env = {
+            "DISPLAY": self.name,
+            "HOME": self.tmp,
+            "XDG_RUNTIME_DIR": self._private_dir("runtime"),
+            "XDG_CONFIG_HOME": self._private_dir("config"),
+            "XDG_CACHE_HOME": self._private_dir("cache"),
+            "XDG_DATA_HOME": self._private_dir("data"),
+        }
+        self.x = xdisplay.Display(self.name)
+        if len(self.screens) > 1:
+            self._split_into_monitors()
+
+    def _split_into_monitors(self):
+        root = self.x.screen().root
+        outputs = [o for m in root.xrandr_get_monitors(False).monitors for o in m.crtcs]
+        opcode = self.x.display.get_extension_major("RANDR")
+        for i, (x, _, w, h) in enumerate(self.monitors()):
+            # The first takes the output, so the whole-screen automatic monitor goes.
+            _SetMonitor(display=self.x.display, opcode=opcode, window=root,
+                        name=self.x.intern_atom("KELO-%d" % i), primary=i == 0,
+                        automatic=False, x=x, y=0, width_in_pixels=w, height_in_pixels=h,
+                        width_in_millimeters=w * 254 // 960,
+                        height_in_millimeters=h * 254 // 960,
+                        outputs=outputs if i == 0 else [])
+        self.x.sync()
+
+    def _start_bus(self):
+        if not self.accessibility:
+            return
+        out = subprocess.run(
+            ["dbus-daemon", "--session", "--fork", "--print-address=1", "--print-pid=1"],
+            capture_output=True, text=True, env=self.child_env(), timeout=START_TIMEOUT,
+            check=True)
+        address, pid = out.stdout.split("\n")[:2]
+        self._bus_pid = int(pid)
+        self.env["DBUS_SESSION_BUS_ADDRESS"] = address
+        # Qt's bridge talks to the accessibility bus whether or not a reader runs.
+        self.env["QT_LINUX_ACCESSIBILITY_ALWAYS_ON"] = "1"
+
+    def _start_window_manager(self):
+        with open(os.path.join(self.tmp, "openbox.log"), "wb") as log:
+            proc = subprocess.Popen(["openbox", "--sm-disable"], env=self.child_env(),
+                                    stdout=log, stderr=log, stdin=subprocess.DEVNULL)
+        self._procs.append(proc)
+        check = self.x.intern_atom("_NET_SUPPORTING_WM_CHECK")
+
+        def managed():
+            if proc.poll() is not None:
+                raise RuntimeError("openbox ended: " + self._log("openbox.log"))
+            prop = self.x.screen().root.get_full_property(check, X.AnyPropertyType)
+            return prop is not None and len(prop.value) > 0
+
+        wait_for(managed, START_TIMEOUT, what="openbox to manage the screen")
+
+    # -- helpers ---------------------------------------------------------------------
+    def child_env(self, extra=None):
+        env = {k: v for k, v in os.environ.items()
+               if not k.startswith(("QT_", "DBUS_", "XDG_", "WAYLAND"))}
+        env.update(self.env)
+        if extra:
+            env.update(extra)
+        return env
+
+    def monitors(self):
+        """The monitors as (x, y, width, height), left to right."""
+        rects, x = [], 0
+        for w, h in self.screens:
+            rects.append((x, 0, w, h))
+            x += w
+        return rects
+
+    def _private_dir(self, name):
+        path = os.path.join(self.tmp, name)
+        os.makedirs(path, mode=0o700, exist_ok=True)
+        return path
+
+    def _log(self, name):
+        try:
+            with open(os.path.join(self.tmp, name), errors="replace") as f:
+                return f.read()[-2000:]
+        except OSError:
+            return "(no log)"
