@@ -184,17 +184,7 @@ void check_number_rule(std::string_view bytes, const PersistedSettings& loaded) 
     if (!nlohmann::ordered_json::sax_parse(bytes.begin(), bytes.end(), &numbers))
         return;
     const PersistedSettings start;
-    const std::pair<const char*, std::int64_t PersistedSettings::*> fields[] = {
-        {"h_spacing", &PersistedSettings::h_spacing},
-        {"user_font_size", &PersistedSettings::user_font_size},
-        {"alarm_hour", &PersistedSettings::alarm_hour},
-        {"alarm_minute", &PersistedSettings::alarm_minute},
-        {"timer_duration_seconds", &PersistedSettings::timer_duration_seconds},
-        {"interval_work_seconds", &PersistedSettings::interval_work_seconds},
-        {"interval_break_seconds", &PersistedSettings::interval_break_seconds},
-        {"interval_rounds", &PersistedSettings::interval_rounds},
-    };
-    for (const auto& [key, field] : fields) {
+    for (const auto& [key, field] : INTEGER_MEMBERS) {
         const auto it = numbers.last.find(key);
         if (it == numbers.last.end() || !it->second)
             continue;

@@ -50,19 +50,8 @@ const Spelling SPELLINGS[] = {
 
 // Every integer member and a phase length take each spelling by the same rule.
 TEST(NumberSpellings, EveryIntegerFieldAndPhaseLength) {
-    using Field = std::int64_t PersistedSettings::*;
-    const std::pair<const char*, Field> fields[] = {
-        {"h_spacing", &PersistedSettings::h_spacing},
-        {"user_font_size", &PersistedSettings::user_font_size},
-        {"alarm_hour", &PersistedSettings::alarm_hour},
-        {"alarm_minute", &PersistedSettings::alarm_minute},
-        {"timer_duration_seconds", &PersistedSettings::timer_duration_seconds},
-        {"interval_work_seconds", &PersistedSettings::interval_work_seconds},
-        {"interval_break_seconds", &PersistedSettings::interval_break_seconds},
-        {"interval_rounds", &PersistedSettings::interval_rounds},
-    };
     for (const Spelling& c : SPELLINGS) {
-        for (const auto& [key, field] : fields) {
+        for (const auto& [key, field] : INTEGER_MEMBERS) {
             PersistedSettings s;
             const std::string doc = std::string("{\"") + key + "\": " + c.json + "}";
             EXPECT_EQ(apply_settings_json(doc, s), !c.document_refused) << doc;

@@ -1,6 +1,7 @@
 // The settings file's content: the 18 stored fields and their JSON layout. No Qt here.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -36,6 +37,19 @@ struct PersistedSettings {
 
     bool operator==(const PersistedSettings&) const = default;
 };
+
+// The file's whole-number members, by key.
+inline constexpr std::array<std::pair<const char*, std::int64_t PersistedSettings::*>, 8>
+    INTEGER_MEMBERS = {{
+        {"h_spacing", &PersistedSettings::h_spacing},
+        {"user_font_size", &PersistedSettings::user_font_size},
+        {"alarm_hour", &PersistedSettings::alarm_hour},
+        {"alarm_minute", &PersistedSettings::alarm_minute},
+        {"timer_duration_seconds", &PersistedSettings::timer_duration_seconds},
+        {"interval_work_seconds", &PersistedSettings::interval_work_seconds},
+        {"interval_break_seconds", &PersistedSettings::interval_break_seconds},
+        {"interval_rounds", &PersistedSettings::interval_rounds},
+    }};
 
 // Files larger than this are not read: no settings file of ours comes near it.
 inline constexpr std::size_t MAX_CONFIG_BYTES = 16u * 1024u * 1024u;

@@ -78,6 +78,13 @@ template <class Button> class AsWritten : public Button {
         else
             Button::keyPressEvent(e);
     }
+    // The style's option for this button, its text as written.
+    QStyleOptionButton written_option() const {
+        QStyleOptionButton opt;
+        this->initStyleOption(&opt);
+        opt.text = as_written(opt.text);
+        return opt;
+    }
 };
 
 class PanelButton final : public AsWritten<QPushButton> {
@@ -87,9 +94,7 @@ class PanelButton final : public AsWritten<QPushButton> {
   protected:
     void paintEvent(QPaintEvent*) override {
         QStylePainter p(this);
-        QStyleOptionButton opt;
-        initStyleOption(&opt);
-        opt.text = as_written(opt.text);
+        const QStyleOptionButton opt = written_option();
         p.drawControl(QStyle::CE_PushButton, opt);
     }
 };
@@ -103,9 +108,7 @@ class PanelCheck final : public AsWritten<QCheckBox> {
   protected:
     void paintEvent(QPaintEvent*) override {
         QStylePainter p(this);
-        QStyleOptionButton opt;
-        initStyleOption(&opt);
-        opt.text = as_written(opt.text);
+        const QStyleOptionButton opt = written_option();
         p.fillRect(rect(), QColor(PANEL_BG));
 
         QStyleOptionButton label = opt;
