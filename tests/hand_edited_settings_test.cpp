@@ -374,7 +374,7 @@ TEST(PomodoroBar, ALongSequenceIsReadOnceAndDrawsABoundedRowOfDots) {
     std::vector<double> plain;
     for (std::size_t n : {MAX_POMODORO_DOTS + 2, std::size_t{100'000}}) {
         const auto phases = many_phases(n);
-        shape.update(phases);
+        shape.update(phases, new_sequence_version());
         pomodoro_milestones(phases, plain);
         EXPECT_EQ(shape.milestones(), plain) << n;
         EXPECT_LE(plain.size(), MAX_POMODORO_DOTS + 1) << n;

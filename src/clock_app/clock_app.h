@@ -172,6 +172,9 @@ class MinimalistClockApp : public PersistedSettings {
     QHBoxLayout* _progress_layout = nullptr;
     // The character each digit label shows, so a tick compares without asking Qt.
     std::vector<char> _digit_label_chars;
+    // Changes whenever pomodoro_phases does, so the bar's sums of a long sequence are
+    // worked out once per sequence.
+    std::uint64_t _pomodoro_phases_version = 0;
 
     // Settings panel widgets of the latest build; null when that build has none.
     QPointer<QWidget> _panel_content;

@@ -5,6 +5,7 @@
 #include "clock_app/precedence_layout.h"
 #include "clock_app/status_label.h"
 #include "display/canvas_widget.h"
+#include "display/progress_math.h"
 #include "settings_panel/event_router.h"
 #include "sound/ring_state.h"
 
@@ -56,6 +57,7 @@ MinimalistClockApp::MinimalistClockApp(MainWindow* window, AppSeams s)
     // 9. The other fields have their defaults from their initialisers.
     // 10. Settings; the idle interval trainer shows its work length from the first tick.
     load_config();
+    _pomodoro_phases_version = new_sequence_version();
     interval_remaining_seconds = interval_work_seconds;
     // 11-12.
     create_widgets();

@@ -5,6 +5,7 @@
 #include "clock_app/pomodoro_sequence.h"
 #include "clock_app/section_layout.h"
 #include "clock_app/time_text.h"
+#include "display/progress_math.h"
 #include "seams/dialogs.h"
 #include "settings_panel/panel_style.h"
 
@@ -51,6 +52,7 @@ void MinimalistClockApp::set_pomodoro_sequence_inline(const std::vector<Pomodoro
     if (phases.empty())
         return;
     pomodoro_phases = phases;
+    _pomodoro_phases_version = new_sequence_version();
     pomodoro_phase_index = 0;
     pomodoro_configured = true;
     pomodoro_remaining_seconds = pomodoro_phases.front().second;

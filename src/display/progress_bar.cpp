@@ -44,6 +44,7 @@ void MinimalistClockApp::redraw_progress_bar() {
     in.timer_remaining_seconds = timer_remaining_seconds;
     in.pomodoro_configured = pomodoro_configured;
     in.pomodoro_phases = &pomodoro_phases;
+    in.pomodoro_phases_version = _pomodoro_phases_version;
     in.pomodoro_phase_index = pomodoro_phase_index;
     in.pomodoro_remaining_seconds = pomodoro_remaining_seconds;
     in.interval_rounds = interval_rounds;

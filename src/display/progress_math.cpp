@@ -76,24 +76,15 @@ void pomodoro_milestones(const std::vector<PomodoroPhase>& phases, std::vector<d
     }
 }
 
-std::uint64_t PomodoroBarShape::sample(const std::vector<PomodoroPhase>& phases) const {
-    constexpr std::size_t SAMPLES = 64;
-    std::uint64_t h = 1469598103934665603u;
-    const std::size_t step = phases.size() / SAMPLES + 1;
-    for (std::size_t i = 0; i < phases.size(); i += step)
-        h = (h ^ static_cast<std::uint64_t>(phases[i].second)) * 1099511628211u;
-    if (!phases.empty())
-        h = (h ^ static_cast<std::uint64_t>(phases.back().second)) * 1099511628211u;
-    return h;
+std::uint64_t new_sequence_version() {
+    static std::uint64_t last = 0;
+    return ++last;
 }
 
-void PomodoroBarShape::update(const std::vector<PomodoroPhase>& phases) {
-    const std::uint64_t s = sample(phases);
-    if (phases.data() == _data && phases.size() == _size && s == _sample)
+void PomodoroBarShape::update(const std::vector<PomodoroPhase>& phases, std::uint64_t version) {
+    if (_version == version && _starts.size() == phases.size())
         return;
-    _data = phases.data();
-    _size = phases.size();
-    _sample = s;
+    _version = version;
     _starts.clear();
     _starts.reserve(phases.size());
     double total = 0.0;
@@ -167,7 +158,7 @@ ProgressView progress_view(const ProgressInputs& in, std::vector<double>& milest
         view.shown = true;
         const std::vector<PomodoroPhase>& phases = *in.pomodoro_phases;
         if (shape && phases.size() > MAX_POMODORO_DOTS) {
-            shape->update(phases);
+            shape->update(phases, in.pomodoro_phases_version);
             view.ratio =
                 shape->ratio(phases, in.pomodoro_phase_index, in.pomodoro_remaining_seconds);
             milestones = shape->milestones();

@@ -9,6 +9,7 @@
 #include "persistence/settings_file.h"
 
 #include <cstdint>
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -24,6 +25,7 @@ struct ProgressInputs {
 
     bool pomodoro_configured = false;
     const std::vector<PomodoroPhase>* pomodoro_phases = nullptr;
+    std::uint64_t pomodoro_phases_version = 0; // changes with the sequence
     std::int64_t pomodoro_phase_index = 0;
     std::int64_t pomodoro_remaining_seconds = 0;
 
@@ -57,22 +59,23 @@ inline constexpr std::size_t MAX_POMODORO_DOTS = 2 * MAX_MILESTONE_ROUNDS;
 // below give.
 class PomodoroBarShape {
   public:
-    // Works the shape out again when phases is not the sequence last seen.
-    void update(const std::vector<PomodoroPhase>& phases);
+    // Works the shape out again when version is not the one last seen: the owner counts
+    // every change of its sequence.
+    void update(const std::vector<PomodoroPhase>& phases, std::uint64_t version);
     double ratio(const std::vector<PomodoroPhase>& phases, std::int64_t phase_index,
                  std::int64_t remaining_seconds) const;
     const std::vector<double>& milestones() const { return _milestones; }
 
   private:
-    std::uint64_t sample(const std::vector<PomodoroPhase>& phases) const;
-
-    const PomodoroPhase* _data = nullptr;
-    std::size_t _size = 0;
-    std::uint64_t _sample = 0;
+    std::optional<std::uint64_t> _version;
     double _total = 0.0;
     std::vector<double> _starts; // seconds before each phase, summed in order
     std::vector<double> _milestones;
 };
+
+// A number never handed out before in this process, for a pomodoro sequence that
+// has just changed.
+std::uint64_t new_sequence_version();
 
 // Fills milestones (fractions of the bar, in order; cleared first, capacity kept). A
 // long pomodoro sequence is read through shape when one is given.
