@@ -59,8 +59,7 @@ void MinimalistClockApp::_apply_bounce_frame() {
     }
     // One rectangle of the row, so the window sends one piece to the X server, and
     // painted now: a frame is the only thing this timer does.
-    if (!dirty.isEmpty())
-        digits_container->repaint(dirty);
+    DigitLabel::present_row(digits_container, dirty, true);
 }
 
 void MinimalistClockApp::_reset_digits_style() {
@@ -71,6 +70,5 @@ void MinimalistClockApp::_reset_digits_style() {
         } catch (...) {
         }
     }
-    if (!dirty.isEmpty())
-        digits_container->update(dirty);
+    DigitLabel::present_row(digits_container, dirty, false);
 }

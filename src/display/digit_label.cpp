@@ -1,59 +1,23 @@
 // The digit label: its own text colour, painted from its character's stored coverage.
 #include "display/digit_label.h"
 
+#include "display/digit_glyph.h"
+#include "display/direct_row.h"
+
 #include <QEvent>
 #include <QHash>
 #include <QImage>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QPointer>
+#include <QWindow>
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <optional>
 #include <vector>
 
-// One character at one font: its natural size and, once painted, its coverage.
-struct DigitGlyph {
-    // Pixels of one coverage, side by side on one row of the ink.
-    struct Run {
-        std::uint32_t offset; // y * ink width + x
-        std::uint16_t length;
-        std::uint8_t cover;
-    };
-
-    QString text;
-    QSize size;
-    int dpi_x = 0, dpi_y = 0;
-    bool rendered = false;
-    bool blendable = false; // the blend gives exactly the toolkit's own pixels
-    QRect ink;              // the pixels the glyph touches, in label coordinates
-    std::vector<Run> runs;  // every covered pixel of the ink
-    QImage painted;         // ink over the background in painted_colour
-    QRgb painted_colour = 0, painted_background = 0;
-    bool painted_stale = true;
-
-    void render(const QFont& font, int alignment, const QRect& contents, QRgb background);
-    const QImage& in_colour(QRgb colour, QRgb background);
-};
-
 namespace {
-
-// A channel-wise x * a / 255, rounded as the raster engine rounds it.
-inline QRgb byte_mul(QRgb x, uint a) {
-    uint t = (x & 0xff00ff) * a;
-    t = (t + ((t >> 8) & 0xff00ff) + 0x800080) >> 8;
-    t &= 0xff00ff;
-    x = ((x >> 8) & 0xff00ff) * a;
-    x = (x + ((x >> 8) & 0xff00ff) + 0x800080);
-    x &= 0xff00ff00;
-    return x | t;
-}
-
-// A solid colour over an opaque background at a pixel's coverage, the raster
-// engine's sum of two rounded products.
-inline QRgb blend(QRgb colour, QRgb background, uint cover) {
-    return byte_mul(colour, cover) + byte_mul(background, 255 - cover);
-}
 
 // The blend at every coverage for one colour; a pulse frame asks for the same colour
 // once per glyph, so the last table is kept.
@@ -63,7 +27,7 @@ const QRgb* blend_table(QRgb colour, QRgb background) {
     static bool filled = false;
     if (!filled || table_colour != colour || table_background != background) {
         for (uint c = 0; c < 256; ++c)
-            table[c] = blend(colour, background, c);
+            table[c] = glyph_blend(colour, background, c);
         table_colour = colour, table_background = background;
         filled = true;
     }
@@ -111,10 +75,13 @@ bool whole_pixels(const QPainter& p) {
 
 } // namespace
 
-// Blends the glyphs of the digit labels in the row's own paint, with one painter.
+// Blends the glyphs of the digit labels in the row's own paint, with one painter, and
+// where the window is on an X server draws changes straight onto it instead.
 class DigitRowPainter final : public QObject {
   public:
-    explicit DigitRowPainter(QWidget* row) : QObject(row) { row->installEventFilter(this); }
+    explicit DigitRowPainter(QWidget* row) : QObject(row), _row(row) {
+        row->installEventFilter(this);
+    }
 
     // The row's painter, if its labels have one yet.
     static DigitRowPainter* of(QWidget* row) {
@@ -124,32 +91,176 @@ class DigitRowPainter final : public QObject {
         return nullptr;
     }
 
+    // Whether changes are drawn on the window directly, so that a label's own
+    // repaint request would only repeat them.
+    bool direct(QRgb background) {
+        if (!_direct && !_direct_failed && _row->window()->internalWinId()) {
+            _direct = DirectRow::create(_row->window(), background);
+            _direct_failed = !_direct;
+            _direct_background = background;
+        }
+        return _direct != nullptr;
+    }
+
+    void add(DigitLabel* label) { _all.push_back(label); }
+
+    // A label changed without asking for its own repaint.
+    void changed(const QRect& in_row) { _pending |= in_row; }
+
+    // Shows what changed: on the window directly, or by repainting the row.
+    void present(const QRect& dirty, bool now) {
+        QRect all = dirty | _pending;
+        _pending = QRect();
+        if (all.isEmpty() || _draw_direct())
+            return;
+        // A label no longer where the toolkit painted it (the row was moved by copying
+        // its old pixels) is shown whole again.
+        if (_moved)
+            all = _row->rect();
+        if (now)
+            _row->repaint(all);
+        else
+            _row->update(all);
+    }
+
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::Paint)
-            paint(static_cast<QWidget*>(watched), static_cast<QPaintEvent*>(event));
+        if (watched == _row && event->type() == QEvent::Paint)
+            paint(static_cast<QPaintEvent*>(event));
+        else if (watched == _row && event->type() == QEvent::ChildRemoved)
+            _all.erase(
+                std::remove(_all.begin(), _all.end(), static_cast<QChildEvent*>(event)->child()),
+                _all.end());
+        else if (watched == _exposed && event->type() == QEvent::Expose && _direct)
+            _forget_shown(); // the toolkit shows its own pixels, which may be older
         return false;
     }
 
   private:
     // Runs after Qt has filled the row's background and before it paints the labels.
-    static void paint(QWidget* row, QPaintEvent* event) {
+    void paint(QPaintEvent* event) {
         std::optional<QPainter> p;
         bool whole = false;
         const QRegion& region = event->region();
-        for (QObject* child : row->children()) {
-            auto* label = dynamic_cast<DigitLabel*>(child);
-            if (!label)
-                continue;
+        const QPoint in_window = _row->mapTo(_row->window(), QPoint(0, 0));
+        for (DigitLabel* label : _all) {
             label->_row_painted = false;
             if (label->isHidden() || !region.intersects(label->geometry()))
                 continue;
             if (!p) {
-                p.emplace(row);
+                p.emplace(_row);
                 whole = whole_pixels(*p);
             }
             label->_row_painted = label->_blend_into(*p, label->pos(), whole);
+            // The toolkit's pixels are what the window shows of it from now on.
+            label->_painted_at = label->geometry().translated(in_window);
+            label->_shown_glyph = nullptr;
         }
     }
+
+    void _forget_shown() {
+        for (DigitLabel* label : _all)
+            label->_painted_at = QRect();
+        _row->update();
+    }
+
+    // True when the window shows every label as it is now, drawn here or before.
+    bool _draw_direct() {
+        if (!_direct)
+            return false;
+        QWidget* window = _row->window();
+        if (window->windowHandle() != _exposed) {
+            if (_exposed)
+                _exposed->removeEventFilter(this);
+            _exposed = window->windowHandle();
+            if (_exposed)
+                _exposed->installEventFilter(this);
+        }
+        if (!window->isVisible() || window->isMinimized())
+            return false;
+        const QPoint in_window = _row->mapTo(window, QPoint(0, 0));
+        _moved = false;
+        _pieces.clear();
+        _labels.clear();
+        // Most frames nothing lies over the row: one look for all its labels.
+        QRect span;
+        for (DigitLabel* label : _all)
+            if (!label->isHidden())
+                span |= label->geometry();
+        span.translate(in_window);
+        const bool span_covered = _covered(span);
+        for (DigitLabel* label : _all) {
+            if (label->isHidden())
+                continue;
+            const std::shared_ptr<DigitGlyph>& glyph = label->_glyph;
+            if (!glyph || glyph->text != label->text() || glyph->size != label->size() ||
+                label->_background != _direct_background)
+                return false;
+            if (label->_shown_glyph == glyph.get() && label->_shown_colour == label->_colour) {
+                _pieces.push_back(
+                    {&glyph, label->_colour, label->geometry().translated(in_window), true, false});
+                continue;
+            }
+            // Only where the toolkit last painted the label, so a layout still to come
+            // is never drawn ahead of it, and never under another widget.
+            const QRect at = label->geometry().translated(in_window);
+            if (at != label->_painted_at) {
+                _moved = true;
+                return false;
+            }
+            if (span_covered && _covered(at))
+                return false;
+            if (!glyph->rendered)
+                glyph->render(label->font(), static_cast<int>(label->alignment()),
+                              label->contentsRect(), label->_background);
+            if (!glyph->blendable)
+                return false;
+            _pieces.push_back(
+                {&glyph, label->_colour, at, label->_shown_glyph == glyph.get(), true});
+            _labels.push_back(label);
+        }
+        if (!_labels.empty() && !_direct->draw(_pieces, !span_covered))
+            return false;
+        for (std::size_t i = 0; i < _labels.size(); ++i) {
+            _labels[i]->_shown_glyph = _labels[i]->_glyph.get();
+            _labels[i]->_shown_colour = _labels[i]->_colour;
+            ++_labels[i]->_direct_draws;
+        }
+        return true;
+    }
+
+    // Whether a widget stacked above the row, or its ancestors' edges, cut into r.
+    bool _covered(const QRect& r) const {
+        QWidget* window = _row->window();
+        for (QWidget* w = _row; w != window; w = w->parentWidget()) {
+            QWidget* parent = w->parentWidget();
+            const QPoint parent_at = parent->mapTo(window, QPoint(0, 0));
+            if (!QRect(parent_at, parent->size()).contains(r))
+                return true;
+            bool above = false;
+            for (QObject* child : parent->children()) {
+                if (child == w) {
+                    above = true;
+                    continue;
+                }
+                auto* sibling = qobject_cast<QWidget*>(child);
+                if (above && sibling && !sibling->isWindow() && sibling->isVisible() &&
+                    sibling->geometry().translated(parent_at).intersects(r))
+                    return true;
+            }
+        }
+        return false;
+    }
+
+    QWidget* _row;
+    std::unique_ptr<DirectRow> _direct;
+    bool _direct_failed = false;
+    QRgb _direct_background = 0;
+    QPointer<QWindow> _exposed;
+    std::vector<DigitLabel*> _all; // the row's labels, in the order they were made
+    QRect _pending;
+    bool _moved = false;
+    std::vector<DirectRow::Piece> _pieces;
+    std::vector<DigitLabel*> _labels;
 };
 
 void DigitGlyph::render(const QFont& font, int alignment, const QRect& contents, QRgb background) {
@@ -176,8 +287,7 @@ void DigitGlyph::render(const QFont& font, int alignment, const QRect& contents,
     }
     ink = right < 0 ? QRect() : QRect(QPoint(left, top), QPoint(right, bottom));
     const int w = ink.width();
-    std::vector<uchar> coverage(static_cast<std::size_t>(w) *
-                                static_cast<std::size_t>(ink.height()));
+    coverage.assign(static_cast<std::size_t>(w) * static_cast<std::size_t>(ink.height()), 0);
     std::size_t i = 0;
     for (int y = ink.top(); y <= ink.bottom(); ++y) {
         const auto* line = reinterpret_cast<const QRgb*>(white.constScanLine(y));
@@ -195,8 +305,10 @@ void DigitGlyph::render(const QFont& font, int alignment, const QRect& contents,
                                                              static_cast<std::size_t>(w) +
                                                          static_cast<std::size_t>(x - ink.left())]
                                               : 0;
-            if (((line[x] ^ table[c]) & 0xffffff) != 0)
+            if (((line[x] ^ table[c]) & 0xffffff) != 0) {
+                coverage.clear();
                 return;
+            }
         }
     }
     // A new colour rewrites only the covered pixels, a run of solid ones at a time.
@@ -250,8 +362,12 @@ DigitLabel::DigitLabel(QRgb colour, QRgb background, QWidget* parent)
     // See-through: the row's own background, the same colour, is painted behind it.
     setAutoFillBackground(false);
     _font_key = font().key();
-    if (parent && !DigitRowPainter::of(parent))
-        new DigitRowPainter(parent);
+    if (parent) {
+        _row_painter = DigitRowPainter::of(parent);
+        if (!_row_painter)
+            _row_painter = new DigitRowPainter(parent);
+        _row_painter->add(this);
+    }
 }
 
 DigitLabel::~DigitLabel() = default;
@@ -263,6 +379,15 @@ QRect DigitLabel::set_colour(QRgb colour) {
     return isVisible() ? _ink().translated(pos()) : QRect();
 }
 
+void DigitLabel::present_row(QWidget* row, const QRect& dirty, bool now) {
+    if (DigitRowPainter* painter = DigitRowPainter::of(row))
+        painter->present(dirty, now);
+    else if (now)
+        row->repaint(dirty);
+    else
+        row->update(dirty);
+}
+
 QRect DigitLabel::_ink() const {
     // Only a paint from the stored coverage is known to stay within the ink.
     if (_last_paint_blended && _glyph && _glyph->rendered && _glyph->size == size())
@@ -271,7 +396,16 @@ QRect DigitLabel::_ink() const {
 }
 
 void DigitLabel::set_character(const QString& text) {
-    setText(text);
+    if (_row_painter && isVisible() && _row_painter->direct(_background)) {
+        // The row draws the change itself, or repaints it when it cannot.
+        const bool was_disabled = testAttribute(Qt::WA_UpdatesDisabled);
+        setAttribute(Qt::WA_UpdatesDisabled, true);
+        setText(text);
+        setAttribute(Qt::WA_UpdatesDisabled, was_disabled);
+        _row_painter->changed(geometry());
+    } else {
+        setText(text);
+    }
     _fit();
 }
 

@@ -33,8 +33,14 @@ class DigitLabel final : public QLabel {
     QRgb colour() const { return _colour; }
     // Sets the text and the fixed size it takes at the current font.
     void set_character(const QString& text);
+    // Shows the row's changes, dirty being the union of set_colour's areas: drawn on
+    // the window directly where it can, otherwise repainted, now or with the next
+    // update.
+    static void present_row(QWidget* row, const QRect& dirty, bool now);
     // Paints that went through the stored coverage, for tests and benchmarks.
     int blended_paints() const { return _blended_paints; }
+    // Changes drawn straight onto the window, past the toolkit's repaint.
+    int direct_draws() const { return _direct_draws; }
 
   protected:
     void paintEvent(QPaintEvent* event) override;
@@ -54,4 +60,11 @@ class DigitLabel final : public QLabel {
     bool _last_paint_blended = false;
     bool _row_painted = false; // by the row's paint just before this label's
     int _blended_paints = 0;
+    int _direct_draws = 0;
+    DigitRowPainter* _row_painter = nullptr;
+    // What the window shows of the label: where the toolkit last painted it, and the
+    // glyph and colour drawn there directly since (none after a paint).
+    QRect _painted_at;
+    const DigitGlyph* _shown_glyph = nullptr;
+    QRgb _shown_colour = 0;
 };

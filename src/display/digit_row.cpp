@@ -105,9 +105,8 @@ void MinimalistClockApp::display_time_string(const std::string& text, bool force
             label->hide();
         }
     }
-    // The ringing colour: one rectangle of the row for all labels.
-    if (!recoloured.isEmpty())
-        digits_container->update(recoloured);
+    // The ringing colour: one rectangle of the row for all labels, or drawn directly.
+    DigitLabel::present_row(digits_container, recoloured, false);
     _announce_row_text(text_changed);
 }
 
