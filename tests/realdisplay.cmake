@@ -15,3 +15,18 @@ foreach(script ${KELO_REAL_DISPLAY_TESTS})
     TIMEOUT 900
     LABELS realdisplay)
 endforeach()
+
+# C++ suites run again on a real X server, where the window's pixels are the server's.
+foreach(suite digit_pixels_test)
+  string(REGEX REPLACE "_test$" "" short ${suite})
+  set(workdir ${CMAKE_CURRENT_BINARY_DIR}/work/${short}_x11)
+  file(MAKE_DIRECTORY ${workdir})
+  add_test(NAME realdisplay_${short}
+           COMMAND ${KELO_SYSTEM_PYTHON} -B ${CMAKE_CURRENT_SOURCE_DIR}/realdisplay/on_desktop.py
+                   $<TARGET_FILE:${suite}>
+           WORKING_DIRECTORY ${workdir})
+  set_tests_properties(realdisplay_${short} PROPERTIES
+    ENVIRONMENT "TZ=UTC;QT_FATAL_WARNINGS=0"
+    TIMEOUT 600
+    LABELS realdisplay)
+endforeach()

@@ -47,6 +47,11 @@ void AppFixture::start(bool flush) {
         window, AppSeams{clock, scheduler, threads, tones, dialogs, chosen, router});
     if (flush)
         VirtualScheduler::flush_qt_events();
+    // On a real X server a window manager maps the window in its own time, and tests
+    // that read the window's pixels need it shown.
+    if (flush && QGuiApplication::platformName() != QLatin1String("offscreen") &&
+        window->isVisible())
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(window, 30000));
 }
 
 void AppFixture::use_virtual_sound() {
