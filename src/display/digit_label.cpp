@@ -85,9 +85,13 @@ class DigitRowPainter final : public QObject {
 
     // The row's painter, if its labels have one yet.
     static DigitRowPainter* of(QWidget* row) {
+        // Asked once per frame, nearly always for the same row.
+        static QPointer<DigitRowPainter> last;
+        if (last && last->_row == row)
+            return last;
         for (QObject* child : row->children())
             if (auto* painter = dynamic_cast<DigitRowPainter*>(child))
-                return painter;
+                return last = painter;
         return nullptr;
     }
 

@@ -20,6 +20,11 @@
 
 namespace {
 
+// Colours of the row kept on the server, and the memory they may take there: a
+// pause pulse has 56 colours, which fit at the usual window sizes.
+constexpr std::size_t ROW_COLOURS = 64;
+constexpr std::size_t ROW_COLOUR_BYTES = 8u << 20;
+
 // The server's (pixman's) product: x * a / 255 rounded to nearest.
 constexpr unsigned server_mul(unsigned x, unsigned a) {
     const unsigned t = x * a + 0x80;
@@ -101,13 +106,20 @@ class XcbDirectRow final : public DirectRow {
         bool built = false;
         std::array<std::vector<xcb_rectangle_t>, 256> at_cover;
         std::array<bool, 256> at_cover_built{};
+        // The row already composited in colours seen before: a pulse repeats the
+        // same few dozen colours for as long as it runs, each then one copy.
+        std::vector<std::pair<QRgb, xcb_pixmap_t>> colours;
+        std::size_t colour_capacity = 0;
     };
 
     bool _bind_window();
+    void _compose_row(const std::vector<Piece>& pieces, QRgb colour, xcb_pixmap_t to,
+                      xcb_render_picture_t picture);
     bool _row_matches(const std::vector<Piece>& pieces) const;
     bool _build_row(const std::vector<Piece>& pieces);
     void _draw_row(const std::vector<Piece>& pieces);
     void _free_row();
+    void _free_row_colours();
     // Overwrites the pixels where the server's rounding parts from the raster engine's
     // with their exact value; rects_at(m) gives the pixels of coverage m.
     template <typename RectsAt>
@@ -470,7 +482,14 @@ void XcbDirectRow::_fix_rounding(xcb_render_picture_t to, QRgb colour, RectsAt&&
     }
 }
 
+void XcbDirectRow::_free_row_colours() {
+    for (const auto& [colour, pixmap] : _row.colours)
+        xcb_free_pixmap(_c, pixmap);
+    _row.colours.clear();
+}
+
 void XcbDirectRow::_free_row() {
+    _free_row_colours();
     if (_row.mask_picture)
         xcb_render_free_picture(_c, _row.mask_picture);
     if (_row.out_picture)
@@ -555,6 +574,9 @@ bool XcbDirectRow::_build_row(const std::vector<Piece>& pieces) {
     _row.at_cover_built.fill(false);
     for (auto& rects : _row.at_cover)
         rects.clear();
+    _free_row_colours();
+    const std::size_t bytes = std::size_t{w} * h * 4;
+    _row.colour_capacity = std::min<std::size_t>(ROW_COLOURS, ROW_COLOUR_BYTES / bytes);
     _row.built = true;
     return true;
 }
@@ -563,12 +585,38 @@ void XcbDirectRow::_draw_row(const std::vector<Piece>& pieces) {
     const QRgb colour = pieces.front().colour;
     const auto w = static_cast<std::uint16_t>(_row.area.width());
     const auto h = static_cast<std::uint16_t>(_row.area.height());
-    xcb_poly_fill_rectangle(_c, _row.out, _gc, static_cast<std::uint32_t>(_row.inks.size()),
+    xcb_pixmap_t from = 0;
+    for (const auto& [seen, pixmap] : _row.colours)
+        if (seen == colour)
+            from = pixmap;
+    if (!from && _row.colours.size() < _row.colour_capacity) {
+        // Kept until the row changes; its pixels outside the inks are never copied.
+        from = xcb_generate_id(_c);
+        xcb_create_pixmap(_c, _depth, from, _window, w, h);
+        const xcb_render_picture_t picture = xcb_generate_id(_c);
+        xcb_render_create_picture(_c, picture, from, _format, 0, nullptr);
+        _compose_row(pieces, colour, from, picture);
+        xcb_render_free_picture(_c, picture);
+        _row.colours.emplace_back(colour, from);
+    }
+    if (!from) {
+        _compose_row(pieces, colour, _row.out, _row.out_picture);
+        from = _row.out;
+    }
+    xcb_copy_area(_c, from, _window, _row_gc, 0, 0, static_cast<std::int16_t>(_row.area.x()),
+                  static_cast<std::int16_t>(_row.area.y()), w, h);
+}
+
+void XcbDirectRow::_compose_row(const std::vector<Piece>& pieces, QRgb colour, xcb_pixmap_t to,
+                                xcb_render_picture_t picture) {
+    const auto w = static_cast<std::uint16_t>(_row.area.width());
+    const auto h = static_cast<std::uint16_t>(_row.area.height());
+    xcb_poly_fill_rectangle(_c, to, _gc, static_cast<std::uint32_t>(_row.inks.size()),
                             _row.inks.data());
     _set_solid(colour);
-    xcb_render_composite(_c, XCB_RENDER_PICT_OP_OVER, _solid, _row.mask_picture, _row.out_picture,
-                         0, 0, 0, 0, 0, 0, w, h);
-    _fix_rounding(_row.out_picture, colour, [&](std::uint8_t m) -> std::vector<xcb_rectangle_t>& {
+    xcb_render_composite(_c, XCB_RENDER_PICT_OP_OVER, _solid, _row.mask_picture, picture, 0, 0, 0,
+                         0, 0, 0, w, h);
+    _fix_rounding(picture, colour, [&](std::uint8_t m) -> std::vector<xcb_rectangle_t>& {
         std::vector<xcb_rectangle_t>& rects = _row.at_cover[m];
         if (!_row.at_cover_built[m]) {
             for (const Piece& piece : pieces)
@@ -579,8 +627,6 @@ void XcbDirectRow::_draw_row(const std::vector<Piece>& pieces) {
         }
         return rects;
     });
-    xcb_copy_area(_c, _row.out, _window, _row_gc, 0, 0, static_cast<std::int16_t>(_row.area.x()),
-                  static_cast<std::int16_t>(_row.area.y()), w, h);
 }
 
 bool XcbDirectRow::draw(const std::vector<Piece>& pieces, bool span_clear) {

@@ -1,0 +1,183 @@
+"""The pause pulse on a real X server, where its frames are drawn on the server past the
+toolkit's repaint: in every capture all digits show one colour, the colour moves, the
+settings panel over the digits is never drawn on, and digits uncovered by another window
+come back in the current colour.
+
+A capture is one GetImage, which the server answers at one instant. Each glyph's
+brightest pixel is a pixel it covers fully, so it is exactly the digits' colour.
+"""
+import time
+import unittest
+
+from Xlib import X
+
+from clock_window import ClockWindow
+from desktop_case import DesktopTestCase
+from real_desktop import wait_for
+
+# Brighter than the status line's #888888, darker than the pulse's darkest #c8c8c8.
+INK = 0xB0
+CAPTURES = 8
+
+
+def glyph_peaks(pixels, skip=None):
+    """The brightest red value of each run of columns holding digit ink, left to right;
+    columns within skip = (x0, x1) are left out."""
+    peaks, current = [], None
+    for x in range(pixels.width):
+        if skip and skip[0] <= x < skip[1]:
+            column = 0
+        else:
+            column = max((p[0] for p in (pixels.pixel(x, y) for y in range(pixels.height))
+                          if min(p) >= INK), default=0)
+        if column:
+            current = max(current or 0, column)
+        elif current is not None:
+            peaks.append(current)
+            current = None
+    if current is not None:
+        peaks.append(current)
+    return peaks
+
+
+class PulseFramesTest(DesktopTestCase):
+    @classmethod
+    def setUpClass(cls):
+        super().setUpClass()
+        try:
+            cls.clock = ClockWindow(cls.desktop).start()
+            cls.clock.key("Right")
+            cls.clock.key("Right")
+            wait_for(lambda: cls.clock.status_text() == "STOPWATCH", 30, what="the stopwatch")
+            _, _, cls.width, cls.height = cls.clock.client_rect()
+            cls.clock.click(*cls.on_digits())
+            time.sleep(0.7)
+            cls.clock.click(*cls.on_digits())  # paused with time on it: the pulse runs
+            time.sleep(0.5)
+        except BaseException:
+            cls.tearDownClass()
+            raise
+
+    @classmethod
+    def tearDownClass(cls):
+        clock = getattr(cls, "clock", None)
+        if clock is not None:
+            clock.kill()
+        super().tearDownClass()
+
+    @classmethod
+    def on_digits(cls):
+        return cls.width // 2, int(cls.height * 0.35)
+
+    def row_band(self):
+        """The window's upper half: the digit row, above the status line."""
+        return (0, 0, self.width, int(self.height * 0.5))
+
+    def capture_peaks(self, skip=None, count=CAPTURES, spacing=0.13):
+        """Per capture, the glyphs' peaks; every capture must show one colour."""
+        seen = []
+        for _ in range(count):
+            peaks = glyph_peaks(self.clock.grab(self.row_band()), skip)
+            self.assertGreaterEqual(len(peaks), 4, "the digit row's glyphs")
+            self.assertEqual(len(set(peaks)), 1, f"one colour in one capture: {peaks}")
+            seen.append(peaks[0])
+            time.sleep(spacing)
+        return seen
+
+    def test_a_every_glyph_in_one_colour_as_the_pulse_moves(self):
+        seen = self.capture_peaks()
+        self.assertGreaterEqual(len(set(seen)), 3, f"the pulse moves: {seen}")
+        self.assertTrue(all(0xC8 <= v <= 0xFF for v in seen), seen)
+
+    def test_b_the_panel_over_the_pulse_is_never_drawn_on(self):
+        self.clock.key("s")
+        time.sleep(0.6)
+        # The panel: 410 wide, centred, 10 px from the top.
+        px0 = (self.width - 410) // 2
+        panel = (px0, 10, 410, min(540, self.height - 20))
+        first = self.clock.grab(panel)
+        frames = []
+        for _ in range(CAPTURES):
+            time.sleep(0.13)
+            self.assertEqual(self.clock.grab(panel)._data, first._data,
+                             "the panel's pixels while the digits pulse beside it")
+            frames.append(glyph_peaks(self.clock.grab(self.row_band()), (px0, px0 + 410)))
+        beside = [f for f in frames if f]
+        if beside:  # digits left and right of the panel keep pulsing, all in one colour
+            self.assertTrue(all(len(set(f)) == 1 for f in beside), beside)
+        self.clock.key("s")
+        time.sleep(0.6)
+        seen = self.capture_peaks()
+        self.assertGreaterEqual(len(set(seen)), 2, f"the pulse moves again: {seen}")
+
+    def test_c_digits_uncovered_by_another_window_are_current(self):
+        cx, cy, _, _ = self.clock.client_rect()
+        screen = self.clock.x.screen()
+        cover = screen.root.create_window(
+            cx, cy, self.width // 2, int(self.height * 0.5), 0, screen.root_depth,
+            X.InputOutput, X.CopyFromParent, background_pixel=screen.black_pixel,
+            override_redirect=True)
+        for _ in range(3):
+            cover.map()
+            self.clock.x.sync()
+            time.sleep(0.4)  # the pulse moves on under the cover
+            cover.unmap()
+            self.clock.x.sync()
+            time.sleep(0.05)
+            self.capture_peaks(count=3, spacing=0.1)
+        cover.destroy()
+        self.clock.x.sync()
+
+    def test_d_a_running_stopwatch_uncovered_shows_its_current_digits(self):
+        # Digits drawn on the server since the toolkit last painted them are not in
+        # its backing store, which is what the server gets back first on an expose.
+        self.clock.click(*self.on_digits())  # running again
+        time.sleep(1.5)
+        cx, cy, _, _ = self.clock.client_rect()
+        screen = self.clock.x.screen()
+        band = self.row_band()
+        cover = screen.root.create_window(
+            cx, cy, self.width, band[3], 0, screen.root_depth, X.InputOutput,
+            X.CopyFromParent, background_pixel=screen.black_pixel, override_redirect=True)
+        compared = 0
+        for _ in range(15):
+            # Up to the seconds' digit, which changes once a second while the two after
+            # it change on every tick: compared only within one second.
+            before_text, before = self.clock.shown_text(), self.clock.grab(band)
+            ends = glyph_ends(before)
+            self.assertGreaterEqual(len(ends), 8, "the stopwatch's glyphs")
+            cover.map()
+            self.clock.x.sync()
+            time.sleep(0.3)
+            cover.unmap()
+            self.clock.x.sync()
+            after = wait_for(lambda: (lambda p: p if len(glyph_ends(p)) >= 8 else None)(
+                self.clock.grab(band)), 5, what="the digits shown again")
+            after_text = self.clock.shown_text()
+            if before_text[:8] != after_text[:8]:
+                continue
+            differing = sum(after.pixel(x, y) != before.pixel(x, y)
+                            for y in range(before.height) for x in range(ends[7]))
+            self.assertEqual(differing, 0,
+                             f"pixels of {after_text[:8]} that differ once the cover went")
+            compared += 1
+            if compared == 3:
+                break
+        cover.destroy()
+        self.clock.x.sync()
+        self.assertEqual(compared, 3, "captures within one second")
+
+
+def glyph_ends(pixels):
+    """Where each run of columns holding ink ends, left to right."""
+    ends, inside = [], False
+    for x in range(pixels.width):
+        ink = any(min(pixels.pixel(x, y)) >= INK for y in range(pixels.height))
+        if inside and not ink:
+            ends.append(x)
+        inside = ink
+    return ends
+
+
+if __name__ == "__main__":
+    unittest.main()
