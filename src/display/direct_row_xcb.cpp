@@ -590,14 +590,21 @@ void XcbDirectRow::_draw_row(const std::vector<Piece>& pieces) {
         if (seen == colour)
             from = pixmap;
     if (!from && _row.colours.size() < _row.colour_capacity) {
-        // Kept until the row changes; its pixels outside the inks are never copied.
+        // Kept until the row changes; its pixels outside the inks are never copied. A
+        // server short of memory keeps none.
         from = xcb_generate_id(_c);
-        xcb_create_pixmap(_c, _depth, from, _window, w, h);
-        const xcb_render_picture_t picture = xcb_generate_id(_c);
-        xcb_render_create_picture(_c, picture, from, _format, 0, nullptr);
-        _compose_row(pieces, colour, from, picture);
-        xcb_render_free_picture(_c, picture);
-        _row.colours.emplace_back(colour, from);
+        if (xcb_generic_error_t* error =
+                xcb_request_check(_c, xcb_create_pixmap_checked(_c, _depth, from, _window, w, h))) {
+            std::free(error);
+            _row.colour_capacity = 0;
+            from = 0;
+        } else {
+            const xcb_render_picture_t picture = xcb_generate_id(_c);
+            xcb_render_create_picture(_c, picture, from, _format, 0, nullptr);
+            _compose_row(pieces, colour, from, picture);
+            xcb_render_free_picture(_c, picture);
+            _row.colours.emplace_back(colour, from);
+        }
     }
     if (!from) {
         _compose_row(pieces, colour, _row.out, _row.out_picture);
