@@ -17,7 +17,6 @@
 #include <QPixmap>
 #include <QScreen>
 #include <algorithm>
-#include <cstdio>
 #include <memory>
 #include <sstream>
 #include <vector>
@@ -126,7 +125,6 @@ class DigitPixels : public AppFixture {
     // On an X server the frames are drawn on the window directly, so "on screen"
     // above compared the server's pixels; elsewhere every frame is a repaint.
     void expect_direct_on_x11() {
-        std::printf("direct draws %d, blended paints %d\n", direct_draws(), blended_paints());
         if (QGuiApplication::platformName() == QLatin1String("xcb"))
             EXPECT_GT(direct_draws(), 0);
         else
