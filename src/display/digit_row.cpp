@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <algorithm>
+#include <optional>
 
 namespace {
 constexpr QRgb DIGIT_BG = 0xff121110;
@@ -84,7 +85,10 @@ void MinimalistClockApp::display_time_string(const std::string& text, bool force
         if (_digits_layout->contentsMargins() != QMargins(h, 0, h, 0))
             _digits_layout->setContentsMargins(h, 0, h, 0);
     }
-    const QFont font = layout_changed ? digit_font(current_font_size) : QFont();
+    // Built only for a new layout: even a default QFont costs an allocation per tick.
+    std::optional<QFont> font;
+    if (layout_changed)
+        font = digit_font(current_font_size);
     QRect recoloured;
     for (std::size_t i = 0; i < digit_labels.size(); ++i) {
         DigitLabel* label = digit_labels[i];
@@ -96,8 +100,8 @@ void MinimalistClockApp::display_time_string(const std::string& text, bool force
             if (!_bounce_active)
                 recoloured |= label->set_colour(digit_fg);
             if (layout_changed) {
-                if (label->font() != font)
-                    label->setFont(font);
+                if (label->font() != *font)
+                    label->setFont(*font);
                 if (label->isHidden())
                     label->show();
             }
