@@ -46,9 +46,10 @@ class RealDesktop:
     several -screen at the same origin under +xinerama, so the monitors are RandR's,
     which also answer Xinerama queries (openbox) and RandR ones (Qt)."""
 
-    def __init__(self, screens=((1280, 800),), accessibility=False):
+    def __init__(self, screens=((1280, 800),), accessibility=False, window_manager=True):
         self.screens = list(screens)
         self.accessibility = accessibility
+        self.window_manager = window_manager
         self.tmp = tempfile.mkdtemp(prefix="kelo-desktop-")
         self._procs = []
         self._bus_pid = None
@@ -60,7 +61,8 @@ class RealDesktop:
         try:
             self._start_server()
             self._start_bus()
-            self._start_window_manager()
+            if self.window_manager:
+                self._start_window_manager()
         except BaseException:
             self.close()
             raise
