@@ -45,6 +45,18 @@ const std::array<std::uint8_t, 256>& rounding_misses() {
     return table;
 }
 
+// Waits for the checked requests (one round trip); false if any failed.
+bool all_succeeded(xcb_connection_t* c, const std::vector<xcb_void_cookie_t>& checks) {
+    bool ok = true;
+    for (const xcb_void_cookie_t& cookie : checks) {
+        if (xcb_generic_error_t* error = xcb_request_check(c, cookie)) {
+            std::free(error);
+            ok = false;
+        }
+    }
+    return ok;
+}
+
 xcb_render_color_t render_colour(QRgb c) {
     auto wide = [](int v) { return static_cast<std::uint16_t>(v * 0x101); };
     return {wide(qRed(c)), wide(qGreen(c)), wide(qBlue(c)), 0xffff};
@@ -404,15 +416,8 @@ bool XcbDirectRow::_upload(Entry& e, const DigitGlyph& glyph) {
             xcb_render_create_picture_checked(_c, e.mask_picture, e.mask, _a8, 0, nullptr));
     }
     // One round trip per new glyph: a server out of memory leaves the glyph to the toolkit.
-    bool ok = true;
-    for (const xcb_void_cookie_t& cookie : checks) {
-        if (xcb_generic_error_t* error = xcb_request_check(_c, cookie)) {
-            std::free(error);
-            ok = false;
-        }
-    }
     e.coloured = false;
-    return ok;
+    return all_succeeded(_c, checks);
 }
 
 void XcbDirectRow::_fill(xcb_render_picture_t to, QRgb colour,
@@ -534,14 +539,7 @@ bool XcbDirectRow::_build_row(const std::vector<Piece>& pieces) {
         _row.mask_picture = xcb_generate_id(_c);
         checks.push_back(
             xcb_render_create_picture_checked(_c, _row.mask_picture, _row.mask, _a8, 0, nullptr));
-        bool ok = true;
-        for (const xcb_void_cookie_t& cookie : checks) {
-            if (xcb_generic_error_t* error = xcb_request_check(_c, cookie)) {
-                std::free(error);
-                ok = false;
-            }
-        }
-        if (!ok) {
+        if (!all_succeeded(_c, checks)) {
             _free_row();
             return false;
         }
@@ -593,9 +591,7 @@ void XcbDirectRow::_draw_row(const std::vector<Piece>& pieces) {
         // Kept until the row changes; its pixels outside the inks are never copied. A
         // server short of memory keeps none.
         from = xcb_generate_id(_c);
-        if (xcb_generic_error_t* error =
-                xcb_request_check(_c, xcb_create_pixmap_checked(_c, _depth, from, _window, w, h))) {
-            std::free(error);
+        if (!all_succeeded(_c, {xcb_create_pixmap_checked(_c, _depth, from, _window, w, h)})) {
             _row.colour_capacity = 0;
             from = 0;
         } else {
