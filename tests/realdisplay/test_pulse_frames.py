@@ -128,11 +128,16 @@ class PulseFramesTest(DesktopTestCase):
         cover.destroy()
         self.clock.x.sync()
 
-    def test_d_a_running_stopwatch_uncovered_shows_its_current_digits(self):
+    def test_d_a_running_timer_uncovered_shows_its_current_digits(self):
         # Digits drawn on the server since the toolkit last painted them are not in
         # its backing store, which is what the server gets back first on an expose.
-        self.clock.click(*self.on_digits())  # running again
-        time.sleep(1.5)
+        # A timer, since the row's accessible name, the witness of what it shows,
+        # follows every change of it there (a running stopwatch is renamed once a
+        # second at most).
+        self.clock.key("Left")
+        wait_for(lambda: self.clock.status_text() == "TIMER", 30, what="the timer")
+        self.clock.click(*self.on_digits())  # running
+        self.clock.wait_for_text(lambda t: t < "00:04:59", "the timer running")
         cx, cy, _, _ = self.clock.client_rect()
         screen = self.clock.x.screen()
         band = self.row_band()
@@ -140,26 +145,24 @@ class PulseFramesTest(DesktopTestCase):
             cx, cy, self.width, band[3], 0, screen.root_depth, X.InputOutput,
             X.CopyFromParent, background_pixel=screen.black_pixel, override_redirect=True)
         compared = 0
-        for _ in range(15):
-            # Up to the seconds' digit, which changes once a second while the two after
-            # it change on every tick: compared only within one second.
+        for _ in range(40):  # a loaded machine finds fewer pairs within one second
+            # The text read before one capture and after the other: the same, so both
+            # captures show it.
             before_text, before = self.clock.shown_text(), self.clock.grab(band)
-            ends = glyph_ends(before)
-            self.assertGreaterEqual(len(ends), 8, "the stopwatch's glyphs")
+            self.assertEqual(len(glyph_ends(before)), 8, "the timer's glyphs")
             cover.map()
             self.clock.x.sync()
             time.sleep(0.3)
             cover.unmap()
             self.clock.x.sync()
-            after = wait_for(lambda: (lambda p: p if len(glyph_ends(p)) >= 8 else None)(
+            after = wait_for(lambda: (lambda p: p if len(glyph_ends(p)) == 8 else None)(
                 self.clock.grab(band)), 5, what="the digits shown again")
             after_text = self.clock.shown_text()
-            if before_text[:8] != after_text[:8]:
+            if before_text != after_text:
                 continue
             differing = sum(after.pixel(x, y) != before.pixel(x, y)
-                            for y in range(before.height) for x in range(ends[7]))
-            self.assertEqual(differing, 0,
-                             f"pixels of {after_text[:8]} that differ once the cover went")
+                            for y in range(before.height) for x in range(before.width))
+            self.assertEqual(differing, 0, f"pixels of {after_text} that differ once the cover went")
             compared += 1
             if compared == 3:
                 break
