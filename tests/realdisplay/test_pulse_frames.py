@@ -123,7 +123,8 @@ class PulseFramesTest(DesktopTestCase):
             time.sleep(0.4)  # the pulse moves on under the cover
             cover.unmap()
             self.clock.x.sync()
-            time.sleep(0.05)
+            wait_for(lambda: len(glyph_peaks(self.clock.grab(self.row_band()))) >= 4, 5,
+                     what="the digits shown again")
             self.capture_peaks(count=3, spacing=0.1)
         cover.destroy()
         self.clock.x.sync()
