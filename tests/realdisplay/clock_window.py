@@ -290,6 +290,12 @@ class ClockWindow:
         import accessibility
         return accessibility.status_text(self.a11y_app())
 
+    def step_modes(self, key, presses, status, timeout=TIMEOUT):
+        """Presses an arrow key to move through the modes; waits for the status line."""
+        for _ in range(presses):
+            self.key(key)
+        wait_for(lambda: self.status_text() == status, timeout, what=status)
+
     def wait_for_text(self, predicate, what, timeout=TIMEOUT):
         """Waits until predicate(shown text) holds; returns that text."""
         return wait_for(lambda: (lambda t: t if t is not None and predicate(t) else None)(

@@ -44,9 +44,7 @@ class DoubleClickTest(unittest.TestCase):
         try:
             accessibility.use(cls.desktop)
             cls.clock = ClockWindow(cls.desktop).start()
-            cls.clock.key("Right")
-            cls.clock.key("Right")
-            wait_for(lambda: cls.clock.status_text() == "STOPWATCH", 30, what="the stopwatch")
+            cls.clock.step_modes("Right", 2, "STOPWATCH")
             _, _, cls.width, cls.height = cls.clock.client_rect()
             # Once started, the stopwatch has time on it, so it pulses whenever paused.
             cls.clock.click(*cls.digits())
@@ -143,10 +141,7 @@ class DoubleClickTest(unittest.TestCase):
                              what="the pomodoro")
                 except TimeoutError:
                     self.fail("the status line reads %r" % self.clock.status_text())
-                self.clock.key("Left")
-                self.clock.key("Left")
-                wait_for(lambda: self.clock.status_text() == "STOPWATCH", 30,
-                         what="the stopwatch again")
+                self.clock.step_modes("Left", 2, "STOPWATCH")
                 type(self)._last_input = time.monotonic()
 
 

@@ -46,9 +46,7 @@ class PulseFramesTest(DesktopTestCase):
         super().setUpClass()
         try:
             cls.clock = ClockWindow(cls.desktop).start()
-            cls.clock.key("Right")
-            cls.clock.key("Right")
-            wait_for(lambda: cls.clock.status_text() == "STOPWATCH", 30, what="the stopwatch")
+            cls.clock.step_modes("Right", 2, "STOPWATCH")
             _, _, cls.width, cls.height = cls.clock.client_rect()
             cls.clock.click(*cls.on_digits())
             time.sleep(0.7)
@@ -135,8 +133,7 @@ class PulseFramesTest(DesktopTestCase):
         # A timer, since the row's accessible name, the witness of what it shows,
         # follows every change of it there (a running stopwatch is renamed once a
         # second at most).
-        self.clock.key("Left")
-        wait_for(lambda: self.clock.status_text() == "TIMER", 30, what="the timer")
+        self.clock.step_modes("Left", 1, "TIMER")
         self.clock.click(*self.on_digits())  # running
         self.clock.wait_for_text(lambda t: t < "00:04:59", "the timer running")
         cx, cy, _, _ = self.clock.client_rect()
