@@ -73,6 +73,14 @@ bool whole_pixels(const QPainter& p) {
            to_device.dy() == std::floor(to_device.dy()) && p.device()->devicePixelRatio() == 1;
 }
 
+// Through the toolkit: painted now, or with the next update.
+void repaint_row(QWidget* row, const QRect& area, bool now) {
+    if (now)
+        row->repaint(area);
+    else
+        row->update(area);
+}
+
 } // namespace
 
 // Blends the glyphs of the digit labels in the row's own paint, with one painter, and
@@ -113,18 +121,13 @@ class DigitRowPainter final : public QObject {
 
     // Shows what changed: on the window directly, or by repainting the row.
     void present(const QRect& dirty, bool now) {
-        QRect all = dirty | _pending;
+        const QRect all = dirty | _pending;
         _pending = QRect();
         if (all.isEmpty() || _draw_direct())
             return;
         // A label no longer where the toolkit painted it (the row was moved by copying
         // its old pixels) is shown whole again.
-        if (_moved)
-            all = _row->rect();
-        if (now)
-            _row->repaint(all);
-        else
-            _row->update(all);
+        repaint_row(_row, _moved ? _row->rect() : all, now);
     }
 
     bool eventFilter(QObject* watched, QEvent* event) override {
@@ -199,14 +202,13 @@ class DigitRowPainter final : public QObject {
             if (!glyph || glyph->text != label->text() || glyph->size != label->size() ||
                 label->_background != _direct_background)
                 return false;
+            const QRect at = label->geometry().translated(in_window);
             if (label->_shown_glyph == glyph.get() && label->_shown_colour == label->_colour) {
-                _pieces.push_back(
-                    {&glyph, label->_colour, label->geometry().translated(in_window), true, false});
+                _pieces.push_back({&glyph, label->_colour, at, true, false});
                 continue;
             }
             // Only where the toolkit last painted the label, so a layout still to come
             // is never drawn ahead of it, and never under another widget.
-            const QRect at = label->geometry().translated(in_window);
             if (at != label->_painted_at) {
                 _moved = true;
                 return false;
@@ -386,10 +388,8 @@ QRect DigitLabel::set_colour(QRgb colour) {
 void DigitLabel::present_row(QWidget* row, const QRect& dirty, bool now) {
     if (DigitRowPainter* painter = DigitRowPainter::of(row))
         painter->present(dirty, now);
-    else if (now)
-        row->repaint(dirty);
     else
-        row->update(dirty);
+        repaint_row(row, dirty, now);
 }
 
 QRect DigitLabel::_ink() const {

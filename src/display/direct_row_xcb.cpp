@@ -74,6 +74,28 @@ void append_cover(std::vector<xcb_rectangle_t>& rects, const DigitGlyph& glyph, 
                  run.length, 1});
 }
 
+// Per coverage, that coverage's pixels, each list built when a rounding fix first needs it.
+class CoverRects {
+  public:
+    template <typename Build>
+    const std::vector<xcb_rectangle_t>& at(std::uint8_t m, Build&& build) {
+        if (!_built[m]) {
+            build(_rects[m]);
+            _built[m] = true;
+        }
+        return _rects[m];
+    }
+    void clear() {
+        _built.fill(false);
+        for (auto& rects : _rects)
+            rects.clear();
+    }
+
+  private:
+    std::array<std::vector<xcb_rectangle_t>, 256> _rects;
+    std::array<bool, 256> _built{};
+};
+
 // Direct formats whose channels sit where a QRgb has them.
 bool is_rgb_format(const xcb_render_pictforminfo_t& f) {
     const xcb_render_directformat_t& d = f.direct;
@@ -100,10 +122,7 @@ class XcbDirectRow final : public DirectRow {
         xcb_render_picture_t label_picture = 0, mask_picture = 0;
         QRgb colour = 0;
         bool coloured = false;
-        // Per coverage, that coverage's pixels in label coordinates, built when first
-        // needed for a rounding fix.
-        std::array<std::vector<xcb_rectangle_t>, 256> at_cover;
-        std::array<bool, 256> at_cover_built{};
+        CoverRects at_cover; // in label coordinates
     };
 
     // The whole row at once for a frame that recolours every label: its labels'
@@ -116,8 +135,7 @@ class XcbDirectRow final : public DirectRow {
         xcb_pixmap_t mask = 0, out = 0;
         xcb_render_picture_t mask_picture = 0, out_picture = 0;
         bool built = false;
-        std::array<std::vector<xcb_rectangle_t>, 256> at_cover;
-        std::array<bool, 256> at_cover_built{};
+        CoverRects at_cover; // in the area
         // The row already composited in colours seen before: a pulse repeats the
         // same few dozen colours for as long as it runs, each then one copy.
         std::vector<std::pair<QRgb, xcb_pixmap_t>> colours;
@@ -143,6 +161,8 @@ class XcbDirectRow final : public DirectRow {
               int stride, const std::uint8_t* data);
     void _colour(Entry& e, const DigitGlyph& glyph, QRgb colour);
     void _fill(xcb_render_picture_t to, QRgb colour, const std::vector<xcb_rectangle_t>& rects);
+    // Frees a pixmap and the picture made on it, either of which may not exist yet.
+    void _free_pictured(xcb_pixmap_t& pixmap, xcb_render_picture_t& picture);
     void _free(Entry& e);
     void _sweep();
 
@@ -176,10 +196,7 @@ XcbDirectRow::~XcbDirectRow() {
     _free_row();
     for (auto& [key, e] : _entries)
         _free(e);
-    if (_solid)
-        xcb_render_free_picture(_c, _solid);
-    if (_solid_pixmap)
-        xcb_free_pixmap(_c, _solid_pixmap);
+    _free_pictured(_solid_pixmap, _solid);
     if (_gc)
         xcb_free_gc(_c, _gc);
     if (_gc8)
@@ -308,16 +325,17 @@ bool XcbDirectRow::_bind_window() {
     return true;
 }
 
+void XcbDirectRow::_free_pictured(xcb_pixmap_t& pixmap, xcb_render_picture_t& picture) {
+    if (picture)
+        xcb_render_free_picture(_c, picture);
+    if (pixmap)
+        xcb_free_pixmap(_c, pixmap);
+    pixmap = picture = 0;
+}
+
 void XcbDirectRow::_free(Entry& e) {
-    if (e.label_picture)
-        xcb_render_free_picture(_c, e.label_picture);
-    if (e.mask_picture)
-        xcb_render_free_picture(_c, e.mask_picture);
-    for (xcb_pixmap_t p : {e.label, e.mask})
-        if (p)
-            xcb_free_pixmap(_c, p);
-    e.label_picture = e.mask_picture = 0;
-    e.label = e.mask = 0;
+    _free_pictured(e.label, e.label_picture);
+    _free_pictured(e.mask, e.mask_picture);
     e.usable = false;
 }
 
@@ -444,14 +462,11 @@ void XcbDirectRow::_colour(Entry& e, const DigitGlyph& glyph, QRgb colour) {
     _set_solid(colour);
     xcb_render_composite(_c, XCB_RENDER_PICT_OP_OVER, _solid, e.mask_picture, e.label_picture, 0, 0,
                          0, 0, x, y, w, h);
-    _fix_rounding(e.label_picture, colour, [&](std::uint8_t m) -> std::vector<xcb_rectangle_t>& {
-        std::vector<xcb_rectangle_t>& rects = e.at_cover[m];
-        if (!e.at_cover_built[m]) {
-            append_cover(rects, glyph, m, e.ink.topLeft());
-            e.at_cover_built[m] = true;
-        }
-        return rects;
-    });
+    _fix_rounding(
+        e.label_picture, colour, [&](std::uint8_t m) -> const auto& {
+            return e.at_cover.at(
+                m, [&](auto& rects) { append_cover(rects, glyph, m, e.ink.topLeft()); });
+        });
 }
 
 void XcbDirectRow::_set_solid(QRgb colour) {
@@ -495,13 +510,8 @@ void XcbDirectRow::_free_row_colours() {
 
 void XcbDirectRow::_free_row() {
     _free_row_colours();
-    if (_row.mask_picture)
-        xcb_render_free_picture(_c, _row.mask_picture);
-    if (_row.out_picture)
-        xcb_render_free_picture(_c, _row.out_picture);
-    for (xcb_pixmap_t p : {_row.mask, _row.out})
-        if (p)
-            xcb_free_pixmap(_c, p);
+    _free_pictured(_row.mask, _row.mask_picture);
+    _free_pictured(_row.out, _row.out_picture);
     _row = RowCache();
 }
 
@@ -569,9 +579,7 @@ bool XcbDirectRow::_build_row(const std::vector<Piece>& pieces) {
     xcb_set_clip_rectangles(_c, XCB_CLIP_ORDERING_UNSORTED, _row_gc,
                             static_cast<std::int16_t>(area.x()),
                             static_cast<std::int16_t>(area.y()), n, _row.inks.data());
-    _row.at_cover_built.fill(false);
-    for (auto& rects : _row.at_cover)
-        rects.clear();
+    _row.at_cover.clear();
     _free_row_colours();
     const std::size_t bytes = std::size_t{w} * h * 4;
     _row.colour_capacity = std::min<std::size_t>(ROW_COLOURS, ROW_COLOUR_BYTES / bytes);
@@ -619,17 +627,15 @@ void XcbDirectRow::_compose_row(const std::vector<Piece>& pieces, QRgb colour, x
     _set_solid(colour);
     xcb_render_composite(_c, XCB_RENDER_PICT_OP_OVER, _solid, _row.mask_picture, picture, 0, 0, 0,
                          0, 0, 0, w, h);
-    _fix_rounding(picture, colour, [&](std::uint8_t m) -> std::vector<xcb_rectangle_t>& {
-        std::vector<xcb_rectangle_t>& rects = _row.at_cover[m];
-        if (!_row.at_cover_built[m]) {
-            for (const Piece& piece : pieces)
-                append_cover(rects, **piece.glyph, m,
-                             piece.at.topLeft() - _row.area.topLeft() +
-                                 (*piece.glyph)->ink.topLeft());
-            _row.at_cover_built[m] = true;
-        }
-        return rects;
-    });
+    _fix_rounding(
+        picture, colour, [&](std::uint8_t m) -> const auto& {
+            return _row.at_cover.at(m, [&](auto& rects) {
+                for (const Piece& piece : pieces)
+                    append_cover(rects, **piece.glyph, m,
+                                 piece.at.topLeft() - _row.area.topLeft() +
+                                     (*piece.glyph)->ink.topLeft());
+            });
+        });
 }
 
 bool XcbDirectRow::draw(const std::vector<Piece>& pieces, bool span_clear) {

@@ -1,4 +1,5 @@
-"""A test case class whose cases share one private desktop with accessibility."""
+"""A test case class whose cases share one private desktop with accessibility, and may
+share one program on it, kept in cls.clock and killed before the desktop closes."""
 import unittest
 
 import accessibility
@@ -19,4 +20,7 @@ class DesktopTestCase(unittest.TestCase):
 
     @classmethod
     def tearDownClass(cls):
+        clock = getattr(cls, "clock", None)
+        if clock is not None:
+            clock.kill()
         cls.desktop.close()

@@ -11,7 +11,8 @@ import unittest
 
 import accessibility
 from clock_window import ClockWindow
-from real_desktop import RealDesktop, wait_for
+from desktop_case import DesktopTestCase
+from real_desktop import wait_for
 from Xlib import X
 from Xlib.ext import xtest
 
@@ -37,12 +38,11 @@ def press_twice(clock, first, second, gap, hold_ms=90):
     time.sleep(0.02 + gap + hold_ms / 1000)
 
 
-class DoubleClickTest(unittest.TestCase):
+class DoubleClickTest(DesktopTestCase):
     @classmethod
     def setUpClass(cls):
-        cls.desktop = RealDesktop(accessibility=True).start()
+        super().setUpClass()
         try:
-            accessibility.use(cls.desktop)
             cls.clock = ClockWindow(cls.desktop).start()
             cls.clock.step_modes("Right", 2, "STOPWATCH")
             _, _, cls.width, cls.height = cls.clock.client_rect()
@@ -55,13 +55,6 @@ class DoubleClickTest(unittest.TestCase):
         except BaseException:
             cls.tearDownClass()
             raise
-
-    @classmethod
-    def tearDownClass(cls):
-        clock = getattr(cls, "clock", None)
-        if clock is not None:
-            clock.kill()
-        cls.desktop.close()
 
     @classmethod
     def digits(cls):

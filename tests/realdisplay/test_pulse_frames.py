@@ -57,13 +57,6 @@ class PulseFramesTest(DesktopTestCase):
             raise
 
     @classmethod
-    def tearDownClass(cls):
-        clock = getattr(cls, "clock", None)
-        if clock is not None:
-            clock.kill()
-        super().tearDownClass()
-
-    @classmethod
     def on_digits(cls):
         return cls.width // 2, int(cls.height * 0.35)
 
