@@ -7,7 +7,8 @@ whether the file was written back byte for byte. Medians of STARTS runs (default
     bench/settings_files.py build/kelo-timing none,25_5,name10mb,phases100000
 
 Files: none (no file), 25_5 (the template), name10mb (a first phase named by 10 MiB of
-"A"), phasesN (N phases).
+"A"), accented1mib (a first phase named by "\u00e9" escapes, 1 MiB of them, as the program
+writes a name typed with accents), phasesN (N phases).
 """
 import os, subprocess, sys, time, tempfile, statistics, shutil, json, signal
 
@@ -23,6 +24,8 @@ def make_file(variant):
         phases = [["Work", 1500], ["Break", 300]]
     elif variant == "name10mb":
         phases = [["A" * 10485760, 1500], ["Break", 300]]
+    elif variant == "accented1mib":
+        phases = [["\u00e9" * (1048576 // 6), 1500], ["Break", 300]]
     elif variant.startswith("phases"):
         n = int(variant[6:])
         phases = [["Work" if i % 2 == 0 else "Break", 60 * (i % 7 + 1)] for i in range(n)]
@@ -32,7 +35,8 @@ def make_file(variant):
            "pomodoro_configured": True, "show_timer_progress": True, "show_pomo_progress": True,
            "show_interval_progress": True, "timer_duration_seconds": 300,
            "interval_work_seconds": 40, "interval_break_seconds": 20, "interval_rounds": 8}
-    return json.dumps(doc, indent=4).encode()
+    # The program's own layout: four-space indent, ASCII with lower-case \u escapes.
+    return json.dumps(doc, indent=4, ensure_ascii=True).encode()
 
 def cpu_s(pid):
     with open(f"/proc/{pid}/stat") as f:
