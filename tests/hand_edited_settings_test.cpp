@@ -40,10 +40,18 @@ const Spelling SPELLINGS[] = {
     {"12.50E+1", 125},
     {"1e-400", std::nullopt}, // a fraction, however small
     {"0e999999999", 0},
-    {"9007199254740993.0", 9007199254740993}, // no double holds it
-    {"9223372036854775807.0", INT64_MAX},
-    {"-9223372036854775808.0", INT64_MIN},
+    // Written as a float, a whole number is taken while every whole number has a double
+    // of its own, below 2^53; from there on it could stand for a neighbour.
+    {"9007199254740991.0", 9007199254740991},
+    {"-9007199254740991e0", -9007199254740991},
+    {"9007199254740992.0", std::nullopt},
+    {"9007199254740993.0", std::nullopt},
+    {"9223372036854775807.0", std::nullopt},
+    {"-9223372036854775808.0", std::nullopt},
     {"9223372036854775808.0", std::nullopt},
+    {"9223372036854775807", INT64_MAX},
+    {"-9223372036854775808", INT64_MIN},
+    {"90.00000000000000001", std::nullopt}, // a fraction a double cannot hold
     {"-9223372036854775809", std::nullopt},
     {"18446744073709551615", std::nullopt},
 };
@@ -298,8 +306,7 @@ TEST_F(LongNameTest, TheLabelDrawsTheNameElidedToItsWidth) {
     EXPECT_EQ(label->shown_text(), "POMODORO: <B>BOLD</B> (1/2)");
 }
 
-// Long strings are read around the JSON library's lexer: whatever surrounds them, the
-// outcome is the library's.
+// Long strings, whatever surrounds them, read as the JSON library reads them.
 TEST(LongStrings, ReadAsTheJsonLibraryReadsThem) {
     const std::string a(300, 'a');
     const std::string e = "\xc3\xa9" + std::string(300, 'e'); // UTF-8 "é" first
@@ -333,7 +340,7 @@ TEST(LongStrings, ReadAsTheJsonLibraryReadsThem) {
     }
 }
 
-// Every byte that needs care, at each place within and around an eight-byte word.
+// Every byte that needs care, at each place near the start of a long string.
 TEST(LongStrings, EachByteAtEachPlaceAsTheLibraryHasIt) {
     const std::string inserts[] = {
         "\x01", "\x1f", "\x7f", "\xff",        "\xc3\xa9", "\xf0\x9f\x98\x80",

@@ -1,6 +1,7 @@
 // The window's layout: the digit row fits the width, a low window serves the display
 // area first, and the bar's resting line is one crisp row.
 #include "clock_app/precedence_column.h"
+#include "clock_app/precedence_layout.h"
 #include "display/canvas_widget.h"
 #include "display/glyph_widths.h"
 #include "display/sizing.h"
@@ -8,6 +9,7 @@
 
 #include <QImage>
 #include <QLabel>
+#include <QWidget>
 #include <array>
 #include <cmath>
 #include <string>
@@ -169,6 +171,50 @@ TEST(PrecedenceColumn, ServesByRankAndLeavesOutWhatHasNoRoom) {
             EXPECT_EQ(got[i].height, c.want[i].height) << c.room << " item " << i;
             EXPECT_EQ(got[i].shown, c.want[i].shown) << c.room << " item " << i;
         }
+    }
+}
+
+// Any number of items: the column is no shorter list than its layout's.
+TEST(PrecedenceColumn, ServesEveryItemHoweverMany) {
+    constexpr int N = 40;
+    std::vector<ColumnEntry> items(N);
+    for (int i = 0; i < N; ++i)
+        items[i] = {.height = 10, .rank = N - i}; // served bottom first
+    for (const int room : {10 * N, 10 * N - 1, 55}) {
+        std::vector<ColumnSlot> got(N);
+        arrange_column(items, room, got);
+        const int served = room / 10; // the lowest items, whole
+        for (int i = 0; i < N; ++i) {
+            const bool shown = i >= N - served;
+            EXPECT_EQ(got[i].shown, shown) << room << " item " << i;
+            EXPECT_EQ(got[i].height, shown ? 10 : 0) << room << " item " << i;
+            if (shown)
+                EXPECT_EQ(got[i].top, 10 * (i - (N - served))) << room << " item " << i;
+        }
+    }
+}
+
+TEST(PrecedenceLayoutItems, EveryWidgetOfALongColumnIsPlaced) {
+    QWidget column;
+    auto* layout = new PrecedenceLayout(&column);
+    std::vector<QWidget*> widgets;
+    for (int i = 0; i < 24; ++i) {
+        auto* w = new QWidget;
+        w->setFixedHeight(10);
+        layout->add_widget(w, {.rank = i});
+        w->show(); // not hidden: shown with its column
+        widgets.push_back(w);
+    }
+    layout->setGeometry(QRect(0, 0, 100, 240));
+    for (int i = 0; i < 24; ++i)
+        EXPECT_EQ(widgets[i]->geometry(), QRect(0, 10 * i, 100, 10)) << i;
+    // Short of room, the last ranks go, however far down the list they are.
+    layout->setGeometry(QRect(0, 0, 100, 205));
+    for (int i = 0; i < 24; ++i) {
+        if (i < 20)
+            EXPECT_EQ(widgets[i]->geometry(), QRect(0, 10 * i, 100, 10)) << i;
+        else // below the column's bottom, clipped away
+            EXPECT_GE(widgets[i]->geometry().top(), 205) << i;
     }
 }
 

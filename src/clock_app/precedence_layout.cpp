@@ -1,15 +1,8 @@
 // The precedence column: Qt's side of arrange_column.
 #include "clock_app/precedence_layout.h"
 
-#include "clock_app/precedence_column.h"
-
 #include <QWidget>
 #include <algorithm>
-#include <array>
-
-namespace {
-constexpr std::size_t MAX_ITEMS = 16;
-}
 
 PrecedenceLayout::PrecedenceLayout(QWidget* parent) : QLayout(parent) {
     setContentsMargins(0, 0, 0, 0);
@@ -82,31 +75,32 @@ Qt::Orientations PrecedenceLayout::expandingDirections() const {
 void PrecedenceLayout::setGeometry(const QRect& rect) {
     QLayout::setGeometry(rect);
     const QRect r = contentsRect();
-    const std::size_t n = std::min(_entries.size(), MAX_ITEMS);
-    std::array<ColumnEntry, MAX_ITEMS> column{};
-    std::array<QSize, MAX_ITEMS> hints{};
+    const std::size_t n = _entries.size();
+    // Kept between passes: after the first, a pass allocates nothing.
+    _column.assign(n, ColumnEntry{});
+    _hints.assign(n, QSize());
+    _places.resize(n);
     for (std::size_t i = 0; i < n; ++i) {
         const Entry& e = _entries[i];
         if (e.item->isEmpty())
             continue; // hidden: takes nothing, padding included
-        hints[i] = e.item->sizeHint();
-        column[i] = {hints[i].height(), e.rule.pad_above, e.rule.pad_below,
-                     e.rule.rank,       e.rule.stretch,   e.rule.whole};
+        _hints[i] = e.item->sizeHint();
+        _column[i] = {_hints[i].height(), e.rule.pad_above, e.rule.pad_below,
+                      e.rule.rank,        e.rule.stretch,   e.rule.whole};
     }
-    std::array<ColumnSlot, MAX_ITEMS> places{};
-    arrange_column(std::span(column.data(), n), r.height(), std::span(places.data(), n));
+    arrange_column(_column, r.height(), _places);
     for (std::size_t i = 0; i < n; ++i) {
         const Entry& e = _entries[i];
         if (e.item->isEmpty())
             continue;
-        const ColumnSlot& s = places[i];
+        const ColumnSlot& s = _places[i];
         QRect target(r.x(), r.y() + s.top, r.width(), s.height);
         if (!s.shown) {
             // Below the column's bottom with no height: a widget that cannot shrink to
             // nothing is clipped away by its parent instead of drawn over a neighbour.
             target = QRect(r.x(), r.y() + r.height(), r.width(), 0);
         } else if (e.rule.alignment) {
-            QSize want = hints[i];
+            QSize want = _hints[i];
             // No wider than its room where it can be narrower (the eliding status line).
             want.setWidth(
                 std::max(std::min(want.width(), r.width()), e.item->minimumSize().width()));

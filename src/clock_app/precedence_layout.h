@@ -2,6 +2,8 @@
 // nothing is squeezed over its neighbour: what does not fit is left out.
 #pragma once
 
+#include "clock_app/precedence_column.h"
+
 #include <QLayout>
 #include <vector>
 
@@ -39,4 +41,8 @@ class PrecedenceLayout final : public QLayout {
         Rule rule;
     };
     std::vector<Entry> _entries;
+    // One layout pass's working lists, reused by the next.
+    std::vector<ColumnEntry> _column;
+    std::vector<QSize> _hints;
+    std::vector<ColumnSlot> _places;
 };
