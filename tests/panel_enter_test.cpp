@@ -1,6 +1,8 @@
 // Enter in a mode section's entry applies the section exactly as its button does.
 #include "harness/mode_fixture.h"
 
+#include <QApplication>
+#include <QKeyEvent>
 #include <QPushButton>
 #include <QTest>
 
@@ -163,6 +165,33 @@ TEST_F(ModeFixture, EnterRepeatedAppliesOnceAndADialogKeepsTheEntry) {
     EXPECT_EQ(dialogs.shown.size(), 1u);
     EXPECT_EQ(a().timer_duration_seconds, 7200);
     EXPECT_FALSE(a().panel_visible);
+}
+
+// A focused button clicks once per press of Enter: not again while the key is held, and
+// not with Ctrl, Alt or Meta.
+TEST_F(ModeFixture, AButtonClicksOncePerEnterPress) {
+    start();
+    open_panel();
+    auto* b = find<QPushButton>("fullscreen_btn");
+    b->setFocus(Qt::TabFocusReason);
+    ASSERT_EQ(QApplication::focusWidget(), b);
+    const auto press = [&](Qt::Key key, Qt::KeyboardModifiers mods, bool repeat) {
+        QKeyEvent down(QEvent::KeyPress, key, mods, QStringLiteral("\r"), repeat);
+        QApplication::sendEvent(b, &down);
+        QKeyEvent up(QEvent::KeyRelease, key, mods, QStringLiteral("\r"), repeat);
+        QApplication::sendEvent(b, &up);
+        VirtualScheduler::flush_qt_events();
+    };
+    press(Qt::Key_Return, Qt::NoModifier, false);
+    ASSERT_TRUE(a()._is_fullscreen);
+    for (int i = 0; i < 3; ++i)
+        press(Qt::Key_Return, Qt::NoModifier, true);
+    EXPECT_TRUE(a()._is_fullscreen) << "a held Return clicked again";
+    for (Qt::KeyboardModifier m : {Qt::ControlModifier, Qt::AltModifier, Qt::MetaModifier})
+        press(Qt::Key_Return, m, false);
+    EXPECT_TRUE(a()._is_fullscreen) << "Return with a modifier clicked";
+    press(Qt::Key_Enter, Qt::KeypadModifier, false);
+    EXPECT_FALSE(a()._is_fullscreen);
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "settings_panel/panel_style.h"
 
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
@@ -254,9 +255,11 @@ TEST_F(PanelReachTest, TextsWithAnAmpersandShowAsWrittenAndGrabNoShortcut) {
         open_at(850, 500, m);
         EXPECT_EQ(find<QLabel>("panel_title")->text(), "SETTINGS & CONTROLS");
         for (QAbstractButton* b : a_panel()->findChildren<QAbstractButton*>()) {
-            EXPECT_TRUE(b->shortcut().isEmpty()) << b->text().toStdString();
-            EXPECT_GE(b->width(), QFontMetrics(b->font()).horizontalAdvance(b->text()))
-                << b->text().toStdString();
+            // What a screen reader reads is what the button shows.
+            const QString shown = QAccessible::queryAccessibleInterface(b)->text(QAccessible::Name);
+            EXPECT_TRUE(b->shortcut().isEmpty()) << shown.toStdString();
+            EXPECT_GE(b->width(), QFontMetrics(b->font()).horizontalAdvance(shown))
+                << shown.toStdString();
         }
         for (const QGroupBox* g : a_panel()->findChildren<QGroupBox*>())
             EXPECT_FALSE(g->title().contains('&'));
@@ -265,7 +268,8 @@ TEST_F(PanelReachTest, TextsWithAnAmpersandShowAsWrittenAndGrabNoShortcut) {
             continue;
         auto buttons = a_panel()->findChildren<QPushButton*>();
         auto b = std::find_if(buttons.begin(), buttons.end(), [&](QPushButton* p) {
-            return p->text() == QString::fromStdString(it->second);
+            return QAccessible::queryAccessibleInterface(p)->text(QAccessible::Name) ==
+                   QString::fromStdString(it->second);
         });
         ASSERT_NE(b, buttons.end()) << m;
         // Drawn exactly as a button whose text has the '&' escaped.

@@ -38,77 +38,52 @@ int char_width(const QFont& f, int chars) {
 }
 
 // Qt reads '&' in a button's text as a shortcut marker: it hides it, underlines the next
-// character and grabs Alt+that key. These texts are shown as written and grab nothing.
+// character and grabs Alt+that key. Doubled, it is shown as written and grabs nothing.
 QString as_written(QString text) {
     return text.replace(QLatin1Char('&'), QLatin1String("&&"));
 }
 
-// Return or the keypad's Enter on a focused button or box acts as a click: Space, the
-// usual key, closes the panel first.
+// Return or the keypad's Enter, without Ctrl, Alt or Meta: the key that clicks the
+// focused button or box. Space, the usual key, closes the panel first.
 bool is_enter(const QKeyEvent* e) {
     return (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) &&
            !(e->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
 }
 
-// The width Qt's size hint leaves out: it measures the text with the '&' consumed.
-int lost_ampersand_width(const QWidget* w, const QString& text) {
-    const QFontMetrics fm(w->font());
-    return fm.size(Qt::TextShowMnemonic, as_written(text)).width() -
-           fm.size(Qt::TextShowMnemonic, text).width();
-}
-
-// What the panel's buttons and boxes share: the text as written with no shortcut, a
-// size hint that counts every '&', and Enter as a click.
-template <class Button> class AsWritten : public Button {
+// A button clicks on each Return, repeats of a held key and Ctrl+Return included: one
+// click per press, and none with a modifier.
+class EnterOncePerPress final : public QObject {
   public:
-    AsWritten(const QString& text, QWidget* parent) : Button(text, parent) {
-        this->setShortcut(QKeySequence());
-        this->setAccessibleName(text);
-    }
-    QSize sizeHint() const override {
-        QSize s = Button::sizeHint();
-        s.rwidth() += lost_ampersand_width(this, this->text());
-        return s;
-    }
-
-  protected:
-    void keyPressEvent(QKeyEvent* e) override {
-        if (is_enter(e) && !e->isAutoRepeat())
-            this->click();
-        else
-            Button::keyPressEvent(e);
-    }
-    // The style's option for this button, its text as written.
-    QStyleOptionButton written_option() const {
-        QStyleOptionButton opt;
-        this->initStyleOption(&opt);
-        opt.text = as_written(opt.text);
-        return opt;
-    }
-};
-
-class PanelButton final : public AsWritten<QPushButton> {
-  public:
-    using AsWritten::AsWritten;
-
-  protected:
-    void paintEvent(QPaintEvent*) override {
-        QStylePainter p(this);
-        const QStyleOptionButton opt = written_option();
-        p.drawControl(QStyle::CE_PushButton, opt);
+    using QObject::QObject;
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() != QEvent::KeyPress)
+            return false;
+        const auto* e = static_cast<QKeyEvent*>(event);
+        const bool return_key = e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter;
+        return return_key && (e->isAutoRepeat() || !is_enter(e));
     }
 };
 
 // Draws its own box, so ticked and unticked are one size and the tick is plain to see
-// whatever the platform's style; the caption and the focus mark stay the style's.
-class PanelCheck final : public AsWritten<QCheckBox> {
+// whatever the platform's style (the style's box fills the same ticked or not, with a
+// grey tick); the caption and the focus mark stay the style's. Enter toggles it, as it
+// clicks a focused button.
+class PanelCheck final : public QCheckBox {
   public:
-    using AsWritten::AsWritten;
+    PanelCheck(const QString& text, QWidget* parent) : QCheckBox(as_written(text), parent) {}
 
   protected:
+    void keyPressEvent(QKeyEvent* e) override {
+        if (is_enter(e) && !e->isAutoRepeat())
+            click();
+        else
+            QCheckBox::keyPressEvent(e);
+    }
+
     void paintEvent(QPaintEvent*) override {
         QStylePainter p(this);
-        const QStyleOptionButton opt = written_option();
+        QStyleOptionButton opt;
+        initStyleOption(&opt);
         p.fillRect(rect(), QColor(PANEL_BG));
 
         QStyleOptionButton label = opt;
@@ -170,7 +145,10 @@ QLabel* panel_label(QWidget* parent, const QString& text, int pt, const char* fg
 }
 
 QPushButton* panel_button(QWidget* parent, const QString& text, int pt, int width_chars) {
-    auto* b = new PanelButton(text, parent);
+    auto* b = new QPushButton(as_written(text), parent);
+    // Enter on the focused button clicks it, once per press.
+    b->setAutoDefault(true);
+    b->installEventFilter(new EnterOncePerPress(b));
     b->setFont(panel_font(pt));
     // The 1 px border is always there, so the focus mark only recolours it.
     b->setStyleSheet(QString("QPushButton { background-color: #2A2827; color: white; "

@@ -19,12 +19,14 @@ inline constexpr const char* PANEL_FOCUS = "#FFB000";
 QLabel* panel_label(QWidget* parent, const QString& text, int pt, const char* fg = "#CCCCCC",
                     bool bold = false);
 // "#2A2827" with white text; width_chars 0 leaves the width to the text. The text is
-// shown as it is: an '&' is a character, never a shortcut marker.
+// shown as it is: an '&' is a character (doubled in the button's text), never a
+// shortcut marker. Return clicks it.
 QPushButton* panel_button(QWidget* parent, const QString& text, int pt, int width_chars = 0);
 // Centred text; digits_only attaches the digits-only rule to every proposed change.
 QLineEdit* panel_entry(QWidget* parent, int width_chars, int pt, bool digits_only,
                        const QString& text = QString());
-// Its box keeps one size; ticked, it fills "#2A2827" and shows a white tick.
+// Its box keeps one size; ticked, it fills "#2A2827" and shows a white tick. Its text
+// is shown as written, as a button's is; Return toggles it.
 QCheckBox* panel_check(QWidget* parent, const QString& text, int pt, bool checked);
 QComboBox* panel_option_menu(QWidget* parent, const QStringList& choices, const QString& current,
                              int pt);
