@@ -1,6 +1,7 @@
 // The interval trainer: its rounds, cues, presses and settings.
 #include "harness/mode_fixture.h"
 
+#include <QAccessible>
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QPushButton>
@@ -273,7 +274,10 @@ TEST_F(IntervalTest, SectionShowsTheSettings) {
     EXPECT_EQ(find<QLineEdit>("iv_work_entry")->text(), "45");
     EXPECT_EQ(find<QLineEdit>("iv_break_entry")->text(), "15");
     EXPECT_EQ(find<QLineEdit>("iv_rounds_entry")->text(), "6");
-    EXPECT_EQ(find<QPushButton>("set_reset_interval_btn")->text(), "Set & Reset Interval");
+    // The text as shown and as a screen reader reads it.
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(find<QPushButton>("set_reset_interval_btn"))
+                  ->text(QAccessible::Name),
+              "Set & Reset Interval");
     QLineEdit* rounds = find<QLineEdit>("iv_rounds_entry");
     rounds->end(false);
     QTest::keyClicks(rounds, "a 2");

@@ -1,12 +1,16 @@
 // Reading and writing the settings document through the JSON library.
 #include "persistence/settings_file.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <limits>
 #include <nlohmann/json.hpp>
 
 namespace {
+// Read into the plain document, whose objects are sorted maps: the ordered one finds each
+// key by a walk along its members, quadratic in a file of many keys. Written in order.
+using json = nlohmann::json;
 using ordered_json = nlohmann::ordered_json;
 
 // Our documents are three levels deep; a deeper one is not ours.
@@ -33,6 +37,8 @@ bool whole_spelling(std::string_view token) {
         const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), exponent);
         if (ec != std::errc() || end != text.data() + text.size())
             return false; // beyond any finite double or below any nonzero one
+        // Far beyond what 16 MB of digits could make up, and no overflow below.
+        exponent = std::clamp<std::int64_t>(exponent, -1'000'000'000, 1'000'000'000);
     }
     const std::size_t dot = mantissa.find('.');
     const auto fraction_digits =
@@ -46,9 +52,9 @@ bool whole_spelling(std::string_view token) {
 // The library's own document builder, refusing documents deeper than ours could be and
 // keeping a whole number written as a float as the integer it is. What is not exactly an
 // integer stays a float, which no integer member takes.
-class DocumentBuilder final : public nlohmann::detail::json_sax_dom_parser<ordered_json> {
+class DocumentBuilder final : public nlohmann::detail::json_sax_dom_parser<json> {
   public:
-    explicit DocumentBuilder(ordered_json& root) : json_sax_dom_parser(root, false) {}
+    explicit DocumentBuilder(json& root) : json_sax_dom_parser(root, false) {}
 
     bool number_float(number_float_t v, const string_t& token) {
         if (std::fabs(v) < EXACT_DOUBLE_LIMIT && whole_spelling(token))
@@ -69,7 +75,7 @@ class DocumentBuilder final : public nlohmann::detail::json_sax_dom_parser<order
 };
 
 // A signed 64-bit integer, as the library holds it: a large positive one comes unsigned.
-bool is_int64(const ordered_json& v) {
+bool is_int64(const json& v) {
     return v.is_number_integer() &&
            (!v.is_number_unsigned() ||
             v.get<std::uint64_t>() <=
@@ -78,15 +84,15 @@ bool is_int64(const ordered_json& v) {
 
 // Each phase a pair of a name and a whole number of seconds; otherwise nothing. The
 // names are moved out of the document.
-bool take_phases(ordered_json& v, std::vector<PomodoroPhase>& out) {
+bool take_phases(json& v, std::vector<PomodoroPhase>& out) {
     if (!v.is_array())
         return false;
-    for (const ordered_json& pair : v)
+    for (const json& pair : v)
         if (!pair.is_array() || pair.size() != 2 || !pair[0].is_string() || !is_int64(pair[1]))
             return false;
     std::vector<PomodoroPhase> phases;
     phases.reserve(v.size());
-    for (ordered_json& pair : v)
+    for (json& pair : v)
         phases.emplace_back(std::move(pair[0].get_ref<std::string&>()),
                             pair[1].get<std::int64_t>());
     out = std::move(phases);
@@ -97,21 +103,21 @@ bool take_phases(ordered_json& v, std::vector<PomodoroPhase>& out) {
 bool apply_settings_json(std::string_view bytes, PersistedSettings& s) {
     if (bytes.size() > MAX_CONFIG_BYTES)
         return false;
-    ordered_json doc;
+    json doc;
     DocumentBuilder builder(doc);
-    if (!ordered_json::sax_parse(bytes.begin(), bytes.end(), &builder) || !doc.is_object())
+    if (!json::sax_parse(bytes.begin(), bytes.end(), &builder) || !doc.is_object())
         return false;
     // A member that occurs twice has its last value; one of the wrong type is not taken.
-    const auto member = [&](const char* key) -> ordered_json* {
+    const auto member = [&](const char* key) -> json* {
         const auto it = doc.find(key);
         return it == doc.end() ? nullptr : &*it;
     };
     const auto take_bool = [&](const char* key, bool& field) {
-        if (const ordered_json* v = member(key); v && v->is_boolean())
+        if (const json* v = member(key); v && v->is_boolean())
             field = v->get<bool>();
     };
     const auto take_int = [&](const char* key, std::int64_t& field) {
-        if (const ordered_json* v = member(key); v && is_int64(*v))
+        if (const json* v = member(key); v && is_int64(*v))
             field = v->get<std::int64_t>();
     };
     take_bool("is_24hr", s.is_24hr);
@@ -119,12 +125,12 @@ bool apply_settings_json(std::string_view bytes, PersistedSettings& s) {
     take_int("user_font_size", s.user_font_size);
     take_int("alarm_hour", s.alarm_hour);
     take_int("alarm_minute", s.alarm_minute);
-    if (ordered_json* v = member("alarm_ampm"); v && v->is_string())
+    if (json* v = member("alarm_ampm"); v && v->is_string())
         s.alarm_ampm = std::move(v->get_ref<std::string&>());
     take_bool("alarm_active", s.alarm_active);
     take_bool("alarm_configured", s.alarm_configured);
     take_bool("hide_btn_state", s.hide_btn_state);
-    if (ordered_json* v = member("pomodoro_phases"))
+    if (json* v = member("pomodoro_phases"))
         take_phases(*v, s.pomodoro_phases);
     take_bool("pomodoro_configured", s.pomodoro_configured);
     take_bool("show_timer_progress", s.show_timer_progress);
