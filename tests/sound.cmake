@@ -6,6 +6,11 @@ add_executable(sound_threads_qtfree
   ${CMAKE_SOURCE_DIR}/src/sound/cue_sequences.cpp
   ${CMAKE_SOURCE_DIR}/src/sound/cue_threads.cpp
   ${CMAKE_SOURCE_DIR}/src/seams/time_source.cpp)
+if(WIN32)
+  target_sources(sound_threads_qtfree PRIVATE ${CMAKE_SOURCE_DIR}/src/seams/monotonic_clock_windows.cpp)
+else()
+  target_sources(sound_threads_qtfree PRIVATE ${CMAKE_SOURCE_DIR}/src/seams/monotonic_clock_linux.cpp)
+endif()
 target_include_directories(sound_threads_qtfree PRIVATE ${CMAKE_SOURCE_DIR}/src
                                                     ${CMAKE_CURRENT_SOURCE_DIR})
 target_link_libraries(sound_threads_qtfree PRIVATE GTest::gtest Threads::Threads)
