@@ -395,6 +395,33 @@ TEST_F(TimeFaults, AlarmClockForwardADayIntoItsMinuteIsThatDaysRing) {
     EXPECT_EQ(virtual_cues->running(), 1); // the newer melody alone
 }
 
+// ---- A change of the system's zone ---------------------------------------------------
+
+// The zone changes under the running program (here TZ, as the system's zone file would):
+// the clock shows the new zone's time within a second, and the alarm rings by it.
+TEST_F(TimeFaults, TheClockFollowsANewZoneWithinASecond) {
+    start_at(SUMMER);
+    EXPECT_EQ(digits(), "10:00:00 AM");
+    setenv("TZ", "Asia/Tokyo", 1); // no tzset(): the program must look again itself
+    advance(1'000);
+    EXPECT_EQ(digits(), "05:00:01 PM");
+    setenv("TZ", "America/New_York", 1);
+    advance(1'000);
+    EXPECT_EQ(digits(), "04:00:02 AM");
+}
+
+TEST_F(TimeFaults, TheAlarmRingsByTheNewZone) {
+    start_at(SUMMER - 5, alarm_at(17, 0)); // 17:00 in Tokyo is 10:00 in Berlin
+    show_mode("alarm");
+    advance(1'000);
+    EXPECT_EQ(rings(), 0);
+    setenv("TZ", "Asia/Tokyo", 1);
+    advance(6'000);
+    EXPECT_TRUE(a().is_alarm_ringing());
+    EXPECT_EQ(rings(), 1);
+    EXPECT_EQ(a().alarm_last_fired_date, std::optional<std::string>("2026-06-10"));
+}
+
 // ---- Daylight-saving changes ----------------------------------------------------------
 
 // 25 October 2026: at 03:00 summer time the clocks go back to 02:00, so 02:30 comes
