@@ -34,10 +34,10 @@ LocalDateTime local_time_of(double wall_seconds) {
     return out;
 }
 
-void ZoneFollower::follow(double monotonic_seconds) const {
-    if (!std::isfinite(monotonic_seconds))
+void ZoneFollower::follow(double wall_seconds) const {
+    if (!std::isfinite(wall_seconds) || std::fabs(wall_seconds) > 9e15)
         return;
-    const auto second = static_cast<long long>(std::floor(monotonic_seconds));
+    const auto second = static_cast<long long>(std::floor(wall_seconds));
     long long last = _last_second.load();
     if (second == last || !_last_second.compare_exchange_strong(last, second))
         return;
@@ -60,6 +60,7 @@ double SystemTimeSource::monotonic() const {
 }
 
 LocalDateTime SystemTimeSource::local_now() const {
-    _zone.follow(monotonic());
-    return local_time_of(now());
+    const double wall = now();
+    _zone.follow(wall);
+    return local_time_of(wall);
 }

@@ -19,12 +19,12 @@ std::string date_key(const LocalDateTime& t);
 // Local time of a wall-clock instant under the process's zone rules (TZ).
 LocalDateTime local_time_of(double wall_seconds);
 
-// Has the C library look at the system's zone again (a changed TZ or /etc/localtime),
-// at most once per whole monotonic second: a stat of the zone file, read again only
-// when it changed.
+// Has the C library look at the system's zone again (a changed TZ or /etc/localtime)
+// at the first reading of each new wall-clock second, the reading that shows that
+// second: a stat of the zone file, read again only when it changed.
 class ZoneFollower {
   public:
-    void follow(double monotonic_seconds) const;
+    void follow(double wall_seconds) const;
 
   private:
     mutable std::atomic<long long> _last_second{-1};
@@ -62,8 +62,9 @@ class FakeTimeSource final : public TimeSource {
     double now() const override { return _now.load(); }
     double monotonic() const override { return _mono.load(); }
     LocalDateTime local_now() const override {
-        _zone.follow(_mono.load());
-        return local_time_of(_now.load());
+        const double now = _now.load();
+        _zone.follow(now);
+        return local_time_of(now);
     }
     // Time passes.
     void advance(double seconds) {
