@@ -84,10 +84,18 @@ class OutsideFaultsTest(DesktopTestCase):
         os.chown(home, NOBODY, NOBODY)
         prefix = ["setpriv", "--reuid", str(NOBODY), "--regid", str(NOBODY), "--clear-groups",
                   "--"]
-        # The desktop's session bus and folders are root's own.
+        # The desktop's session bus and folders are root's own: the user gets a bus of
+        # its own, as a desktop session would give it.
+        address = "unix:path=" + os.path.join(home, "bus")
+        bus = subprocess.Popen(prefix + ["dbus-daemon", "--session", "--nofork",
+                                         "--address=" + address],
+                               stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL)
+        self.addCleanup(lambda: (bus.kill(), bus.wait()))
+        wait_for(lambda: os.path.exists(os.path.join(home, "bus")), TIMEOUT,
+                 what="the user's session bus")
         env = {"HOME": home, "XDG_RUNTIME_DIR": home, "XDG_CONFIG_HOME": home,
                "XDG_CACHE_HOME": home, "XDG_DATA_HOME": home,
-               "DBUS_SESSION_BUS_ADDRESS": None, "AT_SPI_BUS_ADDRESS": None}
+               "DBUS_SESSION_BUS_ADDRESS": address, "AT_SPI_BUS_ADDRESS": None}
         return folder, prefix, env
 
     def private_mounts(self):
