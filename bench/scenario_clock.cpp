@@ -37,16 +37,17 @@ int main(int argc, char** argv) {
         MinimalistClockApp clock(window,
                                  {time, scheduler, cue_threads, tones, dialogs, desktop, router});
         const double now = time.now();
+        const double since_boot = time.monotonic();
         if (!std::strcmp(scenario, "stopwatch")) {
             clock.set_mode("stopwatch");
             clock.sw_running = true;
-            clock.sw_start_time = now;
+            clock.sw_start_time = since_boot;
         } else if (!std::strcmp(scenario, "timer")) {
             clock.set_mode("timer");
             clock.timer_duration_seconds = 3600;
             clock.timer_remaining_seconds = 3600;
             clock.timer_running = true;
-            clock.timer_end_timestamp = now + 3600;
+            clock.timer_end_timestamp = since_boot + 3600;
         } else if (!std::strcmp(scenario, "paused")) {
             clock.set_mode("stopwatch");
             clock.sw_elapsed = 65.37;

@@ -10,6 +10,7 @@
 #include "settings_panel/event_router.h"
 #include "sound/cue_threads.h"
 #include "sound/platform_tones.h"
+#include "sound/stuck_device_guard.h"
 #include "sound/tone_generator.h"
 
 int main(int argc, char** argv) {
@@ -30,6 +31,9 @@ int main(int argc, char** argv) {
     NullDesktop desktop;
 #endif
     std::shared_ptr<ToneGenerator> tones = make_platform_tone_generator();
+    // A device that stops taking data holds one cue's thread, not one per cue.
+    if (tones)
+        tones = std::make_shared<StuckDeviceGuard>(std::move(tones), time);
 
     auto* window = new MainWindow;
     window->resize(850, 500);

@@ -117,7 +117,7 @@ TEST_F(ColourEffects, APauseGreysEveryDigitInTheSameRender) {
     a().display_time_string("00:02:30");
     ASSERT_EQ(hidden_labels(), 3u);
     EXPECT_TRUE(a()._bounce_active);
-    EXPECT_EQ(a()._bounce_start_time, clock.now());
+    EXPECT_EQ(a()._bounce_start_time, clock.monotonic());
     expect_all(0xffe3e3e3, "first frame");
     EXPECT_TRUE(scheduler.pending(a()._bounce_scheduler_id));
 }
@@ -125,13 +125,13 @@ TEST_F(ColourEffects, APauseGreysEveryDigitInTheSameRender) {
 TEST_F(ColourEffects, FramesCarryThePulseOfTheirInstant) {
     start();
     pause_stopwatch();
-    const double started = clock.now();
+    const double started = clock.monotonic();
     bool brightened = false, darkened = false;
     QRgb previous = colour(0);
     // Frame by frame over more than a whole period, ticks interleaving.
     for (int frame = 1; frame <= 170; ++frame) {
         advance(16);
-        const QRgb want = pause_pulse_colour(clock.now() - started);
+        const QRgb want = pause_pulse_colour(clock.monotonic() - started);
         expect_all(want, "frame");
         if (frame * 16 <= 600)
             EXPECT_GE(red(colour(0)), red(previous)) << frame;
@@ -174,7 +174,7 @@ TEST_F(ColourEffects, ResumingTurnsTheDigitsWhiteAtTheNextRender) {
     ASSERT_TRUE(scheduler.pending(frame));
     // Resumed: not paused any more, so the next render ends the pulse.
     a().timer_running = true;
-    a().timer_end_timestamp = clock.now() + 150;
+    a().timer_end_timestamp = clock.monotonic() + 150;
     a().display_time_string("00:02:29");
     EXPECT_FALSE(a()._bounce_active);
     EXPECT_EQ(a()._bounce_scheduler_id, NO_TIMER);
@@ -198,7 +198,7 @@ TEST_F(ColourEffects, APausedStopwatchToAPausedTimerKeepsThePulsePhase) {
     EXPECT_EQ(a()._bounce_start_time, started);
     expect_all(last_frame, "new text, colours untouched");
     advance(16);
-    expect_all(pause_pulse_colour(clock.now() - started), "next frame");
+    expect_all(pause_pulse_colour(clock.monotonic() - started), "next frame");
 }
 
 TEST_F(ColourEffects, WhichStatesPulse) {
@@ -338,7 +338,7 @@ TEST_F(ColourEffects, ALabelCreatedDuringThePulseTakesItAtTheNextFrame) {
     EXPECT_EQ(colour(15), DIGIT_WHITE);
     EXPECT_NE(colour(0), DIGIT_WHITE);
     advance(16);
-    expect_all(pause_pulse_colour(clock.now() - a()._bounce_start_time), "next frame");
+    expect_all(pause_pulse_colour(clock.monotonic() - a()._bounce_start_time), "next frame");
 }
 
 TEST_F(ColourEffects, PressesPauseAndResumeThePulseAtTheNextTick) {
@@ -354,7 +354,7 @@ TEST_F(ColourEffects, PressesPauseAndResumeThePulseAtTheNextTick) {
     for (int ms = 0; ms < 40 && !a()._bounce_active; ++ms)
         advance(1);
     ASSERT_TRUE(a()._bounce_active);
-    EXPECT_EQ(a()._bounce_start_time, clock.now());
+    EXPECT_EQ(a()._bounce_start_time, clock.monotonic());
     expect_all(0xffe3e3e3, "the render of the pause");
     advance(400);
     ASSERT_NE(colour(0), DIGIT_WHITE);

@@ -151,7 +151,7 @@ TEST_F(CoreTest, RunningStopwatchFollowsTheClock) {
     start();
     a().set_mode("stopwatch");
     a().sw_running = true;
-    a().sw_start_time = clock.now();
+    a().sw_start_time = clock.monotonic();
     advance(1250);
     EXPECT_NEAR(a().sw_elapsed, 1.25, 0.031);
     EXPECT_EQ(digits().substr(0, 8), "00:00:01");

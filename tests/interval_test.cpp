@@ -195,7 +195,7 @@ TEST_F(IntervalTest, PressesStartPauseResumeAndResetWithCuesOnlyWhereDue) {
     advance(10'000);
     EXPECT_EQ(digits(), "00:24");
     EXPECT_EQ(status(), "INTERVAL: WORK (1/1)");
-    const double resumed = clock.now();
+    const double resumed = clock.monotonic();
     press_display(); // resume: no cue
     EXPECT_NEAR(a().interval_end_timestamp, resumed + 24, 1e-6);
     advance(2'000);
@@ -223,7 +223,7 @@ TEST_F(IntervalTest, APhasePausedWithLessThanASecondLeftEndsAtTheTickAfterResumi
     press_display();
     advance(1'000);
     // The pause lands between the last tick that found a whole second and the next.
-    a().interval_end_timestamp = clock.now() + 0.5;
+    a().interval_end_timestamp = clock.monotonic() + 0.5;
     press_display();
     EXPECT_EQ(a().interval_remaining_seconds, 0);
     advance(30);
@@ -245,7 +245,7 @@ TEST_F(IntervalTest, LeftRunningInClockModeChangesOncePhaseOnReturn) {
     show_mode("clock");
     advance(10 * 60'000);
     EXPECT_EQ(tones_played(), PHASE_START); // the start's only
-    const double back = clock.now();
+    const double back = clock.monotonic();
     show_mode("interval");
     EXPECT_EQ(status(), "INTERVAL: BREAK (1/8)");
     EXPECT_EQ(digits(), "00:20");

@@ -198,7 +198,7 @@ TEST_F(PomodoroTest, LeftFortyMinutesInClockModeOneBeepAndAFullBreak) {
     advance(40 * 60'000);
     EXPECT_TRUE(tones_played().empty());
 
-    const double back = clock.now();
+    const double back = clock.monotonic();
     show_mode("pomodoro");
     EXPECT_EQ(a().pomodoro_phase_index, 1);
     EXPECT_EQ(status(), "POMODORO: BREAK (2/2)");

@@ -5,6 +5,7 @@
 #include "sound/cue_sequences.h"
 #include "sound/cue_threads.h"
 #include "sound/ring_state.h"
+#include "sound/stuck_device_guard.h"
 
 #include <gtest/gtest.h>
 
@@ -331,6 +332,55 @@ TEST_F(SoundThreads, GeneratorBlockingForLongNeverHoldsTheCaller) {
     ASSERT_TRUE(run_until(*first.tones, "wait", MELODY_PASS_PAUSE));
     first.tones->release();
     ASSERT_TRUE(first.ended->wait());
+}
+
+// A device that stops taking data (a tone that never returns): the first cue's thread
+// waits in it, and every later cue is dropped, starting no thread, until the device
+// takes data again; then sound comes back.
+TEST_F(SoundThreads, ABlockedDeviceHoldsOneThreadAndDropsLaterCues) {
+    auto guard = std::make_shared<StuckDeviceGuard>(first.tones, *time);
+    std::shared_ptr<ToneGenerator> tones = guard;
+    int started = 0;
+    auto beep = [&](const std::shared_ptr<Event>& ended) {
+        if (start_cue(threads, tones, [tones, ended] {
+                play_tone_sequence(*tones, TIMER_BEEP_TONES);
+                ended->set();
+            }))
+            ++started;
+    };
+    auto stuck_cue = std::make_shared<Event>();
+    beep(stuck_cue);
+    ASSERT_TRUE(run_until(*first.tones, "play", 750));
+    // Within its tone's length and some it is only a tone being played.
+    time->advance(0.15 + StuckDeviceGuard::GRACE_SECONDS - 0.01);
+    EXPECT_FALSE(guard->stuck());
+    time->advance(0.02);
+    EXPECT_TRUE(guard->stuck());
+    auto dropped = std::make_shared<Event>();
+    for (int cue = 0; cue < 9; ++cue) {
+        beep(dropped);
+        time->advance(0.5);
+    }
+    EXPECT_EQ(started, 1);
+    EXPECT_EQ(guard->playing(), 1);
+    // A cue already running (a melody on another thread) gets no tone through either.
+    EXPECT_FALSE(tones->play(294, 350));
+    EXPECT_EQ(guard->playing(), 1);
+    // The device takes data again: the stuck cue finishes, and the next one sounds.
+    first.tones->release();
+    ASSERT_TRUE(run_until(*first.tones, "play", 750));
+    first.tones->release();
+    ASSERT_TRUE(stuck_cue->wait());
+    EXPECT_FALSE(guard->stuck());
+    auto resumed = std::make_shared<Event>();
+    beep(resumed);
+    EXPECT_EQ(started, 2);
+    ASSERT_TRUE(run_until(*first.tones, "play", 750));
+    first.tones->release();
+    ASSERT_TRUE(run_until(*first.tones, "play", 750));
+    first.tones->release();
+    ASSERT_TRUE(resumed->wait());
+    EXPECT_FALSE(dropped->is_set());
 }
 
 TEST(CueThreadStarter, RunsTheBodyOnAnotherThread) {

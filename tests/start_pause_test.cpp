@@ -74,7 +74,7 @@ TEST_F(StartPauseTest, ExactlyTwoTenthsIsAcceptedDespiteRounding) {
             ++short_gaps;
         click_digits();
         EXPECT_FALSE(a().sw_running) << offset; // started, then stopped again
-        EXPECT_EQ(a()._last_click_time, clock.now());
+        EXPECT_EQ(a()._last_click_time, clock.monotonic());
     }
     EXPECT_GT(short_gaps, 0) << "no start time exercised the rounding";
 }
@@ -112,7 +112,7 @@ TEST_F(StartPauseTest, TimerPausedWith12_8sLeftStores12AndLosesTheFraction) {
     ASSERT_EQ(a().timer_remaining_seconds, 300);
     click_digits();
     ASSERT_TRUE(a().timer_running);
-    EXPECT_DOUBLE_EQ(a().timer_end_timestamp, clock.now() + 300);
+    EXPECT_DOUBLE_EQ(a().timer_end_timestamp, clock.monotonic() + 300);
     advance((300 - 12.8) * 1000);
     click_digits();
     EXPECT_FALSE(a().timer_running);
@@ -121,13 +121,13 @@ TEST_F(StartPauseTest, TimerPausedWith12_8sLeftStores12AndLosesTheFraction) {
     advance(5000);
     click_digits();
     EXPECT_TRUE(a().timer_running);
-    EXPECT_NEAR(a().timer_end_timestamp - clock.now(), 12.0, 1e-6);
+    EXPECT_NEAR(a().timer_end_timestamp - clock.monotonic(), 12.0, 1e-6);
 }
 
 TEST_F(StartPauseTest, TimerStoppedAtZeroStaysAtZero) {
     to_mode("timer");
     a().timer_running = true;
-    a().timer_end_timestamp = clock.now() + 0.6; // less than a whole second left
+    a().timer_end_timestamp = clock.monotonic() + 0.6; // less than a whole second left
     click_digits();
     EXPECT_FALSE(a().timer_running);
     EXPECT_EQ(a().timer_remaining_seconds, 0);
@@ -160,7 +160,7 @@ TEST_F(StartPauseTest, PomodoroStartsAndPausesLikeTheTimer) {
     EXPECT_TRUE(a().is_paused_active()); // set up, never started
     click_digits();
     ASSERT_TRUE(a().pomodoro_running);
-    EXPECT_DOUBLE_EQ(a().pomodoro_end_timestamp, clock.now() + 1500);
+    EXPECT_DOUBLE_EQ(a().pomodoro_end_timestamp, clock.monotonic() + 1500);
     advance(100500);
     click_digits();
     EXPECT_FALSE(a().pomodoro_running);
@@ -207,7 +207,7 @@ TEST_F(StartPauseTest, ClockPressStoresOnlyTheTime) {
     const std::string digits_before = digits();
     click_digits();
     EXPECT_NE(a()._last_click_time, last_before);
-    EXPECT_EQ(a()._last_click_time, clock.now());
+    EXPECT_EQ(a()._last_click_time, clock.monotonic());
     EXPECT_EQ(digits(), digits_before);
     EXPECT_FALSE(a().sw_running || a().timer_running || a().pomodoro_running ||
                  a().interval_running || a().panel_visible);
@@ -265,13 +265,21 @@ TEST_F(StartPauseTest, IntervalPressTogglesTheTrainer) {
     EXPECT_TRUE(a().is_paused_active());
 }
 
-TEST_F(StartPauseTest, WallClockSetBackDoesNotLockTheDisplay) {
+// The debounce is a duration: a step of the wall clock either way neither locks the
+// display nor lets a second press through early.
+TEST_F(StartPauseTest, WallClockStepsDoNotTouchTheDebounce) {
     to_mode("stopwatch");
-    click_digits();
-    ASSERT_TRUE(a().sw_running);
-    clock.set(clock.now() - 3600); // the system clock is set back an hour
-    click_digits();
-    EXPECT_FALSE(a().sw_running);
+    for (const double step : {-3600.0, 3600.0}) {
+        click_digits();
+        const bool running = a().sw_running;
+        clock.step(step);
+        click_digits(); // at the same instant: a bounce
+        EXPECT_EQ(a().sw_running, running) << step;
+        advance(300);
+        click_digits();
+        EXPECT_NE(a().sw_running, running) << step;
+        advance(300);
+    }
 }
 
 TEST_F(StartPauseTest, PausedPartWayByMode) {

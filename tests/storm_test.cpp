@@ -358,7 +358,7 @@ class InputStorm : public AppFixture {
         }
         case Kind::jump: {
             const int seconds = rng.percent(10) ? 86'400 : rng.between(1, 7200);
-            clock.advance(seconds);
+            clock.step(seconds);
             advance(30);
             _ticked = true;
             return "clock jumps " + std::to_string(seconds) + " s ahead";
@@ -373,7 +373,7 @@ class InputStorm : public AppFixture {
         }
         case Kind::set_back: {
             const int seconds = rng.between(1, 3600);
-            clock.advance(-seconds);
+            clock.step(-seconds);
             advance(30);
             _ticked = true;
             return "clock set back " + std::to_string(seconds) + " s";

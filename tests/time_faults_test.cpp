@@ -1,7 +1,8 @@
 // The wall clock set back an hour or forward a day while each mode runs, and the
-// daylight-saving changes around the alarm, on Berlin's zone rules. Every case ends in
-// a defined state: no countdown that gains the step or never ends, no second ring
-// that a clock step or a repeated hour would cause.
+// daylight-saving changes around the alarm, on Berlin's zone rules. Durations run on
+// the monotonic clock, so no step changes a countdown or the stopwatch; the clock and
+// the alarm follow the wall clock, with no second ring that a clock step or a repeated
+// hour would cause.
 #include "clock_app/time_text.h"
 #include "harness/mode_fixture.h"
 #include "persistence/settings_file.h"
@@ -13,6 +14,7 @@
 #include <ctime>
 #include <limits>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -32,31 +34,6 @@ constexpr double HOUR = 3600;
 constexpr double DAY = 86400;
 
 // ---- The pure pieces ----------------------------------------------------------------
-
-TEST(CountdownClock, ASetBackClockLendsNoTime) {
-    struct Case {
-        const char* what;
-        double end;
-        std::int64_t last_left;
-        double now;
-        std::int64_t left;
-        double end_after;
-    } cases[] = {
-        {"at its start", 1000, 300, 700, 300, 1000},
-        {"time passing", 1000, 300, 710.5, 289, 1000},
-        {"less than a second left", 1000, 1, 999.2, 0, 1000},
-        {"set back an hour", 1000, 289, 710.5 - HOUR, 289, 710.5 - HOUR + 289},
-        {"set back less than has passed", 1000, 289, 705, 289, 994},
-        {"forward a day", 1000, 289, 710.5 + DAY, -86'110, 1000},
-        // Stopped at zero with an old end still ahead: zero it stays.
-        {"stopped at zero", 5000, 0, 1000, 0, 1000},
-    };
-    for (const Case& c : cases) {
-        double end = c.end;
-        EXPECT_EQ(countdown_seconds_left(end, c.last_left, c.now), c.left) << c.what;
-        EXPECT_DOUBLE_EQ(end, c.end_after) << c.what;
-    }
-}
 
 TEST(StopwatchText, ElapsedTimeBelowZeroReadsZero) {
     for (double e : {-0.001, -0.5, -3590.25, -1e18, -std::numeric_limits<double>::infinity(),
@@ -113,9 +90,9 @@ class TimeFaults : public ModeFixture {
         s.alarm_configured = true;
         return s;
     }
-    // The wall clock moves by hand; then one tick sees it.
+    // The wall clock is stepped, no time passing; then one tick sees it.
     void step_clock(double seconds) {
-        clock.advance(seconds);
+        clock.step(seconds);
         advance(30);
     }
     int rings() const { return static_cast<int>(app->alarm_ringing->current() >> 1); }
@@ -135,44 +112,49 @@ class TimeFaults : public ModeFixture {
     std::string _old_tz;
 };
 
-// Timer: set back, it goes on from where it stood and ends after what it had left;
-// forward, it ends at its next tick.
-TEST_F(TimeFaults, TimerSetBackAnHourGoesOnFromWhereItStood) {
+// Steps of the wall clock a countdown must not notice: back an hour, forward a day, and
+// back an hour then put right again.
+struct WallSteps {
+    const char* what;
+    std::vector<double> steps;
+};
+const WallSteps WALL_STEPS[] = {
+    {"SetBackAnHour", {-HOUR}},
+    {"ForwardADay", {DAY}},
+    {"SetBackAnHourThenPutRight", {-HOUR, HOUR}},
+};
+
+class TimerWallSteps : public TimeFaults, public ::testing::WithParamInterface<WallSteps> {};
+
+// Timer: whatever the wall clock does, it goes on from where it stood and ends once
+// what it had left has passed, with one beep.
+TEST_P(TimerWallSteps, GoesOnFromWhereItStood) {
     start_at(SUMMER);
     show_mode("timer");
     press_display();
-    advance(10'000);
+    advance(4'010); // 4:56 on show
+    ASSERT_EQ(a().timer_remaining_seconds, 296);
+    for (double step : GetParam().steps) {
+        step_clock(step);
+        advance(1'000);
+    }
+    EXPECT_TRUE(a().timer_running);
     const std::int64_t left = a().timer_remaining_seconds;
-    ASSERT_GT(left, 280);
-    ASSERT_LT(left, 300);
-    step_clock(-HOUR);
-    EXPECT_TRUE(a().timer_running);
-    EXPECT_EQ(a().timer_remaining_seconds, left);
+    EXPECT_GE(left, 293);
+    EXPECT_LE(left, 295);
     EXPECT_EQ(digits(), hms_text(left));
-    // It ends once what it had left has passed, with one beep.
-    clock.advance(static_cast<double>(left) - 2);
-    advance(1'000);
+    advance(static_cast<double>(left - 1) * 1000);
     EXPECT_TRUE(a().timer_running);
-    advance(2'000);
+    EXPECT_EQ(cues(), 0);
+    advance(2'100);
     EXPECT_FALSE(a().timer_running);
     EXPECT_EQ(a().timer_remaining_seconds, 300);
     EXPECT_EQ(cues(), 1);
     expect_ticking();
 }
 
-TEST_F(TimeFaults, TimerClockForwardADayEndsItAtTheNextTick) {
-    start_at(SUMMER);
-    show_mode("timer");
-    press_display();
-    advance(10'000);
-    step_clock(DAY);
-    EXPECT_FALSE(a().timer_running);
-    EXPECT_EQ(a().timer_remaining_seconds, 300);
-    EXPECT_EQ(digits(), "00:05:00");
-    EXPECT_EQ(cues(), 1);
-    advance(5'000);
-    EXPECT_EQ(cues(), 1);
-}
+INSTANTIATE_TEST_SUITE_P(TimeFaults, TimerWallSteps, ::testing::ValuesIn(WALL_STEPS),
+                         [](const auto& info) { return std::string(info.param.what); });
 
 TEST_F(TimeFaults, APausedTimerIgnoresTheClock) {
     start_at(SUMMER);
@@ -194,51 +176,44 @@ TEST_F(TimeFaults, PauseRightAfterASetBackKeepsWhatWasLeft) {
     start_at(SUMMER);
     show_mode("timer");
     press_display();
-    advance(10'000);
+    advance(9'500); // half a second into the second it shows
     const std::int64_t left = a().timer_remaining_seconds;
     show_mode("clock");
-    clock.advance(-HOUR);
+    clock.step(-HOUR);
     a().set_mode("timer");
     a().handle_display_click(); // the next press, before the timer's own tick
     EXPECT_FALSE(a().timer_running);
     EXPECT_EQ(a().timer_remaining_seconds, left);
 }
 
-// Stopwatch: its elapsed time follows the wall clock. Set back past its start it reads
-// 00:00:00.00 (never a negative time) until the clock has caught up; forward a day it
-// has run a day.
-TEST_F(TimeFaults, StopwatchSetBackPastItsStartReadsZeroUntilTheClockCatchesUp) {
+// Stopwatch: its elapsed time is a duration; a step of the wall clock either way keeps
+// it, running or paused.
+TEST_F(TimeFaults, StopwatchKeepsItsTimeThroughWallClockSteps) {
     start_at(SUMMER);
     show_mode("stopwatch");
     press_display();
     advance(10'000);
+    for (double step : {-HOUR, HOUR, -HOUR, DAY}) {
+        const double before = a().sw_elapsed;
+        step_clock(step);
+        EXPECT_TRUE(a().sw_running) << step;
+        // Within a tick of where it stood: the step took no time.
+        EXPECT_NEAR(a().sw_elapsed, before, 0.035) << step;
+        advance(1'000);
+        EXPECT_NEAR(a().sw_elapsed, before + 1, 0.07) << step;
+    }
+    EXPECT_EQ(digits().substr(0, 8), "00:00:14");
+    // Paused across a step back and started again, it goes on from where it stood.
+    press_display();
+    const double paused_at = a().sw_elapsed;
     step_clock(-HOUR);
-    EXPECT_TRUE(a().sw_running);
-    EXPECT_EQ(digits(), "00:00:00.00");
-    advance(1'000);
-    EXPECT_EQ(digits(), "00:00:00.00");
-    // Paused below zero: still zero, and it does not count as paused part-way.
-    press_display();
-    EXPECT_FALSE(a().sw_running);
-    EXPECT_LT(a().sw_elapsed, 0);
     advance(300);
-    EXPECT_EQ(digits(), "00:00:00.00");
-    EXPECT_FALSE(a()._bounce_active);
-    // Running again, it counts up once the clock has made up the hour.
+    EXPECT_EQ(digits(), stopwatch_text(paused_at));
+    EXPECT_TRUE(a()._bounce_active);
     press_display();
-    step_clock(HOUR);
-    EXPECT_EQ(digits().substr(0, 7), "00:00:1");
+    advance(2'000);
+    EXPECT_NEAR(a().sw_elapsed, paused_at + 2, 0.035);
     EXPECT_TRUE(a().sw_running);
-}
-
-TEST_F(TimeFaults, StopwatchClockForwardADayHasRunADay) {
-    start_at(SUMMER);
-    show_mode("stopwatch");
-    press_display();
-    advance(10'000);
-    step_clock(DAY);
-    EXPECT_EQ(digits().substr(0, 8), "24:00:10");
-    expect_ticking();
 }
 
 // Pomodoro: set back, the phase goes on from where it stood; forward, exactly one phase
@@ -256,29 +231,22 @@ class PomodoroTimeFaults : public TimeFaults {
     }
 };
 
-TEST_F(PomodoroTimeFaults, SetBackAnHourTheWorkPhaseGoesOn) {
+TEST_F(PomodoroTimeFaults, StepsOfTheWallClockLeaveThePhaseAlone) {
     const std::int64_t left = a().pomodoro_remaining_seconds;
-    ASSERT_LT(left, 1500);
-    step_clock(-HOUR);
-    EXPECT_EQ(a().pomodoro_remaining_seconds, left);
-    EXPECT_EQ(digits(), countdown_text(left));
-    EXPECT_EQ(status(), "POMODORO: WORK (1/2)");
-    clock.advance(static_cast<double>(left));
-    advance(1'000);
+    ASSERT_EQ(left, 1490);
+    for (double step : {-HOUR, DAY, HOUR}) {
+        step_clock(step);
+        // The step took no time: the second the phase is in may just have ended.
+        EXPECT_GE(a().pomodoro_remaining_seconds, left - 1) << step;
+        EXPECT_LE(a().pomodoro_remaining_seconds, left) << step;
+        EXPECT_EQ(digits(), countdown_text(a().pomodoro_remaining_seconds)) << step;
+        EXPECT_EQ(status(), "POMODORO: WORK (1/2)") << step;
+    }
+    EXPECT_EQ(cues(), 0);
+    scheduler.advance(static_cast<double>(left) * 1000);
     EXPECT_EQ(status(), "POMODORO: BREAK (2/2)");
     EXPECT_EQ(cues(), 1);
     EXPECT_LE(a().pomodoro_remaining_seconds, 300);
-}
-
-TEST_F(PomodoroTimeFaults, ForwardADayOnePhaseEnds) {
-    step_clock(DAY);
-    EXPECT_EQ(status(), "POMODORO: BREAK (2/2)");
-    EXPECT_EQ(a().pomodoro_remaining_seconds, 300);
-    EXPECT_TRUE(a().pomodoro_running);
-    EXPECT_EQ(cues(), 1);
-    advance(5'000);
-    EXPECT_EQ(cues(), 1);
-    EXPECT_NEAR(a().pomodoro_remaining_seconds, 295, 1);
 }
 
 // A sequence whose first phase lasts 0 minutes, chosen while another one ran with
@@ -309,33 +277,27 @@ class IntervalTimeFaults : public TimeFaults {
     }
 };
 
-TEST_F(IntervalTimeFaults, SetBackAnHourTheWorkPhaseGoesOn) {
+TEST_F(IntervalTimeFaults, StepsOfTheWallClockLeaveThePhaseAlone) {
     const std::int64_t left = a().interval_remaining_seconds;
-    ASSERT_LT(left, 40);
-    step_clock(-HOUR);
-    EXPECT_EQ(a().interval_remaining_seconds, left);
-    EXPECT_EQ(status(), "INTERVAL: WORK (1/8)");
-    clock.advance(static_cast<double>(left));
-    advance(1'000);
+    ASSERT_EQ(left, 30);
+    for (double step : {-HOUR, DAY, HOUR}) {
+        step_clock(step);
+        EXPECT_GE(a().interval_remaining_seconds, left - 1) << step;
+        EXPECT_LE(a().interval_remaining_seconds, left) << step;
+        EXPECT_EQ(status(), "INTERVAL: WORK (1/8)") << step;
+    }
+    EXPECT_EQ(cues(), 1);
+    advance(static_cast<double>(left) * 1000);
     EXPECT_EQ(status(), "INTERVAL: BREAK (1/8)");
     EXPECT_EQ(cues(), 2);
 }
 
 TEST_F(IntervalTimeFaults, PausedRightAfterASetBackKeepsWhatWasLeft) {
     const std::int64_t left = a().interval_remaining_seconds;
-    clock.advance(-HOUR);
+    clock.step(-HOUR);
     a().handle_display_click();
     EXPECT_FALSE(a().interval_running);
     EXPECT_EQ(a().interval_remaining_seconds, left);
-}
-
-TEST_F(IntervalTimeFaults, ForwardADayOnePhaseChanges) {
-    step_clock(DAY);
-    EXPECT_EQ(status(), "INTERVAL: BREAK (1/8)");
-    EXPECT_EQ(a().interval_remaining_seconds, 20);
-    EXPECT_EQ(cues(), 2);
-    advance(5'000);
-    EXPECT_EQ(cues(), 2);
 }
 
 // Clock: it shows what the clock says, and goes on ticking.
@@ -431,6 +393,33 @@ TEST_F(TimeFaults, AlarmClockForwardADayIntoItsMinuteIsThatDaysRing) {
     advance(60'000);
     EXPECT_EQ(rings(), 2);
     EXPECT_EQ(virtual_cues->running(), 1); // the newer melody alone
+}
+
+// ---- A change of the system's zone ---------------------------------------------------
+
+// The zone changes under the running program (here TZ, as the system's zone file would):
+// the clock shows the new zone's time within a second, and the alarm rings by it.
+TEST_F(TimeFaults, TheClockFollowsANewZoneWithinASecond) {
+    start_at(SUMMER);
+    EXPECT_EQ(digits(), "10:00:00 AM");
+    setenv("TZ", "Asia/Tokyo", 1); // no tzset(): the program must look again itself
+    advance(1'000);
+    EXPECT_EQ(digits(), "05:00:01 PM");
+    setenv("TZ", "America/New_York", 1);
+    advance(1'000);
+    EXPECT_EQ(digits(), "04:00:02 AM");
+}
+
+TEST_F(TimeFaults, TheAlarmRingsByTheNewZone) {
+    start_at(SUMMER - 5, alarm_at(17, 0)); // 17:00 in Tokyo is 10:00 in Berlin
+    show_mode("alarm");
+    advance(1'000);
+    EXPECT_EQ(rings(), 0);
+    setenv("TZ", "Asia/Tokyo", 1);
+    advance(6'000);
+    EXPECT_TRUE(a().is_alarm_ringing());
+    EXPECT_EQ(rings(), 1);
+    EXPECT_EQ(a().alarm_last_fired_date, std::optional<std::string>("2026-06-10"));
 }
 
 // ---- Daylight-saving changes ----------------------------------------------------------

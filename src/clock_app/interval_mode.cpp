@@ -23,7 +23,7 @@ const std::string COMPLETE_TEXT = "COMPLETE";
 } // namespace
 
 void MinimalistClockApp::handle_interval_toggle() {
-    const double now = seams.time.now();
+    const double now = seams.time.monotonic();
     if (interval_phase == "done") {
         interval_phase = "idle";
         interval_current_round = 0;
@@ -34,8 +34,8 @@ void MinimalistClockApp::handle_interval_toggle() {
     }
     if (interval_running) {
         // The status line keeps showing the phase and round.
-        interval_remaining_seconds = std::max<std::int64_t>(
-            0, countdown_seconds_left(interval_end_timestamp, interval_remaining_seconds, now));
+        interval_remaining_seconds =
+            std::max<std::int64_t>(0, whole_seconds_left(interval_end_timestamp, now));
         interval_running = false;
         return;
     }
@@ -53,9 +53,8 @@ void MinimalistClockApp::handle_interval_toggle() {
 void MinimalistClockApp::update_interval_state() {
     if (!interval_running)
         return;
-    const double now = seams.time.now();
-    interval_remaining_seconds =
-        countdown_seconds_left(interval_end_timestamp, interval_remaining_seconds, now);
+    const double now = seams.time.monotonic();
+    interval_remaining_seconds = whole_seconds_left(interval_end_timestamp, now);
     if (interval_remaining_seconds > 0)
         return;
     // At most one phase change per tick, the new phase timed from this tick.
@@ -81,7 +80,8 @@ void MinimalistClockApp::advance_interval_round() {
     ++interval_current_round; // below interval_rounds, so it cannot overflow
     interval_phase = "work";
     interval_remaining_seconds = interval_work_seconds;
-    interval_end_timestamp = seams.time.now() + static_cast<double>(interval_remaining_seconds);
+    interval_end_timestamp =
+        seams.time.monotonic() + static_cast<double>(interval_remaining_seconds);
     play_interval_phase_start();
 }
 

@@ -30,9 +30,8 @@ void MinimalistClockApp::_tick_pomodoro() {
         return;
     }
     if (pomodoro_running) {
-        const double now = seams.time.now();
-        pomodoro_remaining_seconds =
-            countdown_seconds_left(pomodoro_end_timestamp, pomodoro_remaining_seconds, now);
+        const double now = seams.time.monotonic();
+        pomodoro_remaining_seconds = whole_seconds_left(pomodoro_end_timestamp, now);
         if (pomodoro_remaining_seconds <= 0) {
             // One phase end per tick; the next phase is timed from this tick.
             play_timer_beep();

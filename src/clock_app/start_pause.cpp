@@ -7,22 +7,21 @@
 
 namespace {
 constexpr double DEBOUNCE_SECONDS = 0.2;
-// Wall-clock seconds near 1.8e9 carry about 2.4e-7 s of rounding: a press exactly
-// 0.2 s after the last one must not come out a hair short of it.
+// Monotonic seconds far from zero carry some rounding: a press exactly 0.2 s after the
+// last one must not come out a hair short of it.
 constexpr double DEBOUNCE_SLACK = 1e-5;
 
-// A countdown's start and pause: start when stopped with time left, pause otherwise
-// (keeping only the whole seconds left).
+// A countdown's start and pause, on the monotonic clock: start when stopped with time
+// left, pause otherwise (keeping only the whole seconds left).
 void toggle_countdown(bool& running, std::int64_t& remaining, double& end_timestamp, double now) {
     if (!running && remaining > 0) {
         running = true;
         end_timestamp = now + static_cast<double>(remaining);
-    } else {
+    } else if (running) {
         running = false;
-        // Running, remaining is the last tick's; stopped at zero it is 0 and stays so.
-        remaining =
-            std::max<std::int64_t>(0, countdown_seconds_left(end_timestamp, remaining, now));
+        remaining = std::max<std::int64_t>(0, whole_seconds_left(end_timestamp, now));
     }
+    // Stopped at zero it stays so, whatever end an earlier run left behind.
 }
 } // namespace
 
@@ -37,11 +36,11 @@ bool MinimalistClockApp::handle_display_click(QEvent*) {
         toggle_settings_panel();
         return true;
     }
-    // 4. Debounce. A clock set back (negative gap) does not lock the display until it
-    // has caught up again: that press is accepted.
-    const double now = seams.time.now();
+    // 4. Debounce. Durations are measured on the monotonic clock, which a change of the
+    // wall clock does not move.
+    const double now = seams.time.monotonic();
     const double gap = now - _last_click_time;
-    if (gap >= 0 && gap < DEBOUNCE_SECONDS - DEBOUNCE_SLACK)
+    if (gap < DEBOUNCE_SECONDS - DEBOUNCE_SLACK)
         return true;
     _last_click_time = now;
     // 5.

@@ -53,6 +53,6 @@ void MinimalistClockApp::_tick_clock(const LocalDateTime& reading) {
 
 void MinimalistClockApp::_tick_stopwatch() {
     if (sw_running)
-        sw_elapsed = seams.time.now() - sw_start_time;
+        sw_elapsed = seams.time.monotonic() - sw_start_time;
     display_time_string(stopwatch_text(sw_elapsed));
 }

@@ -86,11 +86,3 @@ std::string alarm_text(bool configured, std::int64_t hour, std::int64_t minute, 
 std::int64_t whole_seconds_left(double end_timestamp, double now) {
     return truncate_saturated(end_timestamp - now);
 }
-
-std::int64_t countdown_seconds_left(double& end_timestamp, std::int64_t last_left, double now) {
-    const std::int64_t left = whole_seconds_left(end_timestamp, now);
-    if (left <= last_left)
-        return left;
-    end_timestamp = now + static_cast<double>(last_left);
-    return last_left;
-}

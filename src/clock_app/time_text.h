@@ -10,7 +10,7 @@
 std::string clock_text(const LocalDateTime& t, bool is_24hr);
 
 // "00:01:05.37": centiseconds truncated; hours take more digits from 100 on. A negative
-// elapsed time (the wall clock set back while it ran) reads as zero.
+// elapsed time, which the monotonic clock never gives, reads as zero.
 std::string stopwatch_text(double elapsed);
 
 // "01:31:15": always hours, minutes and seconds (the timer).
@@ -24,8 +24,3 @@ std::string alarm_text(bool configured, std::int64_t hour, std::int64_t minute, 
 
 // Whole seconds left until end, truncated toward zero, saturated to 64 bits.
 std::int64_t whole_seconds_left(double end_timestamp, double now);
-
-// Whole seconds a countdown has left when it last held last_left. Real time never runs
-// backwards: more left than that means the wall clock was set back, and the end moves
-// back with it, so the countdown goes on from last_left instead of gaining the step.
-std::int64_t countdown_seconds_left(double& end_timestamp, std::int64_t last_left, double now);

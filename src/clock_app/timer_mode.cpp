@@ -20,8 +20,7 @@
 
 void MinimalistClockApp::_tick_timer() {
     if (timer_running) {
-        timer_remaining_seconds =
-            countdown_seconds_left(timer_end_timestamp, timer_remaining_seconds, seams.time.now());
+        timer_remaining_seconds = whole_seconds_left(timer_end_timestamp, seams.time.monotonic());
         if (timer_remaining_seconds <= 0) {
             timer_remaining_seconds = timer_duration_seconds;
             timer_running = false;

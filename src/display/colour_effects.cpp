@@ -22,7 +22,7 @@ QRgb MinimalistClockApp::_colour_decisions() {
 void MinimalistClockApp::_start_bounce_scheduler() {
     if (_bounce_scheduler_id != NO_TIMER && seams.scheduler.pending(_bounce_scheduler_id))
         return;
-    _bounce_start_time = seams.time.now();
+    _bounce_start_time = seams.time.monotonic();
     // The first frame lands within the render that started the pulse.
     _bounce_phase_step();
 }
@@ -47,7 +47,7 @@ void MinimalistClockApp::_bounce_phase_step() {
 }
 
 void MinimalistClockApp::_apply_bounce_frame() {
-    const QRgb colour = pause_pulse_colour(seams.time.now() - _bounce_start_time);
+    const QRgb colour = pause_pulse_colour(seams.time.monotonic() - _bounce_start_time);
     // Every label, shown or not, so a label shown again later already has the pulse.
     QRect dirty;
     for (DigitLabel* label : digit_labels) {

@@ -47,14 +47,14 @@ void MinimalistClockApp::_announce_row_text(bool text_changed) {
     if (!text_changed && !_a11y_row_stale)
         return;
     if (mode == "stopwatch" && sw_running && _a11y_row_announced_at) {
-        const double since = seams.time.now() - *_a11y_row_announced_at;
-        if (since >= 0.0 && since < STOPWATCH_ANNOUNCE_S) {
+        const double since = seams.time.monotonic() - *_a11y_row_announced_at;
+        if (since < STOPWATCH_ANNOUNCE_S) {
             _a11y_row_stale = true;
             return;
         }
     }
     _a11y_row_stale = false;
-    _a11y_row_announced_at = seams.time.now();
+    _a11y_row_announced_at = seams.time.monotonic();
     // Raises Qt's name-changed event for the row.
     digits_container->setAccessibleName(QString::fromStdString(current_text.value_or("")));
 }

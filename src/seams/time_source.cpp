@@ -34,11 +34,33 @@ LocalDateTime local_time_of(double wall_seconds) {
     return out;
 }
 
+void ZoneFollower::follow(double wall_seconds) const {
+    if (!std::isfinite(wall_seconds) || std::fabs(wall_seconds) > 9e15)
+        return;
+    const auto second = static_cast<long long>(std::floor(wall_seconds));
+    long long last = _last_second.load();
+    if (second == last || !_last_second.compare_exchange_strong(last, second))
+        return;
+        // localtime_r keeps the rules it has; tzset looks again: glibc compares TZ with the
+        // last value and, with TZ unset, the zone file's device, inode and time of change.
+#ifdef _WIN32
+    _tzset();
+#else
+    tzset();
+#endif
+}
+
 double SystemTimeSource::now() const {
     using namespace std::chrono;
     return duration<double>(system_clock::now().time_since_epoch()).count();
 }
 
+double SystemTimeSource::monotonic() const {
+    return monotonic_seconds();
+}
+
 LocalDateTime SystemTimeSource::local_now() const {
-    return local_time_of(now());
+    const double wall = now();
+    _zone.follow(wall);
+    return local_time_of(wall);
 }

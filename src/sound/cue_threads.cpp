@@ -1,6 +1,8 @@
 // Detached std::thread per cue.
 #include "sound/cue_threads.h"
 
+#include "sound/tone_generator.h"
+
 #include <system_error>
 #include <thread>
 
@@ -17,4 +19,11 @@ bool DetachedCueThreads::start(std::function<void()> body) {
     } catch (const std::system_error&) {
         return false;
     }
+}
+
+bool start_cue(CueThreads& threads, const std::shared_ptr<ToneGenerator>& tones,
+               std::function<void()> body) {
+    if (!tones || !tones->available())
+        return false;
+    return threads.start(std::move(body));
 }

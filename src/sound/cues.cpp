@@ -10,9 +10,8 @@ namespace {
 // The thread gets only what it co-owns, so it may outlive the window and this object.
 void start_sequence(const AppSeams& seams, std::span<const CueTone> sequence) {
     std::shared_ptr<ToneGenerator> tones = seams.tones;
-    if (!tones || !tones->available())
-        return;
-    seams.cue_threads.start([tones, sequence] { play_tone_sequence(*tones, sequence); });
+    start_cue(seams.cue_threads, tones,
+              [tones, sequence] { play_tone_sequence(*tones, sequence); });
 }
 } // namespace
 
@@ -30,12 +29,10 @@ void MinimalistClockApp::play_interval_complete() {
 
 void MinimalistClockApp::play_japanese_flute_loop() {
     std::shared_ptr<ToneGenerator> tones = seams.tones;
-    if (!tones || !tones->available())
-        return;
     // The ring the alarm has just begun; the time source lives as long as the process.
     std::shared_ptr<RingState> ring = alarm_ringing;
     const RingState::Token token = ring->current();
     const TimeSource* time = &seams.time;
-    seams.cue_threads.start(
-        [tones, ring, time, token] { play_alarm_melody(*tones, *ring, *time, token); });
+    start_cue(seams.cue_threads, tones,
+              [tones, ring, time, token] { play_alarm_melody(*tones, *ring, *time, token); });
 }

@@ -6,7 +6,7 @@
 #include <algorithm>
 
 VirtualScheduler::VirtualScheduler(FakeTimeSource& clock)
-    : _clock(clock), _base_wall(clock.now()) {}
+    : _clock(clock), _base_wall(clock.now()), _base_mono(clock.monotonic()) {}
 
 TimerId VirtualScheduler::after(int ms, std::function<void()> fn) {
     if (_down)
@@ -35,6 +35,7 @@ void VirtualScheduler::shutdown() {
 void VirtualScheduler::set_now(double ms) {
     _now_ms = ms;
     _clock.set(_base_wall + ms / 1000.0);
+    _clock.set_monotonic(_base_mono + ms / 1000.0);
 }
 
 void VirtualScheduler::flush_qt_events() {
@@ -44,11 +45,12 @@ void VirtualScheduler::flush_qt_events() {
 }
 
 void VirtualScheduler::advance(double ms) {
-    // Someone may have moved the clock by hand (a time-fault test): follow it.
-    const double clock_ms = (_clock.now() - _base_wall) * 1000.0;
-    if (clock_ms != _now_ms) {
+    // Someone may have moved either clock by hand (time passing, or a step of the wall
+    // clock): follow it.
+    if ((_clock.now() - _base_wall) * 1000.0 != _now_ms)
         _base_wall = _clock.now() - _now_ms / 1000.0;
-    }
+    if ((_clock.monotonic() - _base_mono) * 1000.0 != _now_ms)
+        _base_mono = _clock.monotonic() - _now_ms / 1000.0;
     const double target = _now_ms + ms;
     flush_qt_events();
     for (;;) {

@@ -1,5 +1,5 @@
-// A scheduler on virtual time: advance() runs due callbacks in time order, moving the
-// fake clock with them and flushing Qt's posted events as a real run would.
+// A scheduler on virtual time: advance() runs due callbacks in time order, moving both
+// of the fake clock's clocks with them and flushing Qt's posted events as a real run would.
 #pragma once
 
 #include "seams/scheduler.h"
@@ -40,6 +40,7 @@ class VirtualScheduler final : public Scheduler {
 
     FakeTimeSource& _clock;
     double _base_wall;
+    double _base_mono;
     double _now_ms = 0;
     std::uint64_t _seq = 0;
     TimerId _next_id = 1;

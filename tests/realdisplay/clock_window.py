@@ -63,8 +63,12 @@ class Pixels:
 
 
 class ClockWindow:
-    def __init__(self, desktop, config=None, workdir=None):
+    def __init__(self, desktop, config=None, workdir=None, prefix=(), env=None):
+        """prefix: a command that runs the program in the same process (nsenter,
+        setpriv); env: variables to set, or to remove where the value is None."""
         self.desktop = desktop
+        self.prefix = list(prefix)
+        self.env = env or {}
         self.x = desktop.x
         self.root = self.x.screen().root
         self.workdir = workdir or tempfile.mkdtemp(prefix="kelo-work-", dir=desktop.tmp)
@@ -87,8 +91,13 @@ class ClockWindow:
 
     def _start(self):
         env = self.desktop.child_env({"QT_QPA_PLATFORM": "xcb"})
+        for name, value in self.env.items():
+            if value is None:
+                env.pop(name, None)
+            else:
+                env[name] = value
         with open(os.path.join(self.workdir, "stderr.log"), "wb") as log:
-            self.proc = subprocess.Popen([BINARY], cwd=self.workdir, env=env,
+            self.proc = subprocess.Popen(self.prefix + [BINARY], cwd=self.workdir, env=env,
                                          stdin=subprocess.DEVNULL, stdout=log, stderr=log)
         self.window = wait_for(self._find_window, TIMEOUT, what="the clock's window")
         wait_for(self._viewable, TIMEOUT, what="the window to be mapped")
