@@ -12,9 +12,13 @@
 #include <QAccessible>
 #include <QAccessibleWidget>
 #include <QApplication>
+#include <algorithm>
 
 namespace {
 const char* const ANNOUNCER_NAME = "announcer";
+// What happens within this time is said as one message.
+constexpr int ANNOUNCE_GATHER_MS = 150;
+constexpr int ROW_WAIT_MS = 1500;
 
 // The main window is a frame, as Orca expects of a top-level window.
 QAccessibleInterface* window_factory(const QString&, QObject* object) {
@@ -59,41 +63,66 @@ void MinimalistClockApp::_install_window_accessible() {
 }
 
 void MinimalistClockApp::_announce(const QString& message) {
-    if (message.isEmpty() || !announcer)
-        return;
-    // One message at a time: a second one would cut the first off. What comes while
-    // one waits for the row goes after it.
-    if (_a11y_pending) {
-        _a11y_after_pending.append(message);
-        return;
-    }
-    announcer->hide();
-    announcer->setAccessibleName(message);
-    announcer->show(); // raises the object-shown event that Orca reads out
+    _queue_announcement(message, false, false);
 }
 
 void MinimalistClockApp::_announce_after_render(const QString& message) {
-    _a11y_pending = message;
+    _queue_announcement(message, true, false);
+}
+
+void MinimalistClockApp::_queue_announcement(const QString& message, bool with_row, bool of_mode) {
+    if (message.isEmpty() || !announcer)
+        return;
+    _a11y_parts.push_back({message, with_row, of_mode});
+    // Messages of one moment go out as one: Orca drops a notification that a newer one
+    // of the same object overtakes, and each one cuts the last one off.
+    if (_a11y_flush_id == NO_TIMER)
+        _a11y_flush_id = seams.scheduler.after(ANNOUNCE_GATHER_MS, [this] {
+            _a11y_flush_id = NO_TIMER;
+            _flush_announcements();
+        });
 }
 
 void MinimalistClockApp::_announce_pending(const QString& row_text) {
-    if (!_a11y_pending)
+    for (AnnouncementPart& p : _a11y_parts)
+        if (p.with_row) {
+            if (!row_text.isEmpty())
+                p.text += QStringLiteral(", ") + row_text;
+            p.with_row = false;
+        }
+}
+
+void MinimalistClockApp::_flush_announcements() {
+    if (_a11y_parts.empty())
         return;
-    QStringList parts{*_a11y_pending};
-    if (!row_text.isEmpty())
-        parts.back() += QStringLiteral(", ") + row_text;
-    parts += _a11y_after_pending;
-    _a11y_pending.reset();
-    _a11y_after_pending.clear();
-    _announce(parts.join(QStringLiteral(". ")));
+    // The clock renders once a second: a part waits that long for the row's text.
+    const bool waiting = std::any_of(_a11y_parts.begin(), _a11y_parts.end(),
+                                     [](const AnnouncementPart& p) { return p.with_row; });
+    if (waiting && ++_a11y_flush_waits * ANNOUNCE_GATHER_MS < ROW_WAIT_MS) {
+        _a11y_flush_id = seams.scheduler.after(ANNOUNCE_GATHER_MS, [this] {
+            _a11y_flush_id = NO_TIMER;
+            _flush_announcements();
+        });
+        return;
+    }
+    _a11y_flush_waits = 0;
+    QStringList texts;
+    for (const AnnouncementPart& p : _a11y_parts)
+        texts.append(p.text);
+    _a11y_parts.clear();
+    announcer->hide();
+    announcer->setAccessibleName(texts.join(QStringLiteral(". ")));
+    announcer->show(); // raises the object-shown event that Orca reads out
 }
 
 void MinimalistClockApp::_announce_mode_change() {
-    QString message = capitalised(mode);
+    // What a mode passed by would have said is old news.
+    std::erase_if(_a11y_parts, [](const AnnouncementPart& p) { return p.of_mode; });
+    const QString name = capitalised(mode);
+    _queue_announcement(name, true, true);
     const QString status = sub_label->text();
-    if (status.compare(message, Qt::CaseInsensitive) != 0)
-        message += QStringLiteral(", ") + status;
-    _announce_after_render(message);
+    if (status.compare(name, Qt::CaseInsensitive) != 0)
+        _queue_announcement(status, false, true); // after the time
 }
 
 void MinimalistClockApp::_announce_status_change(const QString& status) {
@@ -116,18 +145,12 @@ void MinimalistClockApp::_announce_start_pause(bool was_running, const QString& 
     const bool running = _mode_running();
     const QString status = sub_label->text();
     const QString new_status = status != status_before ? status : QString();
-    if (running == was_running) {
-        _announce(new_status); // a finished interval trainer back to ready
-        return;
+    if (running != was_running) {
+        const QString what = running ? QStringLiteral(" started") : QStringLiteral(" paused");
+        // A pause is told with the time it stopped at.
+        _queue_announcement(capitalised(mode) + what, !running, false);
     }
-    QString message =
-        capitalised(mode) + (running ? QStringLiteral(" started") : QStringLiteral(" paused"));
-    if (!new_status.isEmpty())
-        message += QStringLiteral(", ") + new_status;
-    if (running)
-        _announce(message);
-    else
-        _announce_after_render(message); // with the time it stopped at
+    _announce(new_status);
 }
 
 void MinimalistClockApp::_announce_alarm_state() {

@@ -122,6 +122,23 @@ class OrcaTest(DesktopTestCase):
         self.step("Return")
         self.says(r"^notification Alarm stopped", "the stop confirmed")
 
+    def test_a_timers_end_and_the_interval_trainers_phases_are_spoken(self):
+        self.start(json.dumps({"timer_duration_seconds": 2, "interval_work_seconds": 2,
+                               "interval_break_seconds": 1, "interval_rounds": 1}))
+        self.says(r"Clock, ", "the greeting")
+        self.step("Right")
+        self.says(r"Timer, 00:00:02", "the timer")
+        self.step("space")
+        self.says(r"Timer finished", "the timer's end")
+        self.step("Left")
+        self.clock.key("Left")
+        self.says(r"^notification Interval, .*INTERVAL: READY", "the trainer, ready")
+        self.step("space")
+        self.says(r"Interval started\. INTERVAL: WORK \(1/1\)", "the first phase")
+        # The break is short: what happens within a moment is said as one message.
+        self.says(r"INTERVAL: BREAK \(1/1\)", "the break")
+        self.says(r"INTERVAL: COMPLETE", "the trainer's end")
+
     def test_a_running_stopwatch_is_not_read_out_every_second(self):
         self.start()
         self.says(r"Clock, ", "the greeting")
