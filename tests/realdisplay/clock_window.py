@@ -63,8 +63,9 @@ class Pixels:
 
 
 class ClockWindow:
-    def __init__(self, desktop, config=None, workdir=None):
+    def __init__(self, desktop, config=None, workdir=None, env=None):
         self.desktop = desktop
+        self.extra_env = env or {}
         self.x = desktop.x
         self.root = self.x.screen().root
         self.workdir = workdir or tempfile.mkdtemp(prefix="kelo-work-", dir=desktop.tmp)
@@ -86,7 +87,7 @@ class ClockWindow:
             raise
 
     def _start(self):
-        env = self.desktop.child_env({"QT_QPA_PLATFORM": "xcb"})
+        env = self.desktop.child_env({"QT_QPA_PLATFORM": "xcb", **self.extra_env})
         with open(os.path.join(self.workdir, "stderr.log"), "wb") as log:
             self.proc = subprocess.Popen([BINARY], cwd=self.workdir, env=env,
                                          stdin=subprocess.DEVNULL, stdout=log, stderr=log)
