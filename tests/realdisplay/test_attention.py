@@ -23,7 +23,8 @@ class AttentionTest(DesktopTestCase):
         if getattr(self, "other", None) is not None:
             self.other.destroy()
             self.desktop.x.sync()
-        self.assertEqual(self.clock.close(), 0)
+        if getattr(self, "clock", None) is not None:
+            self.assertEqual(self.clock.close(), 0)
 
     def urgent(self):
         return DEMANDS_ATTENTION in self.clock.wm_state()
