@@ -20,6 +20,7 @@ import time
 from real_desktop import wait_for
 
 START_TIMEOUT = 60.0
+LOCK_TIMEOUT = 300.0  # another run's whole Orca case
 LOCK_FILE = "/tmp/kelo-timing-orca.lock"
 LAUNCHER = os.path.join(os.path.dirname(os.path.abspath(__file__)), "orca_launch.py")
 # "12:00:00.000000 - SPEECH OUTPUT: 'Kelo Timing frame'", maybe followed by the voice.
@@ -49,7 +50,7 @@ class OrcaReader:
         self.socket = os.path.join(self.dir, "speechd.sock")
         self._procs = []
         self._lock = None
-        self._read = 0  # lines of the log already taken by take()
+        self._read = 0  # lines of the log before the last mark()
 
     # -- life cycle ------------------------------------------------------------------
     def start(self):
@@ -62,11 +63,13 @@ class OrcaReader:
 
     def _start(self):
         self._lock = open(LOCK_FILE, "a")
-        fcntl.flock(self._lock, fcntl.LOCK_EX)
+        wait_for(self._take_lock, LOCK_TIMEOUT, interval=0.5,
+                 what="the Orca of another test run to end (%s)" % LOCK_FILE)
         wait_for(lambda: not _other_orcas(), START_TIMEOUT, interval=0.5,
-                 what="another Orca on this machine to end")
+                 what="the Orca already running for this user to end (Orca runs once "
+                      "per user and machine)")
         with open(os.path.join(self.desktop.tmp, ".asoundrc"), "w") as f:
-            f.write("pcm.!default { type null }\nctl.!default { type hw card 0 }\n")
+            f.write("pcm.!default { type null }\n")
         with open(os.path.join(self.dir, "speechd", "speechd.conf"), "w") as f:
             f.write(SPEECHD_CONF)
         env = self.env()
@@ -80,6 +83,13 @@ class OrcaReader:
                      os.path.join(self.dir, "prefs")], "orca.log", env)
         wait_for(lambda: self._ready(), START_TIMEOUT, interval=0.2, what="Orca to speak")
 
+    def _take_lock(self):
+        try:
+            fcntl.flock(self._lock, fcntl.LOCK_EX | fcntl.LOCK_NB)
+            return True
+        except BlockingIOError:
+            return False
+
     def _ready(self):
         orca = self._procs[-1]
         if orca.poll() is not None:
@@ -87,9 +97,7 @@ class OrcaReader:
         return any(s for s in self._all_spoken())
 
     def env(self):
-        return self.desktop.child_env({
-            "SPEECHD_ADDRESS": "unix_socket:" + self.socket,
-            "GTK_USE_PORTAL": "0", "NO_AT_BRIDGE": "0"})
+        return self.desktop.child_env({"SPEECHD_ADDRESS": "unix_socket:" + self.socket})
 
     def _spawn(self, args, log_name, env):
         with open(os.path.join(self.dir, log_name), "wb") as log:
