@@ -112,6 +112,21 @@ class OrcaTest(DesktopTestCase):
         self.says(r"^Kelo Timing frame", "back in the window")
         self.assertTrue(control)
 
+    def test_a_refused_entry_is_told_by_the_dialogs_text(self):
+        self.start(json.dumps({"timer_duration_seconds": 1}))
+        self.says(r"Clock, ", "the greeting")
+        self.step("Right")
+        self.says(r"Timer, 00:00:01", "the timer")
+        self.step("s")
+        self.says(r"SETTINGS & CONTROLS", "the panel")
+        for _ in range(3):  # to the seconds, emptied
+            self.clock.key("Tab")
+        self.clock.key("BackSpace")
+        self.step("Return")
+        self.says(r"Timer must be at least 1 second", "the dialog's text")
+        self.step("Return")
+        self.says(r"Seconds text|SETTINGS & CONTROLS", "back in the panel")
+
     def test_a_ringing_alarm_is_announced_stopped_with_tab_and_confirmed(self):
         self.start(alarm_config_ringing_now())
         self.says(r"Alarm ringing\. Stop Alarm stops it, reached with Tab",
