@@ -2,10 +2,13 @@
 // buttons, the mode bar and the panel's entries, and how often the row is renamed.
 #include "display/canvas_widget.h"
 #include "harness/app_fixture.h"
+#include "harness/mode_fixture.h"
 
 #include <QAccessible>
 #include <QAccessibleValueInterface>
+#include <QApplication>
 #include <QComboBox>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -198,6 +201,159 @@ TEST_F(AccessibilityTest, PanelEntriesAreNamedByTheirLabels) {
     auto* label = work->parentWidget()->findChild<QLabel*>();
     ASSERT_NE(label, nullptr);
     EXPECT_EQ(name(work), label->text());
+}
+
+// What a screen reader is told: every message is the announcer shown anew, named by it
+// (Qt raises the object-shown event that a screen reader reads out for each showing).
+class AnnouncementLog : public QObject {
+  public:
+    std::vector<std::string> said;
+    bool eventFilter(QObject* o, QEvent* e) override {
+        if (e->type() == QEvent::Show)
+            said.push_back(static_cast<QWidget*>(o)->accessibleName().toStdString());
+        return false;
+    }
+};
+
+class ScreenReaderTest : public ModeFixture {
+  protected:
+    void begin() {
+        start();
+        a().announcer->installEventFilter(&log);
+        advance(2000);
+    }
+    // What was announced since the last call.
+    std::vector<std::string> told() { return std::exchange(log.said, {}); }
+    AnnouncementLog log;
+    void press(Qt::Key k) {
+        QWidget* target = QApplication::focusWidget();
+        QTest::keyClick(target ? target : window, k);
+        advance(300);
+    }
+    void ring_alarm_in_a_minute() {
+        write_config(R"({"alarm_hour": 13, "alarm_minute": 1, "alarm_active": true,
+                         "alarm_configured": true})");
+    }
+};
+
+TEST_F(ScreenReaderTest, TheWindowIsAFrameThePanelANamedGroupAndSectionsUnpadded) {
+    begin();
+    EXPECT_EQ(iface(window)->role(), QAccessible::Window);
+    EXPECT_EQ(iface(a().panel_frame)->role(), QAccessible::Grouping);
+    for (const char* m : {"timer", "clock"}) {
+        show_mode(m);
+        open_panel();
+        const QString section = QString("Mode Settings: ") + QString(m).toUpper();
+        EXPECT_EQ(name(a().panel_frame), "SETTINGS & CONTROLS, " + section);
+        EXPECT_EQ(name(find<QGroupBox>("mode_settings_group")), section);
+        EXPECT_EQ(name(find<QGroupBox>("general_settings_group")), "General App Settings");
+        a().toggle_settings_panel();
+    }
+}
+
+TEST_F(ScreenReaderTest, EachChangeOfStateIsAnnouncedInTheProgramsWords) {
+    write_config(R"({"timer_duration_seconds": 5, "interval_work_seconds": 3,
+                     "interval_break_seconds": 4, "interval_rounds": 1})");
+    begin();
+    EXPECT_EQ(told(), (std::vector<std::string>{"Clock, 01:00:01 PM"}));
+    struct Step {
+        const char* what;
+        double before_ms;              // time passing before the key
+        Qt::Key key;                   // Qt::Key_unknown: none
+        std::vector<std::string> said; // each the start of what is told
+    } steps[] = {
+        {"to the timer", 0, Qt::Key_Right, {"Timer, 00:00:05"}},
+        {"start", 0, Qt::Key_Space, {"Timer started"}},
+        {"pause", 1200, Qt::Key_Space, {"Timer paused, 00:00:03"}},
+        {"resume", 0, Qt::Key_Space, {"Timer started"}},
+        {"its end", 3000, Qt::Key_unknown, {"Timer finished"}},
+        {"to the clock", 0, Qt::Key_Left, {"Clock, 01:00:"}},
+        {"to the trainer", 0, Qt::Key_Left, {"Interval, 00:03. INTERVAL: READY"}},
+        {"start it", 0, Qt::Key_Space, {"Interval started. INTERVAL: WORK (1/1)"}},
+        {"its break", 2800, Qt::Key_unknown, {"INTERVAL: BREAK (1/1)"}},
+        {"its end", 4000, Qt::Key_unknown, {"INTERVAL: COMPLETE"}},
+        {"back to ready", 0, Qt::Key_Space, {"INTERVAL: READY"}},
+    };
+    for (const Step& s : steps) {
+        advance(s.before_ms);
+        if (s.key != Qt::Key_unknown)
+            press(s.key);
+        else
+            advance(300);
+        const std::vector<std::string> got = told();
+        EXPECT_EQ(got.size(), s.said.size()) << s.what;
+        for (std::size_t i = 0; i < std::min(got.size(), s.said.size()); ++i)
+            EXPECT_EQ(got[i].substr(0, s.said[i].size()), s.said[i]) << s.what << ": " << got[i];
+    }
+}
+
+TEST_F(ScreenReaderTest, HoldingAnArrowSaysOnlyWhereItStops) {
+    begin();
+    told();
+    for (int i = 0; i < 3; ++i)
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Right);
+    advance(300);
+    EXPECT_EQ(told(), (std::vector<std::string>{"Alarm, SET ALARM. ALARM: UNCONFIGURED"}));
+}
+
+TEST_F(ScreenReaderTest, ARunningStopwatchIsNeverReadOutByItself) {
+    begin();
+    show_mode("stopwatch");
+    press(Qt::Key_Space);
+    told();
+    advance(10'000);
+    EXPECT_EQ(told(), std::vector<std::string>{});
+    press(Qt::Key_Space);
+    const std::vector<std::string> paused = told();
+    ASSERT_EQ(paused.size(), 1u);
+    EXPECT_EQ(paused[0].rfind("Stopwatch paused, 00:00:10.", 0), 0u) << paused[0];
+}
+
+TEST_F(ScreenReaderTest, TheAlarmRingingIsAnnouncedReachedWithTabAndItsStopConfirmed) {
+    ring_alarm_in_a_minute();
+    begin();
+    show_mode("timer");
+    advance(300);
+    told();
+    advance(60'000);
+    ASSERT_TRUE(a().is_alarm_ringing());
+    EXPECT_EQ(told(),
+              (std::vector<std::string>{"Alarm ringing. Stop Alarm stops it, reached with Tab."}));
+    // Tab goes from the time to the stop button; Space there still starts the timer.
+    a().digits_container->setFocus();
+    press(Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), a().dynamic_island_btn);
+    press(Qt::Key_Space);
+    EXPECT_TRUE(a().timer_running);
+    EXPECT_TRUE(a().is_alarm_ringing());
+    told();
+    press(Qt::Key_Return);
+    EXPECT_FALSE(a().is_alarm_ringing());
+    EXPECT_EQ(told(), (std::vector<std::string>{"Alarm stopped"}));
+}
+
+TEST_F(ScreenReaderTest, TheOpenPanelHoldsTheFocusWhereEveryKeyActsAsBefore) {
+    begin();
+    struct Case {
+        Qt::Key key;
+        bool stays_open;
+    } cases[] = {
+        {Qt::Key_S, false}, {Qt::Key_Space, false}, {Qt::Key_Escape, false}, {Qt::Key_Left, true}};
+    for (const Case& c : cases) {
+        press(Qt::Key_S);
+        ASSERT_TRUE(a().panel_visible);
+        EXPECT_EQ(QApplication::focusWidget(), a().panel_frame);
+        press(c.key);
+        EXPECT_EQ(a().panel_visible, c.stays_open) << c.key;
+        EXPECT_EQ(a().mode, "clock") << c.key;
+        if (a().panel_visible)
+            press(Qt::Key_Escape);
+        EXPECT_EQ(QApplication::focusWidget(), window) << c.key;
+    }
+    press(Qt::Key_S);
+    press(Qt::Key_Tab);
+    EXPECT_TRUE(a().panel_frame->isAncestorOf(QApplication::focusWidget()));
+    EXPECT_NE(QApplication::focusWidget(), a().panel_frame);
 }
 
 } // namespace

@@ -36,11 +36,12 @@ class PanelReachTest : public ModeFixture {
         return QRect(w->mapTo(window, QPoint(0, 0)), w->size());
     }
     QRect viewport_in_window() const { return in_window(scroll()->viewport()); }
-    // What the keyboard can reach inside the panel, in the order of the focus chain.
+    // What the keyboard can reach inside the panel, in the order of the focus chain; the
+    // panel's own stop, where a screen reader is told of it, scrolls nothing.
     std::vector<QWidget*> controls() const {
         std::vector<QWidget*> out;
         for (QWidget* w = window->nextInFocusChain(); w != window; w = w->nextInFocusChain())
-            if (a_panel()->isAncestorOf(w) && (w->focusPolicy() & Qt::TabFocus) &&
+            if (w != a_panel() && a_panel()->isAncestorOf(w) && (w->focusPolicy() & Qt::TabFocus) &&
                 w->isVisibleTo(a_panel()))
                 out.push_back(w);
         return out;
@@ -97,7 +98,7 @@ TEST_F(PanelReachTest, InASmallWindowTheKeyboardBringsEveryControlIntoView) {
         for (int i = 0; i < 80 && reached.size() < all.size(); ++i) {
             key(Qt::Key_Tab);
             QWidget* f = QApplication::focusWidget();
-            if (!f || !a_panel()->isAncestorOf(f))
+            if (!f || f == a_panel() || !a_panel()->isAncestorOf(f))
                 continue;
             reached.insert(f);
             EXPECT_TRUE(viewport_in_window().contains(in_window(f)))

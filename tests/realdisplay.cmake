@@ -15,6 +15,9 @@ foreach(script ${KELO_REAL_DISPLAY_TESTS})
     TIMEOUT 900
     LABELS realdisplay)
 endforeach()
+# Orca runs once per user on a machine: its case holds a lock of its own (and the case
+# itself waits for any Orca started outside this run).
+set_tests_properties(realdisplay_orca PROPERTIES RESOURCE_LOCK orca TIMEOUT 300)
 
 # C++ suites run again on a real X server, where the window's pixels are the server's.
 foreach(suite digit_pixels_test)

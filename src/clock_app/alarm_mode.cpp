@@ -64,6 +64,7 @@ void MinimalistClockApp::_alarm_steps(const LocalDateTime& reading) {
         } else
             root->unplace(dynamic_island_btn);
     }
+    _announce_alarm_state();
 }
 
 void MinimalistClockApp::_tick_alarm() {
@@ -73,6 +74,7 @@ void MinimalistClockApp::_tick_alarm() {
 void MinimalistClockApp::stop_alarm() {
     alarm_ringing->clear();
     root->unplace(dynamic_island_btn);
+    _announce_alarm_state();
 }
 
 void MinimalistClockApp::apply_alarm_settings() {

@@ -5,11 +5,11 @@
 //
 //   Core and modes   clock_app/construction.cpp, tick.cpp, start_pause.cpp,
 //                    mode_switching.cpp, timer_mode.cpp, alarm_mode.cpp,
-//                    pomodoro_mode.cpp, interval_mode.cpp
+//                    pomodoro_mode.cpp, interval_mode.cpp, announcements.cpp
 //   Digit display    display/digit_row.cpp, digit_row_accessible.cpp, colour_effects.cpp,
 //                    progress_bar.cpp
 //   Mode bar         mode_bar/mode_bar.cpp, mode_bar_accessible.cpp
-//   Settings panel   settings_panel/panel.cpp, key_bindings.cpp
+//   Settings panel   settings_panel/panel.cpp, panel_accessible.cpp, key_bindings.cpp
 //   Persistence      persistence/config.cpp
 //   Sound            sound/cues.cpp
 //   Desktop          desktop/fullscreen.cpp, title_bar.cpp, app_icon.cpp, display_sleep.cpp
@@ -245,6 +245,34 @@ class MinimalistClockApp : public PersistedSettings {
     void update_sub_label();
     int _mode_index() const;
 
+    // ---- Core: what a screen reader says (clock_app/announcements.cpp) -----------
+    struct AnnouncementPart {
+        QString text;
+        bool with_row; // the row's next text is added to it
+        bool of_mode;  // said of the mode just switched to
+    };
+    void _install_window_accessible();
+    void _announce(const QString& message);
+    void _announce_after_render(const QString& message); // with the row's next text
+    void _queue_announcement(const QString& message, bool with_row, bool of_mode);
+    void _announce_pending(const QString& row_text);
+    void _flush_announcements();
+    void _announce_mode_change();
+    void _announce_status_change(const QString& status);
+    void _announce_start_pause(bool was_running, const QString& status_before);
+    void _announce_alarm_state();
+    void _ask_for_attention();
+    bool _mode_running() const;
+    QWidget* announcer = nullptr; // the notification a screen reader reads out
+    std::vector<AnnouncementPart> _a11y_parts;
+    TimerId _a11y_flush_id = NO_TIMER;
+    int _a11y_flush_waits = 0;        // gathering times spent waiting for the row
+    bool _a11y_alarm_ringing = false; // the ringing last announced
+    bool _alarm_alerted = false;      // the window asked for attention for this ring
+    bool _a11y_greeted = false;       // the first activation was announced
+    std::string _a11y_status_mode;    // the mode the status line last showed
+    bool _a11y_hold_status = false;   // a press is changing the status line
+
     // ---- Digit display: the row (display/digit_row.cpp) --------------------------
     void display_time_string(const std::string& text, bool force_layout = false);
     void on_window_resize(QObject* widget);
@@ -292,6 +320,7 @@ class MinimalistClockApp : public PersistedSettings {
     // ---- Settings panel (settings_panel/panel.cpp) -------------------------------
     void toggle_settings_panel();
     void build_settings_panel();
+    void _install_panel_accessible(); // settings_panel/panel_accessible.cpp
     void toggle_24hr_format();
     void toggle_floating_visibility();
     void _place_toggle_btn();

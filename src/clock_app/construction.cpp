@@ -13,6 +13,7 @@
 #include <QEvent>
 #include <QFrame>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPushButton>
@@ -27,6 +28,28 @@ QString button_style(const char* bg, const char* fg, const char* pressed_bg, con
         .arg(bg, fg, pressed_bg, pressed_fg)
         .arg(pad_v)
         .arg(pad_h);
+}
+
+// A focused window button leaves Space to the application-wide binding (start, pause,
+// stop a ringing alarm in alarm mode) instead of clicking; Return clicks it.
+class SpaceForTheMode final : public QObject {
+  public:
+    using QObject::QObject;
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() != QEvent::KeyPress && event->type() != QEvent::KeyRelease)
+            return false;
+        const auto* k = static_cast<QKeyEvent*>(event);
+        if (k->key() == Qt::Key_Space)
+            return true;
+        const bool enter = k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter;
+        if (enter && event->type() == QEvent::KeyPress && !k->isAutoRepeat())
+            static_cast<QPushButton*>(watched)->click();
+        return enter;
+    }
+};
+
+void keep_space_for_the_mode(QPushButton* button) {
+    button->installEventFilter(new SpaceForTheMode(button));
 }
 
 void set_background(QWidget* w, const char* colour) {
@@ -114,6 +137,8 @@ void MinimalistClockApp::create_widgets() {
     // 2. The digit row, centred at its natural size.
     digits_container = new QWidget(display_frame);
     digits_container->setObjectName("digits_container");
+    // Tab reaches the time, where a screen reader reads it; the keys act as ever.
+    digits_container->setFocusPolicy(Qt::TabFocus);
     set_background(digits_container, "#121110");
     _digits_layout = new QHBoxLayout(digits_container);
     _digits_layout->setContentsMargins(0, 0, 0, 0);
@@ -206,7 +231,9 @@ void MinimalistClockApp::create_widgets() {
     dynamic_island_btn->setStyleSheet(
         button_style("#1C1A19", "#FFFFFF", "#2E2B2A", "#FFFFFF", 8, 18));
     dynamic_island_btn->setFlat(true);
-    dynamic_island_btn->setFocusPolicy(Qt::NoFocus);
+    // Reached with Tab, by those who cannot see it; Space keeps acting on the mode.
+    dynamic_island_btn->setFocusPolicy(Qt::TabFocus);
+    keep_space_for_the_mode(dynamic_island_btn);
     QObject::connect(dynamic_island_btn, &QPushButton::clicked, root, [this] { stop_alarm(); });
     dynamic_island_btn->hide();
     add_hover_effect(dynamic_island_btn, "#1C1A19", "#2E2B2A");
@@ -217,7 +244,8 @@ void MinimalistClockApp::create_widgets() {
     toggle_btn->setAccessibleName("Settings");
     toggle_btn->setFont(QFont("Times New Roman", 16));
     toggle_btn->setStyleSheet(button_style("#22201E", "white", "#33302E", "white", 0, 0));
-    toggle_btn->setFocusPolicy(Qt::NoFocus);
+    toggle_btn->setFocusPolicy(Qt::TabFocus);
+    keep_space_for_the_mode(toggle_btn);
     QObject::connect(toggle_btn, &QPushButton::clicked, root, [this] { toggle_settings_panel(); });
     add_hover_effect(toggle_btn, "#22201E", "#35322F");
     toggle_btn->hide();
@@ -229,12 +257,15 @@ void MinimalistClockApp::create_widgets() {
     panel_frame->setObjectName("panel_frame");
     panel_frame->setStyleSheet("QFrame#panel_frame { background-color: #1A1817; "
                                "border: 1px solid #3A3634; }");
+    panel_frame->setFocusPolicy(Qt::TabFocus); // a screen reader's way into the panel
     panel_frame->hide();
     panel_visible = false;
 
     // 12.
     build_settings_panel();
 
+    _install_window_accessible();
+    _install_panel_accessible();
     _install_row_accessible();
     _install_mode_bar_accessible();
 }

@@ -15,6 +15,7 @@ int MinimalistClockApp::_mode_index() const {
 void MinimalistClockApp::set_mode(const std::string& new_mode) {
     mode = new_mode;
     update_sub_label();
+    _announce_mode_change();
     if (panel_visible)
         build_settings_panel();
     start_mode_animation(mode);
@@ -33,6 +34,11 @@ void MinimalistClockApp::update_sub_label() {
         status_text({mode, pomodoro_configured, pomodoro_phases, pomodoro_phase_index,
                      alarm_configured, interval_phase, interval_current_round, interval_rounds});
     const QString q = QString::fromStdString(text);
-    if (sub_label->text() != q)
-        sub_label->setText(q);
+    if (sub_label->text() == q)
+        return;
+    sub_label->setText(q);
+    // A new mode is announced with its time; a press says what it did itself.
+    if (mode == _a11y_status_mode && !_a11y_hold_status)
+        _announce_status_change(q);
+    _a11y_status_mode = mode;
 }

@@ -43,6 +43,9 @@ bool MinimalistClockApp::handle_display_click(QEvent*) {
     if (gap < DEBOUNCE_SECONDS - DEBOUNCE_SLACK)
         return true;
     _last_click_time = now;
+    const bool was_running = _mode_running();
+    const QString status_before = sub_label->text();
+    _a11y_hold_status = true;
     // 5.
     if (mode == "alarm" && is_alarm_ringing())
         stop_alarm();
@@ -60,6 +63,8 @@ bool MinimalistClockApp::handle_display_click(QEvent*) {
     } else if (mode == "interval") {
         handle_interval_toggle();
     }
+    _a11y_hold_status = false;
+    _announce_start_pause(was_running, status_before);
     return true;
 }
 

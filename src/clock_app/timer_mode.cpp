@@ -25,6 +25,7 @@ void MinimalistClockApp::_tick_timer() {
             timer_remaining_seconds = timer_duration_seconds;
             timer_running = false;
             play_timer_beep();
+            _announce(QStringLiteral("Timer finished"));
         }
     }
     display_time_string(hms_text(std::max<std::int64_t>(0, timer_remaining_seconds)));
@@ -57,6 +58,7 @@ void MinimalistClockApp::apply_timer_settings() {
     if (panel_visible)
         toggle_settings_panel();
     root->setFocus(Qt::OtherFocusReason);
+    _announce_after_render(QStringLiteral("Timer set")); // with the new time
 }
 
 void MinimalistClockApp::_build_timer_section(QGroupBox* frame, QVBoxLayout* layout) {

@@ -57,11 +57,12 @@ void MinimalistClockApp::_announce_mode() {
         return;
     const QString name = QString::fromStdString(mode);
     iface->max_index = static_cast<int>(modes_list.size()) - 1;
+    // The name first, so that the value change comes from the bar named by the new mode.
+    if (bottom_canvas->accessibleName() != name)
+        bottom_canvas->setAccessibleName(name); // raises the name-changed event
     if (iface->index != _mode_index()) {
         iface->index = _mode_index();
         QAccessibleValueChangeEvent event(bottom_canvas, iface->index);
         QAccessible::updateAccessibility(&event);
     }
-    if (bottom_canvas->accessibleName() != name)
-        bottom_canvas->setAccessibleName(name); // raises the name-changed event
 }

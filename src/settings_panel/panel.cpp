@@ -31,6 +31,7 @@ QGroupBox* titled_frame(QWidget* parent, const QString& caption, const char* cap
                         const char* object_name) {
     auto* group = new QGroupBox(caption, parent);
     group->setObjectName(object_name);
+    group->setAccessibleName(caption.trimmed()); // the padding is for the eye
     group->setFont(times(9, true));
     group->setStyleSheet(
         QString("QGroupBox#%1 { background-color: %2; border: 1px solid #3A3634; "
@@ -136,6 +137,9 @@ void MinimalistClockApp::toggle_settings_panel() {
     build_settings_panel();
     PanelHeightFollower::place_panel(*this);
     panel_visible = true;
+    // A screen reader follows the focus only: the panel itself takes it, where every
+    // key acts as before (an entry would take the S).
+    panel_frame->setFocus(Qt::OtherFocusReason);
 }
 
 void MinimalistClockApp::build_settings_panel() {
@@ -198,6 +202,8 @@ void MinimalistClockApp::build_settings_panel() {
     auto* mode_group = titled_frame(body, " Mode Settings: " + mode_name.toUpper() + " ", "#FFB000",
                                     "mode_settings_group");
     QVBoxLayout* mode_layout = stack(mode_group, 6, 4, 6, 4);
+    // Heard when the panel takes the focus: its title and the section it opens on.
+    panel_frame->setAccessibleName("SETTINGS & CONTROLS, " + mode_group->accessibleName());
     body_layout->addSpacing(4);
     body_layout->addWidget(mode_group);
     body_layout->addSpacing(4);

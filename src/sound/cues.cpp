@@ -16,14 +16,17 @@ void start_sequence(const AppSeams& seams, std::span<const CueTone> sequence) {
 } // namespace
 
 void MinimalistClockApp::play_timer_beep() {
+    _ask_for_attention();
     start_sequence(seams, TIMER_BEEP_TONES);
 }
 
 void MinimalistClockApp::play_interval_phase_start() {
+    _ask_for_attention();
     start_sequence(seams, PHASE_START_TONES);
 }
 
 void MinimalistClockApp::play_interval_complete() {
+    _ask_for_attention();
     start_sequence(seams, COMPLETE_TONES);
 }
 

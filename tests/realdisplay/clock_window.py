@@ -256,6 +256,15 @@ class ClockWindow:
         self.x.sync()
         time.sleep((10 + hold_ms) / 1000)
 
+    def chord(self, modifier, name, hold_ms=60):
+        """A key with a modifier held: chord("Shift_L", "Tab")."""
+        mod = self.x.keysym_to_keycode(XK.string_to_keysym(modifier))
+        self._fake(X.KeyPress, mod, delay_ms=10)
+        self.key(name, hold_ms)
+        self._fake(X.KeyRelease, mod, delay_ms=10)
+        self.x.sync()
+        time.sleep(0.02)
+
     def type_text(self, text):
         names = {" ": "space", ":": "colon", "/": "slash", ",": "comma", ".": "period",
                  "-": "minus"}

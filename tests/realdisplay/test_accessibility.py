@@ -79,6 +79,9 @@ class AccessibilityTest(DesktopTestCase):
         self.assertGreaterEqual(len(self.log.of(status, NAME_CHANGED)), 1)
         self.assertGreaterEqual(len(self.log.of(bar, NAME_CHANGED)), 1)
         self.assertGreaterEqual(len(self.log.of(bar, VALUE_CHANGED)), 1)
+        # The new value comes from the bar already named by the new mode.
+        kinds = [k for k, s, _ in self.log.events if s == bar]
+        self.assertLess(kinds.index(NAME_CHANGED), kinds.index(VALUE_CHANGED), kinds)
         self.assertEqual(a11y.value(bar), 1)
         self.assertGreaterEqual(len(self.log.of(row, NAME_CHANGED)), 1)
 

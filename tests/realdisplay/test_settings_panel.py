@@ -42,7 +42,8 @@ class Panel:
         """The shown panel among the main window's children, or None."""
         for top in accessibility._children(self.clock.a11y_app()):
             for child in accessibility._children(top):
-                if accessibility.role(child) == "frame" and accessibility.showing(child):
+                if (accessibility.role(child) == "panel" and accessibility.showing(child)
+                        and (accessibility.name(child) or "").startswith("SETTINGS & CONTROLS")):
                     return child
         return None
 
@@ -482,9 +483,9 @@ class SettingsPanelTest(DesktopTestCase):
                          if n["role"] in ("label", "push button", "check box", "panel", "text")
                          and n["name"].strip() and contains(frame, n["rect"], 0)]
                 names = {n["name"] for n in texts}
-                for want in ("SETTINGS & CONTROLS", " General App Settings ",
+                for want in ("SETTINGS & CONTROLS", "General App Settings",
                              "Kelo Timing by Sorvane", "24-Hour Clock Format", HIDE,
-                             f" Mode Settings: {mode.upper()} "):
+                             f"Mode Settings: {mode.upper()}"):
                     self.assertIn(want, names, f"{mode} at {w}x{h}")
                 for n in texts:
                     self.assertTrue(contains(view, n["rect"], 0),

@@ -1,0 +1,177 @@
+"""What the Orca screen reader says, step by step, as a blind user drives the program
+with the keyboard alone: read from Orca's debug log, never from the tree itself."""
+import datetime
+import json
+import re
+import time
+import unittest
+
+from clock_window import ClockWindow
+from desktop_case import DesktopTestCase
+from orca_reader import OrcaReader
+
+CLOCK_TIME = re.compile(r"\d\d:\d\d:\d\d [AP]M")
+COUNTDOWN = re.compile(r"\d\d:\d\d:\d\d")
+STOPWATCH = re.compile(r"\d\d:\d\d:\d\d\.\d\d")
+
+
+def alarm_config_ringing_now():
+    """Settings whose alarm rings in the current minute, leaving it at least 10 s to go
+    (the program runs on UTC, as the tests do)."""
+    now = datetime.datetime.utcnow()
+    if now.second > 50:
+        time.sleep(61 - now.second)
+        now = datetime.datetime.utcnow()
+    return json.dumps({"alarm_hour": now.hour, "alarm_minute": now.minute,
+                       "alarm_active": True, "alarm_configured": True, "is_24hr": True})
+
+
+class OrcaTest(DesktopTestCase):
+    @classmethod
+    def setUpClass(cls):
+        super().setUpClass()
+        try:
+            cls.orca = OrcaReader(cls.desktop).start()
+        except BaseException:
+            super().tearDownClass()
+            raise
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.orca.close()
+        super().tearDownClass()
+
+    def setUp(self):
+        self.orca.mark()
+
+    def tearDown(self):
+        self.assertEqual(self.clock.close(), 0)
+
+    def start(self, config=None):
+        self.orca.mark()
+        self.clock = ClockWindow(self.desktop, config=config).start()
+        return self.clock
+
+    def says(self, pattern, what):
+        """Waits for an utterance since the last step matching pattern; returns it."""
+        regex = re.compile(pattern)
+        return self.orca.wait_for_speech(lambda t: regex.search(t), what)
+
+    def step(self, key, modifier=None):
+        """Forgets what was said, then presses key."""
+        self.orca.mark()
+        if modifier:
+            self.clock.chord(modifier, key)
+        else:
+            self.clock.key(key)
+
+    def test_start_mode_change_and_start_pause_are_spoken(self):
+        self.start()
+        self.says(r"^Kelo Timing frame", "the window's name")
+        greeting = self.says(r"Clock, " + CLOCK_TIME.pattern, "the mode and the time")
+        self.assertTrue(greeting.startswith("notification Clock, "), greeting)
+
+        self.step("Right")
+        self.says(r"Timer, 00:05:00", "the new mode with its time")
+        self.step("space")
+        self.says(r"Timer started", "the start")
+        time.sleep(1.5)
+        self.step("space")
+        paused = self.says(r"Timer paused, " + COUNTDOWN.pattern, "the pause with its time")
+        self.assertRegex(paused, r"00:04:5\d")
+        self.step("Left")
+        self.says(r"Clock, " + CLOCK_TIME.pattern, "back to the clock")
+
+    def test_the_panel_and_its_controls_are_spoken(self):
+        self.start()
+        self.says(r"Clock, ", "the greeting")
+        self.step("Right")
+        self.says(r"Timer, 00:05:00", "the timer")
+        self.step("s")
+        self.says(r"SETTINGS & CONTROLS, Mode Settings: TIMER panel",
+                  "the panel with its section")
+        self.step("Tab")
+        self.says(r"^Hours text", "the first entry with its role")
+        self.step("Tab")
+        self.says(r"^Minutes text", "the next entry")
+        self.step("Tab", "Shift_L")
+        self.says(r"^Hours text", "Shift+Tab back")
+        # A ten-minute timer, set with Return in an entry.
+        self.clock.key("Tab")
+        self.clock.type_text("10")
+        self.step("Return")
+        self.says(r"Timer set, 00:10:00", "the new time")
+        self.step("s")
+        self.says(r"SETTINGS & CONTROLS, Mode Settings: TIMER panel", "the panel again")
+        for _ in range(5):
+            self.clock.key("Tab")
+        self.orca.mark()
+        self.clock.key("Tab")
+        control = self.says(r"(slider|check box|push button)", "a general control")
+        self.step("Escape")
+        self.says(r"^Kelo Timing frame", "back in the window")
+        self.assertTrue(control)
+
+    def test_a_refused_entry_is_told_by_the_dialogs_text(self):
+        self.start(json.dumps({"timer_duration_seconds": 1}))
+        self.says(r"Clock, ", "the greeting")
+        self.step("Right")
+        self.says(r"Timer, 00:00:01", "the timer")
+        self.step("s")
+        self.says(r"SETTINGS & CONTROLS", "the panel")
+        for _ in range(3):  # to the seconds, emptied
+            self.clock.key("Tab")
+        self.clock.key("BackSpace")
+        self.step("Return")
+        self.says(r"Timer must be at least 1 second", "the dialog's text")
+        self.step("Return")
+        self.says(r"Seconds text|SETTINGS & CONTROLS", "back in the panel")
+
+    def test_a_ringing_alarm_is_announced_stopped_with_tab_and_confirmed(self):
+        self.start(alarm_config_ringing_now())
+        self.says(r"Alarm ringing\. Stop Alarm stops it, reached with Tab",
+                  "the ringing, and how to stop it")
+        # The time has the focus; Tab reaches the stop button.
+        self.step("Tab")
+        self.says(r"Stop Alarm push button", "the stop button")
+        self.step("Return")
+        self.says(r"^notification Alarm stopped", "the stop confirmed")
+
+    def test_a_timers_end_and_the_interval_trainers_phases_are_spoken(self):
+        self.start(json.dumps({"timer_duration_seconds": 2, "interval_work_seconds": 2,
+                               "interval_break_seconds": 1, "interval_rounds": 1}))
+        self.says(r"Clock, ", "the greeting")
+        self.step("Right")
+        self.says(r"Timer, 00:00:02", "the timer")
+        self.step("space")
+        self.says(r"Timer finished", "the timer's end")
+        self.step("Left")
+        self.clock.key("Left")
+        self.says(r"^notification Interval, .*INTERVAL: READY", "the trainer, ready")
+        self.step("space")
+        self.says(r"Interval started\. INTERVAL: WORK \(1/1\)", "the first phase")
+        # The break is short: what happens within a moment is said as one message.
+        self.says(r"INTERVAL: BREAK \(1/1\)", "the break")
+        self.says(r"INTERVAL: COMPLETE", "the trainer's end")
+
+    def test_a_running_stopwatch_is_not_read_out_every_second(self):
+        self.start()
+        self.says(r"Clock, ", "the greeting")
+        self.step("Right")
+        self.clock.key("Right")
+        self.says(r"Stopwatch, " + STOPWATCH.pattern, "the stopwatch")
+        self.step("space")
+        self.says(r"Stopwatch started", "the start")
+        self.orca.mark()
+        time.sleep(10)
+        spoken = self.orca.spoken()
+        self.assertLessEqual(len(spoken), 10, spoken)
+        self.step("Tab")
+        self.says(r"Settings push button", "the settings button")
+        self.step("Tab", "Shift_L")
+        row = self.says(STOPWATCH.pattern + r" label", "the row's time, moved to")
+        self.assertNotIn("00:00:00.00", row)
+
+
+if __name__ == "__main__":
+    unittest.main()
