@@ -85,6 +85,9 @@ class ClockWindow:
         """Starts the program and waits for its window; on failure nothing is left running."""
         try:
             return self._start()
+        except TimeoutError as e:
+            self.kill()
+            raise TimeoutError("%s; the program printed:\n%s" % (e, self.log())) from None
         except BaseException:
             self.kill()
             raise
@@ -102,7 +105,8 @@ class ClockWindow:
         self.window = wait_for(self._find_window, TIMEOUT, what="the clock's window")
         wait_for(self._viewable, TIMEOUT, what="the window to be mapped")
         # The first frames are drawn once openbox has placed and framed the window.
-        wait_for(lambda: self.frame_extents() is not None, TIMEOUT, what="openbox's frame")
+        if self.desktop.window_manager:
+            wait_for(lambda: self.frame_extents() is not None, TIMEOUT, what="openbox's frame")
         self.settle()
         return self
 
@@ -158,9 +162,13 @@ class ClockWindow:
     def _find_window(self):
         if self.proc.poll() is not None:
             raise RuntimeError("the clock exited with %s" % self.proc.returncode)
-        prop = self.root.get_full_property(self.atom("_NET_CLIENT_LIST"), Xatom.WINDOW)
-        for wid in (prop.value if prop else []):
-            win = self.x.create_resource_object("window", wid)
+        if self.desktop.window_manager:
+            prop = self.root.get_full_property(self.atom("_NET_CLIENT_LIST"), Xatom.WINDOW)
+            windows = [self.x.create_resource_object("window", w) for w in
+                       (prop.value if prop else [])]
+        else:  # the top-level windows themselves, unframed
+            windows = self.root.query_tree().children
+        for win in windows:
             try:
                 name = win.get_full_property(self.atom("_NET_WM_NAME"),
                                              self.atom("UTF8_STRING"))

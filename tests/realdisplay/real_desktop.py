@@ -11,7 +11,7 @@ import subprocess
 import tempfile
 import time
 
-from Xlib import X, display as xdisplay
+from Xlib import X, Xatom, display as xdisplay
 from Xlib.protocol import rq
 
 # Generous: a loaded 2-core machine may take seconds to start a server.
@@ -134,6 +134,18 @@ class RealDesktop:
         if len(self.screens) > 1:
             self._split_into_monitors()
 
+    def set_xft_dpi(self, dpi):
+        """The desktop's font resolution in the root window's X resources, as `xrdb`
+        sets it on a scaled desktop (Xft.dpi: 192 at 200 %); None removes them. The
+        toolkit reads it as a program starts, and scales by it."""
+        root = self.x.screen().root
+        resources = self.x.intern_atom("RESOURCE_MANAGER")
+        if dpi:
+            root.change_property(resources, Xatom.STRING, 8, b"Xft.dpi:\t%d\n" % dpi)
+        else:
+            root.delete_property(resources)
+        self.x.sync()
+
     def _split_into_monitors(self):
         root = self.x.screen().root
         outputs = [o for m in root.xrandr_get_monitors(False).monitors for o in m.crtcs]
@@ -150,6 +162,10 @@ class RealDesktop:
 
     def _start_bus(self):
         if not self.accessibility:
+            # No bus: one that refuses at once. Without an address libdbus forks a
+            # helper to look for one, and a sanitized program's child may then never
+            # answer, which stalls the program's start.
+            self.env["DBUS_SESSION_BUS_ADDRESS"] = "unix:path=" + os.path.join(self.tmp, "no-bus")
             return
         out = subprocess.run(
             ["dbus-daemon", "--session", "--fork", "--print-address=1", "--print-pid=1"],
