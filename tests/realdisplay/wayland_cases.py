@@ -63,6 +63,10 @@ class WaylandClock:
             self.session.swaymsg(f"[pid={self.proc.pid}]", "kill")
         try:
             return self.proc.wait(timeout=timeout)
+        except subprocess.TimeoutExpired:
+            gone = self.view() is None
+            raise AssertionError(f"the program did not end within {timeout} s of the close "
+                                 f"(its window {'gone' if gone else 'still shown'})") from None
         finally:
             self.kill()
 
