@@ -310,6 +310,13 @@ class WaylandSession:
                if not k.startswith(("QT_", "DBUS_", "XDG_", "WAYLAND", "WLR_", "SWAY"))
                and k not in ("DISPLAY", "HOME")}
         env.update(self.env)
+        if "ASAN_OPTIONS" in env:
+            # Qt's Wayland plugin keeps proxies to the end (see the suppressions), and
+            # its check for decorations loads EGL, whose driver leaks from a library
+            # unloaded before the check; sway decorates windows itself anyway.
+            supp = "suppressions=" + os.path.join(HERE, "wayland_lsan.supp")
+            env["LSAN_OPTIONS"] = ":".join(filter(None, [env.get("LSAN_OPTIONS"), supp]))
+            env["QT_WAYLAND_DISABLE_WINDOWDECORATION"] = "1"
         if extra:
             env.update(extra)
         return env
