@@ -231,7 +231,9 @@ void LinuxDesktop::inhibit_sleep(QWidget* window) {
 }
 
 void LinuxDesktop::release_sleep() {
+#ifdef KELO_HAVE_WAYLAND
     _surface_inhibit.reset();
+#endif
     if (_inhibition->released)
         return;
     _inhibition->released = true;

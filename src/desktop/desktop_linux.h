@@ -40,7 +40,9 @@ class LinuxDesktop final : public Desktop {
 
   private:
     std::shared_ptr<Inhibition> _inhibition;
+#ifdef KELO_HAVE_WAYLAND
     std::unique_ptr<WaylandIdleInhibit> _surface_inhibit;
+#endif
 };
 
 // What is at a D-Bus address (entries separated by ';', tried in turn): a bus that
