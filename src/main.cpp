@@ -14,6 +14,9 @@
 #include "sound/tone_generator.h"
 
 int main(int argc, char** argv) {
+#if defined(__linux__)
+    LinuxDesktop::guard_session_bus();
+#endif
     RoutingApplication app(argc, argv);
     EventRouter router;
     RoutingApplication::set_router(&router);
