@@ -72,6 +72,16 @@ def find(app, predicate):
     return None
 
 
+def settings_panel(app):
+    """The shown settings panel among the main window's children, or None."""
+    for top in _children(app):
+        for child in _children(top):
+            if (role(child) == "panel" and showing(child)
+                    and (name(child) or "").startswith("SETTINGS & CONTROLS")):
+                return child
+    return None
+
+
 def _display_labels(app):
     """The display area's two labels: the digit row (one element named by the text
     shown) and the status line under it. The area is the first node holding exactly

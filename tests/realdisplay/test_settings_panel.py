@@ -40,12 +40,7 @@ class Panel:
     # -- the tree --------------------------------------------------------------------
     def _frame_node(self):
         """The shown panel among the main window's children, or None."""
-        for top in accessibility._children(self.clock.a11y_app()):
-            for child in accessibility._children(top):
-                if (accessibility.role(child) == "panel" and accessibility.showing(child)
-                        and (accessibility.name(child) or "").startswith("SETTINGS & CONTROLS")):
-                    return child
-        return None
+        return accessibility.settings_panel(self.clock.a11y_app())
 
     def nodes(self):
         """The shown nodes of the open panel, the panel first; [] while it is closed."""

@@ -280,11 +280,7 @@ class PanelTest(WaylandTestCase):
     def panel_nodes(self, clock):
         """The shown nodes of the open panel with their rectangles in the window."""
         pyatspi = accessibility._pyatspi
-        frame = None
-        for top in accessibility._children(clock.a11y_app()):
-            for child in accessibility._children(top):
-                if accessibility.role(child) == "frame" and accessibility.showing(child):
-                    frame = child
+        frame = accessibility.settings_panel(clock.a11y_app())
         if frame is None:
             return []
         # The window's own extents give the origin the toolkit reports in.
@@ -324,9 +320,9 @@ class PanelTest(WaylandTestCase):
                      if n["role"] in ("label", "push button", "check box", "panel", "text")
                      and n["name"].strip() and contains(frame, n["rect"])]
             names = {n["name"] for n in texts}
-            for want in ("SETTINGS & CONTROLS", " General App Settings ",
+            for want in ("SETTINGS & CONTROLS", "General App Settings",
                          "Kelo Timing by Sorvane", "24-Hour Clock Format",
-                         "Hide \u2699 Button", f" Mode Settings: {mode.upper()} "):
+                         "Hide \u2699 Button", f"Mode Settings: {mode.upper()}"):
                 self.assertIn(want, names, mode)
             for n in texts:
                 self.assertTrue(contains((0, 0, w, h), n["rect"]),
