@@ -13,6 +13,10 @@
 #include "sound/stuck_device_guard.h"
 #include "sound/tone_generator.h"
 
+#include <QGuiApplication>
+#include <cstdio>
+#include <cstdlib>
+
 int main(int argc, char** argv) {
 #if defined(__linux__)
     LinuxDesktop::guard_session_bus();
@@ -48,5 +52,12 @@ int main(int argc, char** argv) {
     }
     RoutingApplication::set_router(nullptr);
     delete window;
+    // Qt 6.4's Wayland teardown can wait forever on its own event thread (seen without a
+    // session bus, a few closes in a hundred). Everything of ours is saved and shut by now,
+    // so the process ends here rather than stay behind with its window gone.
+    if (QGuiApplication::platformName().startsWith(QLatin1String("wayland"))) {
+        std::fflush(nullptr);
+        std::_Exit(rc);
+    }
     return rc;
 }
