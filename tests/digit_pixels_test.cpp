@@ -9,7 +9,6 @@
 #include "harness/app_fixture.h"
 #include "sound/ring_state.h"
 
-#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QImage>
 #include <QLabel>
@@ -122,22 +121,6 @@ class DigitPixels : public AppFixture {
         return n;
     }
 
-    // On an X server the frames are drawn on the window directly, so "on screen"
-    // above compared the server's pixels; elsewhere every frame is a repaint.
-    void expect_direct_on_x11() {
-        if (QGuiApplication::platformName() == QLatin1String("xcb"))
-            EXPECT_GT(direct_draws(), 0);
-        else
-            EXPECT_EQ(direct_draws(), 0);
-    }
-
-    int direct_draws() {
-        int n = 0;
-        for (const DigitLabel* l : a().digit_labels)
-            n += l->direct_draws();
-        return n;
-    }
-
     // The digits carry ink of the given colour somewhere: the comparison saw glyphs.
     bool has_ink(QRgb colour) {
         const QImage img = a().digits_container->grab().toImage();
@@ -172,7 +155,6 @@ TEST_F(DigitPixels, PausePulseFramesAtFixedInstants) {
     }
     // The frames were painted from the stored coverage, not by drawing the text again.
     EXPECT_GT(blended_paints(), 0);
-    expect_direct_on_x11();
 }
 
 TEST_F(DigitPixels, RingingPulseAtFixedInstants) {
@@ -189,7 +171,6 @@ TEST_F(DigitPixels, RingingPulseAtFixedInstants) {
     }
     std::sort(seen.begin(), seen.end());
     EXPECT_GE(std::unique(seen.begin(), seen.end()) - seen.begin(), 4) << "colours seen";
-    expect_direct_on_x11();
 }
 
 TEST_F(DigitPixels, RestingTextsFontsAndSpacings) {
@@ -216,7 +197,6 @@ TEST_F(DigitPixels, RestingTextsFontsAndSpacings) {
         ASSERT_TRUE(has_ink(DIGIT_WHITE)) << c.what;
         EXPECT_EQ(compare_row(c.what), "");
     }
-    expect_direct_on_x11();
 }
 
 TEST_F(DigitPixels, AScaledDeviceGetsTheTextDrawnAsBefore) {

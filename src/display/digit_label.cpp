@@ -2,15 +2,12 @@
 #include "display/digit_label.h"
 
 #include "display/digit_glyph.h"
-#include "display/direct_row.h"
 
 #include <QEvent>
 #include <QHash>
 #include <QImage>
 #include <QPaintEvent>
 #include <QPainter>
-#include <QPointer>
-#include <QWindow>
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -73,18 +70,9 @@ bool whole_pixels(const QPainter& p) {
            to_device.dy() == std::floor(to_device.dy()) && p.device()->devicePixelRatio() == 1;
 }
 
-// Through the toolkit: painted now, or with the next update.
-void repaint_row(QWidget* row, const QRect& area, bool now) {
-    if (now)
-        row->repaint(area);
-    else
-        row->update(area);
-}
-
 } // namespace
 
-// Blends the glyphs of the digit labels in the row's own paint, with one painter, and
-// where the window is on an X server draws changes straight onto it instead.
+// Blends the glyphs of the digit labels in the row's own paint, with one painter.
 class DigitRowPainter final : public QObject {
   public:
     explicit DigitRowPainter(QWidget* row) : QObject(row), _row(row) {
@@ -93,42 +81,13 @@ class DigitRowPainter final : public QObject {
 
     // The row's painter, if its labels have one yet.
     static DigitRowPainter* of(QWidget* row) {
-        // Asked once per frame, nearly always for the same row.
-        static QPointer<DigitRowPainter> last;
-        if (last && last->_row == row)
-            return last;
         for (QObject* child : row->children())
             if (auto* painter = dynamic_cast<DigitRowPainter*>(child))
-                return last = painter;
+                return painter;
         return nullptr;
     }
 
-    // Whether changes are drawn on the window directly, so that a label's own
-    // repaint request would only repeat them.
-    bool direct(QRgb background) {
-        if (!_direct && !_direct_failed && _row->window()->internalWinId()) {
-            _direct = DirectRow::create(_row->window(), background);
-            _direct_failed = !_direct;
-            _direct_background = background;
-        }
-        return _direct != nullptr;
-    }
-
     void add(DigitLabel* label) { _all.push_back(label); }
-
-    // A label changed without asking for its own repaint.
-    void changed(const QRect& in_row) { _pending |= in_row; }
-
-    // Shows what changed: on the window directly, or by repainting the row.
-    void present(const QRect& dirty, bool now) {
-        const QRect all = dirty | _pending;
-        _pending = QRect();
-        if (all.isEmpty() || _draw_direct())
-            return;
-        // A label no longer where the toolkit painted it (the row was moved by copying
-        // its old pixels) is shown whole again.
-        repaint_row(_row, _moved ? _row->rect() : all, now);
-    }
 
     bool eventFilter(QObject* watched, QEvent* event) override {
         if (watched == _row && event->type() == QEvent::Paint)
@@ -137,8 +96,6 @@ class DigitRowPainter final : public QObject {
             _all.erase(
                 std::remove(_all.begin(), _all.end(), static_cast<QChildEvent*>(event)->child()),
                 _all.end());
-        else if (watched == _exposed && event->type() == QEvent::Expose && _direct)
-            _forget_shown(); // the toolkit shows its own pixels, which may be older
         return false;
     }
 
@@ -148,7 +105,6 @@ class DigitRowPainter final : public QObject {
         std::optional<QPainter> p;
         bool whole = false;
         const QRegion& region = event->region();
-        const QPoint in_window = _row->mapTo(_row->window(), QPoint(0, 0));
         for (DigitLabel* label : _all) {
             label->_row_painted = false;
             if (label->isHidden() || !region.intersects(label->geometry()))
@@ -158,115 +114,11 @@ class DigitRowPainter final : public QObject {
                 whole = whole_pixels(*p);
             }
             label->_row_painted = label->_blend_into(*p, label->pos(), whole);
-            // The toolkit's pixels are what the window shows of it from now on.
-            label->_painted_at = label->geometry().translated(in_window);
-            label->_shown_glyph = nullptr;
         }
-    }
-
-    void _forget_shown() {
-        for (DigitLabel* label : _all)
-            label->_painted_at = QRect();
-        _row->update();
-    }
-
-    // True when the window shows every label as it is now, drawn here or before.
-    bool _draw_direct() {
-        if (!_direct)
-            return false;
-        QWidget* window = _row->window();
-        if (window->windowHandle() != _exposed) {
-            if (_exposed)
-                _exposed->removeEventFilter(this);
-            _exposed = window->windowHandle();
-            if (_exposed)
-                _exposed->installEventFilter(this);
-        }
-        if (!window->isVisible() || window->isMinimized())
-            return false;
-        const QPoint in_window = _row->mapTo(window, QPoint(0, 0));
-        _moved = false;
-        _pieces.clear();
-        _labels.clear();
-        // Most frames nothing lies over the row: one look for all its labels.
-        QRect span;
-        for (DigitLabel* label : _all)
-            if (!label->isHidden())
-                span |= label->geometry();
-        span.translate(in_window);
-        const bool span_covered = _covered(span);
-        for (DigitLabel* label : _all) {
-            if (label->isHidden())
-                continue;
-            const std::shared_ptr<DigitGlyph>& glyph = label->_glyph;
-            if (!glyph || glyph->text != label->text() || glyph->size != label->size() ||
-                label->_background != _direct_background)
-                return false;
-            const QRect at = label->geometry().translated(in_window);
-            if (label->_shown_glyph == glyph.get() && label->_shown_colour == label->_colour) {
-                _pieces.push_back({&glyph, label->_colour, at, true, false});
-                continue;
-            }
-            // Only where the toolkit last painted the label, so a layout still to come
-            // is never drawn ahead of it, and never under another widget.
-            if (at != label->_painted_at) {
-                _moved = true;
-                return false;
-            }
-            if (span_covered && _covered(at))
-                return false;
-            if (!glyph->rendered)
-                glyph->render(label->font(), static_cast<int>(label->alignment()),
-                              label->contentsRect(), label->_background);
-            if (!glyph->blendable)
-                return false;
-            _pieces.push_back(
-                {&glyph, label->_colour, at, label->_shown_glyph == glyph.get(), true});
-            _labels.push_back(label);
-        }
-        if (!_labels.empty() && !_direct->draw(_pieces, !span_covered))
-            return false;
-        for (std::size_t i = 0; i < _labels.size(); ++i) {
-            _labels[i]->_shown_glyph = _labels[i]->_glyph.get();
-            _labels[i]->_shown_colour = _labels[i]->_colour;
-            ++_labels[i]->_direct_draws;
-        }
-        return true;
-    }
-
-    // Whether a widget stacked above the row, or its ancestors' edges, cut into r.
-    bool _covered(const QRect& r) const {
-        QWidget* window = _row->window();
-        for (QWidget* w = _row; w != window; w = w->parentWidget()) {
-            QWidget* parent = w->parentWidget();
-            const QPoint parent_at = parent->mapTo(window, QPoint(0, 0));
-            if (!QRect(parent_at, parent->size()).contains(r))
-                return true;
-            bool above = false;
-            for (QObject* child : parent->children()) {
-                if (child == w) {
-                    above = true;
-                    continue;
-                }
-                auto* sibling = qobject_cast<QWidget*>(child);
-                if (above && sibling && !sibling->isWindow() && sibling->isVisible() &&
-                    sibling->geometry().translated(parent_at).intersects(r))
-                    return true;
-            }
-        }
-        return false;
     }
 
     QWidget* _row;
-    std::unique_ptr<DirectRow> _direct;
-    bool _direct_failed = false;
-    QRgb _direct_background = 0;
-    QPointer<QWindow> _exposed;
     std::vector<DigitLabel*> _all; // the row's labels, in the order they were made
-    QRect _pending;
-    bool _moved = false;
-    std::vector<DirectRow::Piece> _pieces;
-    std::vector<DigitLabel*> _labels;
 };
 
 void DigitGlyph::render(const QFont& font, int alignment, const QRect& contents, QRgb background) {
@@ -369,10 +221,10 @@ DigitLabel::DigitLabel(QRgb colour, QRgb background, QWidget* parent)
     setAutoFillBackground(false);
     _font_key = font().key();
     if (parent) {
-        _row_painter = DigitRowPainter::of(parent);
-        if (!_row_painter)
-            _row_painter = new DigitRowPainter(parent);
-        _row_painter->add(this);
+        DigitRowPainter* painter = DigitRowPainter::of(parent);
+        if (!painter)
+            painter = new DigitRowPainter(parent);
+        painter->add(this);
     }
 }
 
@@ -386,10 +238,12 @@ QRect DigitLabel::set_colour(QRgb colour) {
 }
 
 void DigitLabel::present_row(QWidget* row, const QRect& dirty, bool now) {
-    if (DigitRowPainter* painter = DigitRowPainter::of(row))
-        painter->present(dirty, now);
+    if (dirty.isEmpty())
+        return;
+    if (now)
+        row->repaint(dirty);
     else
-        repaint_row(row, dirty, now);
+        row->update(dirty);
 }
 
 QRect DigitLabel::_ink() const {
@@ -400,16 +254,7 @@ QRect DigitLabel::_ink() const {
 }
 
 void DigitLabel::set_character(const QString& text) {
-    if (_row_painter && isVisible() && _row_painter->direct(_background)) {
-        // The row draws the change itself, or repaints it when it cannot.
-        const bool was_disabled = testAttribute(Qt::WA_UpdatesDisabled);
-        setAttribute(Qt::WA_UpdatesDisabled, true);
-        setText(text);
-        setAttribute(Qt::WA_UpdatesDisabled, was_disabled);
-        _row_painter->changed(geometry());
-    } else {
-        setText(text);
-    }
+    setText(text);
     _fit();
 }
 

@@ -4,11 +4,12 @@
 // The toolkit draws glyphs this large as outlines, hinted and filled again on every
 // paint. A label therefore keeps its character's coverage, rendered once per
 // character and font by that same drawing, and paints a frame by blending it with
-// the colour: the same pixels for a fraction of the work. The labels are
-// see-through: their row, of the same background colour, is painted behind them
-// and blends every label's glyph in that same pass with one painter, so a pulse
-// frame repaints one rectangle of the row (each piece of a repainted region costs
-// two requests to the X server) and sets up no painter per label. The label also
+// the colour: the same pixels for a fraction of the work, where the paint is at whole
+// device pixels of an unscaled device; elsewhere the label draws its text as a stock
+// label does. The labels are see-through: their row, of the same background colour,
+// is painted behind them and blends every label's glyph in that same pass with one
+// painter, so a pulse frame repaints one rectangle of the row and sets up no painter
+// per label. The label also
 // holds the fixed size of its character, so a digit replaced by another of the same
 // width does not lay the row out again.
 #pragma once
@@ -33,14 +34,11 @@ class DigitLabel final : public QLabel {
     QRgb colour() const { return _colour; }
     // Sets the text and the fixed size it takes at the current font.
     void set_character(const QString& text);
-    // Shows the row's changes, dirty being the union of set_colour's areas: drawn on
-    // the window directly where it can, otherwise repainted, now or with the next
-    // update.
+    // Repaints the row's changes, dirty being the union of set_colour's areas: now, or
+    // with the next update.
     static void present_row(QWidget* row, const QRect& dirty, bool now);
     // Paints that went through the stored coverage, for tests and benchmarks.
     int blended_paints() const { return _blended_paints; }
-    // Changes drawn straight onto the window, past the toolkit's repaint.
-    int direct_draws() const { return _direct_draws; }
 
   protected:
     void paintEvent(QPaintEvent* event) override;
@@ -60,11 +58,4 @@ class DigitLabel final : public QLabel {
     bool _last_paint_blended = false;
     bool _row_painted = false; // by the row's paint just before this label's
     int _blended_paints = 0;
-    int _direct_draws = 0;
-    DigitRowPainter* _row_painter = nullptr;
-    // What the window shows of the label: where the toolkit last painted it, and the
-    // glyph and colour drawn there directly since (none after a paint).
-    QRect _painted_at;
-    const DigitGlyph* _shown_glyph = nullptr;
-    QRgb _shown_colour = 0;
 };

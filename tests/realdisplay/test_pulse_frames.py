@@ -1,7 +1,6 @@
-"""The pause pulse on a real X server, where its frames are drawn on the server past the
-toolkit's repaint: in every capture all digits show one colour, the colour moves, the
-settings panel over the digits is never drawn on, and digits uncovered by another window
-come back in the current colour.
+"""The pause pulse on a real X server: in every capture all digits show one colour, the
+colour moves, the settings panel over the digits is never drawn on, and digits uncovered
+by another window come back in the current colour.
 
 A capture is one GetImage, which the server answers at one instant. Each glyph's
 brightest pixel is a pixel it covers fully, so it is exactly the digits' colour.
@@ -121,9 +120,8 @@ class PulseFramesTest(DesktopTestCase):
         self.clock.x.sync()
 
     def test_d_a_running_timer_uncovered_shows_its_current_digits(self):
-        # Digits drawn on the server since the toolkit last painted them are not in
-        # its backing store, which is what the server gets back first on an expose.
-        # A timer, since the row's accessible name, the witness of what it shows,
+        # What the server gets back on an expose is the toolkit's backing store: it
+        # must hold the digits shown last. A timer, since the row's accessible name, the witness of what it shows,
         # follows every change of it there (a running stopwatch is renamed once a
         # second at most).
         self.clock.step_modes("Left", 1, "TIMER")
