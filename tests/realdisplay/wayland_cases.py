@@ -1,0 +1,383 @@
+"""The program on native Wayland: the real binary with the wayland platform under a private
+headless sway (wayland_session), one compositor per test class. Each class runs in its own
+process (one ctest each, through wayland_run.py), since pyatspi binds to one session bus
+per process.
+
+What is shown is read from the compositor (the window's rectangle, full-screen state and
+idle inhibitors in sway's tree), from grim's pixels, from the accessible tree and from the
+settings file; input comes from one virtual pointer and keyboard kept for the session.
+Set KELO_WAYLAND_SHOTS to a folder to keep screenshots.
+"""
+import datetime
+import json
+import os
+import time
+import unittest
+
+import accessibility
+from wayland_session import WaylandSession, content_rect, wait_for
+
+BINARY = os.environ.get("KELO_BINARY", os.path.abspath("../../build/kelo-timing"))
+TITLE = "Kelo Timing"
+CONFIG = "kelo_config.json"
+TIMEOUT = 30.0
+OUTPUT = (1280, 800)
+MODES = ["clock", "timer", "stopwatch", "alarm", "pomodoro", "interval"]
+# Brighter than the status line's #888888, darker than the pulse's darkest #c8c8c8.
+INK = 0xB0
+
+
+class WaylandClock:
+    """The real program on a WaylandSession, in a scratch folder of its own."""
+
+    def __init__(self, session, config=None, name="clock"):
+        self.session = session
+        self.workdir = session.workdir(name)
+        if config is not None:
+            with open(os.path.join(self.workdir, CONFIG), "w") as f:
+                f.write(config if isinstance(config, str) else json.dumps(config))
+        self.proc = None
+        self._a11y_app = None
+
+    def start(self):
+        self.proc = self.session.run([BINARY], env={"QT_QPA_PLATFORM": "wayland"},
+                                     cwd=self.workdir, log="clock.log")
+        try:
+            self.session.wait_for_view(self.proc.pid, TITLE, alive=self.proc)
+        except BaseException:
+            self.kill()
+            raise
+        return self
+
+    def kill(self):
+        if self.proc is not None and self.proc.poll() is None:
+            self.proc.kill()
+            self.proc.wait()
+
+    def close(self, timeout=TIMEOUT):
+        """The compositor's close request; returns the exit code."""
+        if self.proc.poll() is None:
+            self.session.swaymsg(f"[pid={self.proc.pid}]", "kill")
+        try:
+            return self.proc.wait(timeout=timeout)
+        finally:
+            self.kill()
+
+    def settings(self):
+        try:
+            with open(os.path.join(self.workdir, CONFIG), newline="") as f:
+                return f.read()
+        except FileNotFoundError:
+            return None
+
+    def log(self):
+        return self.session.log("clock.log")
+
+    # -- the compositor's view -------------------------------------------------------
+    def view(self):
+        return self.session.view(self.proc.pid, TITLE)
+
+    def rect(self):
+        """The window's inside on the output: (x, y, width, height)."""
+        return content_rect(self.view())
+
+    def is_fullscreen(self):
+        return self.view()["fullscreen_mode"] != 0
+
+    def inhibits_idle(self):
+        return self.view()["idle_inhibitors"]["application"] != "none"
+
+    # -- input, relative to the window's inside --------------------------------------
+    def click(self, x, y, **kw):
+        cx, cy, _, _ = self.rect()
+        self.session.input.click(cx + x, cy + y, **kw)
+
+    def key(self, name, hold_ms=60):
+        self.session.input.key(name, hold_ms)
+
+    def on_digits(self):
+        _, _, w, h = self.rect()
+        return w // 2, int(h * 0.35)
+
+    # -- pixels ----------------------------------------------------------------------
+    def grab(self, rect=None):
+        cx, cy, w, h = self.rect()
+        x, y, rw, rh = rect if rect else (0, 0, w, h)
+        return self.session.grab((cx + x, cy + y, rw, rh))
+
+    def shot(self, name):
+        folder = os.environ.get("KELO_WAYLAND_SHOTS")
+        if folder:
+            os.makedirs(folder, exist_ok=True)
+            self.session.screenshot(os.path.join(folder, name + ".png"))
+
+    # -- accessibility ---------------------------------------------------------------
+    def a11y_app(self):
+        if self._a11y_app is None:
+            self._a11y_app = wait_for(lambda: accessibility.find_application(self.proc.pid),
+                                      TIMEOUT, interval=0.2, what="the accessible application")
+        return self._a11y_app
+
+    def shown_text(self):
+        return accessibility.row_text(self.a11y_app())
+
+    def status_text(self):
+        return accessibility.status_text(self.a11y_app()) or ""
+
+    def wait_for_text(self, predicate, what, timeout=TIMEOUT):
+        return wait_for(lambda: (lambda t: t if t is not None and predicate(t) else None)(
+            self.shown_text()), timeout, interval=0.1, what=what)
+
+    def to_mode(self, mode):
+        """From clock mode, the arrow keys to that mode; waits for its status line."""
+        for _ in range(MODES.index(mode)):
+            self.key("Right")
+        wait_for(lambda: self.status_text().startswith(mode.upper()), TIMEOUT,
+                 interval=0.1, what=f"mode {mode}")
+
+
+def glyph_peaks(pixels):
+    """The brightest red value of each run of columns holding digit ink, left to right."""
+    peaks, current = [], None
+    for x in range(pixels.width):
+        column = max((p[0] for p in (pixels.pixel(x, y) for y in range(pixels.height))
+                      if min(p) >= INK), default=0)
+        if column:
+            current = max(current or 0, column)
+        elif current is not None:
+            peaks.append(current)
+            current = None
+    if current is not None:
+        peaks.append(current)
+    return peaks
+
+
+class WaylandTestCase(unittest.TestCase):
+    """One compositor with a session bus and accessibility for the class."""
+    BUS = True
+
+    @classmethod
+    def setUpClass(cls):
+        cls.session = WaylandSession(size=OUTPUT, bus=cls.BUS).start()
+        if cls.BUS:
+            try:
+                os.environ["DBUS_SESSION_BUS_ADDRESS"] = cls.session.env[
+                    "DBUS_SESSION_BUS_ADDRESS"]
+                import pyatspi
+                accessibility._pyatspi = pyatspi
+            except BaseException:
+                cls.session.close()
+                raise
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.session.close()
+
+    def start_clock(self, name="clock", config=None):
+        clock = WaylandClock(self.session, config, name).start()
+        self.addCleanup(clock.kill)
+        return clock
+
+    def running(self, clock, seconds=0.6):
+        """Whether the shown time moves over a short look."""
+        first = clock.shown_text()
+        time.sleep(seconds)
+        return clock.shown_text() != first
+
+
+class SmokeTest(WaylandTestCase):
+    def test_opens_at_its_size_and_shows_the_time(self):
+        clock = self.start_clock()
+        x, y, w, h = clock.rect()
+        self.assertEqual((w, h), (850, 500))
+        self.assertFalse(clock.is_fullscreen())
+
+        def is_now(text):
+            now = datetime.datetime.now()
+            return any(text == (now + datetime.timedelta(seconds=d)).strftime("%I:%M:%S %p")
+                       for d in (-2, -1, 0))
+        clock.wait_for_text(is_now, "the digits to show the current time")
+        self.assertEqual(clock.status_text(), "CLOCK")
+        # The compositor shows the program's frames: the background and white digits.
+        colours = clock.grab().colours()
+        self.assertIn((0x12, 0x11, 0x10), colours)
+        self.assertIn((0xFF, 0xFF, 0xFF), colours)
+        clock.shot("wayland_clock")
+
+
+class StartPauseTest(WaylandTestCase):
+    def test_a_held_click_and_space_start_and_pause_the_stopwatch(self):
+        clock = self.start_clock()
+        clock.to_mode("stopwatch")
+        clock.wait_for_text(lambda t: t == "00:00:00.00", "a stopwatch at zero")
+        self.assertFalse(self.running(clock))
+        for way, act in (("a held click", lambda: clock.click(*clock.on_digits())),
+                         ("Space", lambda: clock.key("space"))):
+            act()
+            wait_for(lambda: self.running(clock, 0.3), TIMEOUT, what=f"{way} to start it")
+            time.sleep(0.5)  # a second press at once would be the second of a double click
+            act()
+            paused = clock.wait_for_text(lambda t: not self.running(clock, 0.4),
+                                         f"{way} to pause it")
+            self.assertNotEqual(paused, "00:00:00.00", way)
+            time.sleep(0.5)
+
+
+class PulseTest(WaylandTestCase):
+    def test_paused_digits_pulse_in_one_colour_and_running_ones_are_white(self):
+        clock = self.start_clock()
+        clock.to_mode("stopwatch")
+        _, _, w, h = clock.rect()
+        band = (0, 0, w, int(h * 0.5))
+        clock.key("space")
+        wait_for(lambda: self.running(clock, 0.3), TIMEOUT, what="the stopwatch to run")
+        running = glyph_peaks(clock.grab(band))
+        self.assertGreaterEqual(len(running), 8, "the digit row's glyphs")
+        self.assertEqual(set(running), {0xFF}, "running digits are white")
+        time.sleep(0.3)
+        clock.key("space")
+        clock.wait_for_text(lambda t: not self.running(clock, 0.4), "the stopwatch to pause")
+        clock.shot("wayland_stopwatch_paused")
+        seen = []
+        for _ in range(10):
+            peaks = glyph_peaks(clock.grab(band))
+            self.assertGreaterEqual(len(peaks), 8, "the digit row's glyphs")
+            self.assertEqual(len(set(peaks)), 1, f"one colour in one capture: {peaks}")
+            seen.append(peaks[0])
+            time.sleep(0.15)
+        self.assertGreater(len(set(seen)), 2, f"the pulse moves: {seen}")
+        self.assertTrue(all(0xC8 <= v < 0xFF for v in seen), f"within the pulse: {seen}")
+
+
+class FullScreenTest(WaylandTestCase):
+    def test_f_and_escape_give_the_output_and_back_the_exact_window(self):
+        clock = self.start_clock()
+        windowed = (clock.rect(), clock.view()["rect"])
+        self.assertFalse(clock.is_fullscreen())
+        for i, leave in enumerate(("f", "Escape", "f")):
+            clock.key("f")
+            wait_for(lambda: clock.is_fullscreen() and clock.rect() == (0, 0) + OUTPUT,
+                     TIMEOUT, what=f"full screen, round trip {i + 1}")
+            time.sleep(0.3)  # a program undoing it just after would show here
+            self.assertEqual(clock.rect(), (0, 0) + OUTPUT)
+            clock.shot(f"wayland_fullscreen_{i}")
+            clock.key(leave)
+            wait_for(lambda: not clock.is_fullscreen() and
+                     (clock.rect(), clock.view()["rect"]) == windowed, TIMEOUT,
+                     what=f"the earlier window after {leave}, round trip {i + 1}")
+            time.sleep(0.3)
+            self.assertEqual((clock.rect(), clock.view()["rect"]), windowed)
+
+
+class PanelTest(WaylandTestCase):
+    def panel_nodes(self, clock):
+        """The shown nodes of the open panel with their rectangles in the window."""
+        pyatspi = accessibility._pyatspi
+        frame = None
+        for top in accessibility._children(clock.a11y_app()):
+            for child in accessibility._children(top):
+                if accessibility.role(child) == "frame" and accessibility.showing(child):
+                    frame = child
+        if frame is None:
+            return []
+        # The window's own extents give the origin the toolkit reports in.
+        origin = clock.a11y_app().getChildAtIndex(0).queryComponent().getExtents(
+            pyatspi.DESKTOP_COORDS)
+        out = []
+        for node, _ in accessibility.walk(frame, limit=12):
+            if not accessibility.showing(node):
+                continue
+            try:
+                e = node.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+            except Exception:
+                continue
+            out.append({"role": accessibility.role(node), "name": accessibility.name(node) or "",
+                        "rect": (e.x - origin.x, e.y - origin.y, e.width, e.height)})
+        return out
+
+    def test_the_panel_in_each_mode_shows_its_texts_whole(self):
+        clock = self.start_clock()
+        _, _, w, h = clock.rect()
+        for i, mode in enumerate(MODES):
+            if i:
+                clock.key("Escape")
+                wait_for(lambda: not self.panel_nodes(clock), TIMEOUT, what="the panel shut")
+                clock.key("Right")
+                wait_for(lambda: clock.status_text().startswith(mode.upper()), TIMEOUT,
+                         what=f"mode {mode}")
+            clock.shot(f"wayland_{mode}")
+            clock.key("s")
+            nodes = wait_for(lambda: self.panel_nodes(clock), TIMEOUT, what="the panel open")
+            time.sleep(0.3)
+            nodes = self.panel_nodes(clock)
+            clock.shot(f"wayland_panel_{mode}")
+            frame = nodes[0]["rect"]
+            self.assertEqual(frame[2:], (410, min(540, h - 20)), mode)
+            texts = [n for n in nodes
+                     if n["role"] in ("label", "push button", "check box", "panel", "text")
+                     and n["name"].strip() and contains(frame, n["rect"])]
+            names = {n["name"] for n in texts}
+            for want in ("SETTINGS & CONTROLS", " General App Settings ",
+                         "Kelo Timing by Sorvane", "24-Hour Clock Format",
+                         "Hide \u2699 Button", f" Mode Settings: {mode.upper()} "):
+                self.assertIn(want, names, mode)
+            for n in texts:
+                self.assertTrue(contains((0, 0, w, h), n["rect"]),
+                                f"{n['name']!r} cut in {mode}: {n['rect']}")
+
+
+def contains(outer, inner):
+    ox, oy, ow, oh = outer
+    ix, iy, iw, ih = inner
+    return ix >= ox and iy >= oy and ix + iw <= ox + ow and iy + ih <= oy + oh
+
+
+class CloseTest(WaylandTestCase):
+    def test_the_compositors_close_writes_the_file_and_ends(self):
+        clock = self.start_clock()
+        clock.to_mode("timer")
+        self.assertEqual(clock.close(), 0, clock.log())
+        saved = clock.settings()
+        self.assertIsNotNone(saved)
+        self.assertEqual(len(saved.split("\n")), 20)
+        self.assertIn("timer_duration_seconds", json.loads(saved))
+        self.assertEqual(self.session.views(), [])
+
+
+class KeepAwakeTest(WaylandTestCase):
+    IDLE_SECONDS = 3
+    # Well past the idle timeout: the idle timer would have fired by then.
+    SHOWN_SECONDS = 8
+
+    def idle_watch(self, name):
+        """swayidle, touching a file once the seat has been idle for IDLE_SECONDS."""
+        flag = os.path.join(self.session.workdir("idle"), name)
+        proc = self.session.run(["swayidle", "-w", "timeout", str(self.IDLE_SECONDS),
+                                 f"touch {flag}"], log="swayidle.log")
+        self.addCleanup(lambda: (proc.terminate(), proc.wait()))
+        return flag, proc
+
+    def test_the_shown_clock_holds_off_idle_until_it_closes(self):
+        # Without the program the seat goes idle: the watch works.
+        flag, watch = self.idle_watch("without")
+        wait_for(lambda: os.path.exists(flag), TIMEOUT, what="idle without the program")
+        watch.terminate()
+        watch.wait()
+
+        clock = self.start_clock()
+        wait_for(clock.inhibits_idle, TIMEOUT, what="the window's idle inhibitor")
+        # Full screen and back keep it.
+        for full in (True, False):
+            clock.key("f")
+            wait_for(lambda: clock.is_fullscreen() == full, TIMEOUT, what=f"F to {full}")
+        wait_for(clock.inhibits_idle, TIMEOUT, what="the inhibitor after full screen")
+        flag, watch = self.idle_watch("shown")
+        time.sleep(self.SHOWN_SECONDS)
+        self.assertTrue(clock.inhibits_idle())
+        self.assertFalse(os.path.exists(flag), "idle while the clock was shown")
+        self.assertEqual(clock.close(), 0, clock.log())
+        wait_for(lambda: os.path.exists(flag), TIMEOUT, what="idle once the clock closed")
+
+
+if __name__ == "__main__":
+    unittest.main()

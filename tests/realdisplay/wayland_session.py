@@ -1,0 +1,412 @@
+"""A private headless sway for one test: started as an unprivileged user (sway refuses
+root), with its own runtime folder, home and working folders owned by that user.
+
+    with WaylandSession(size=(1280, 800)) as session:
+        proc = session.run(["build/kelo-timing"], cwd=session.workdir("clock"))
+        view = session.wait_for_view(proc.pid)      # its first frame is on screen
+        session.tree()                              # swaymsg -t get_tree, parsed
+        session.screenshot("/tmp/shot.png")         # grim, the whole output
+        session.grab(view_rect(view))               # pixels of a rectangle
+        session.input.click(x, y)                   # one long-lived virtual pointer
+        session.input.key("space")                  # and keyboard on the seat
+
+Run as root, every process started here runs as nobody through setpriv; run as any
+other user, they run as that user. close() stops everything, also when a test fails.
+"""
+import glob
+import json
+import os
+import pwd
+import shutil
+import signal
+import subprocess
+import tempfile
+import time
+
+# Generous: a loaded 2-core machine may take seconds to start a compositor.
+START_TIMEOUT = 30.0
+TIMEOUT = 30.0
+UNPRIVILEGED = 65534  # nobody
+# A person's click: a press, a hold, a release.
+HOLD_MS = 100
+HERE = os.path.dirname(os.path.abspath(__file__))
+
+
+def wait_for(predicate, timeout, interval=0.05, what="condition"):
+    """Polls until predicate() returns a true value; returns it. Raises on timeout."""
+    deadline = time.monotonic() + timeout
+    while True:
+        value = predicate()
+        if value:
+            return value
+        if time.monotonic() > deadline:
+            raise TimeoutError(f"timed out after {timeout} s waiting for {what}")
+        time.sleep(interval)
+
+
+def input_client():
+    """The virtual pointer and keyboard client the build made, or None."""
+    path = os.environ.get("KELO_WL_INPUT")
+    return path if path and os.access(path, os.X_OK) else None
+
+
+def missing_tools():
+    """What a Wayland session here lacks: the reason to skip, or an empty list."""
+    missing = [t for t in ("sway", "swaymsg", "grim", "setpriv") if not shutil.which(t)]
+    if not input_client():
+        missing.append("the wl_input client (KELO_WL_INPUT)")
+    if not glob.glob("/usr/lib/*/qt6/plugins/platforms/libqwayland-generic.so"):
+        missing.append("Qt's wayland platform plugin (qt6-wayland)")
+    return missing
+
+
+def _as_user(args):
+    if os.geteuid() != 0:
+        return list(args)
+    return ["setpriv", f"--reuid={UNPRIVILEGED}", f"--regid={UNPRIVILEGED}",
+            "--clear-groups", "--"] + list(args)
+
+
+def _own(path):
+    if os.geteuid() == 0:
+        os.chown(path, UNPRIVILEGED, UNPRIVILEGED)
+
+
+def run_unprivileged(argv):
+    """Runs argv (a test process, say) as the unprivileged user when this is root, with a
+    home of its own, so that it shares buses and files with what it starts; returns the
+    exit code. As any other user it runs argv as it is."""
+    if os.geteuid() != 0:
+        return subprocess.call(argv)
+    home = tempfile.mkdtemp(prefix="kelo-wl-home-")
+    _own(home)
+    env = dict(os.environ, HOME=home, USER=pwd.getpwuid(UNPRIVILEGED).pw_name)
+    env.pop("XDG_RUNTIME_DIR", None)
+    try:
+        return subprocess.call(_as_user(argv), env=env)
+    finally:
+        shutil.rmtree(home, ignore_errors=True)
+
+
+class Pixels:
+    """A captured rectangle; pixel(x, y) gives (r, g, b) relative to its corner."""
+
+    def __init__(self, width, height, data):
+        self.width, self.height, self._data = width, height, data
+
+    def pixel(self, x, y):
+        i = (y * self.width + x) * 3
+        return tuple(self._data[i:i + 3])
+
+    def row(self, y):
+        return [self.pixel(x, y) for x in range(self.width)]
+
+    def colours(self):
+        return {tuple(self._data[i:i + 3]) for i in range(0, len(self._data), 3)}
+
+
+def _read_ppm(path):
+    with open(path, "rb") as f:
+        data = f.read()
+    # P6\n<w> <h>\n255\n<rgb...>
+    fields, pos = [], 0
+    while len(fields) < 4:
+        while data[pos:pos + 1].isspace():
+            pos += 1
+        start = pos
+        while not data[pos:pos + 1].isspace():
+            pos += 1
+        fields.append(data[start:pos])
+    if fields[0] != b"P6" or fields[3] != b"255":
+        raise ValueError("not a binary 8-bit PPM")
+    return Pixels(int(fields[1]), int(fields[2]), data[pos + 1:])
+
+
+class Input:
+    """One virtual pointer and one virtual keyboard, kept on the seat for the whole
+    session. Holds and gaps are timed by the client, which sleeps between steps."""
+
+    def __init__(self, session):
+        w, h = session.size
+        self._proc = session.run([input_client(), str(w), str(h)], stdin=subprocess.PIPE,
+                                 stdout=subprocess.PIPE, log="wl_input.log")
+        self.sync()
+
+    def send(self, *lines):
+        self._proc.stdin.write("".join(line + "\n" for line in lines).encode())
+        self._proc.stdin.flush()
+
+    def sync(self):
+        """Waits until everything sent has reached the compositor."""
+        self.send("sync")
+        answer = self._proc.stdout.readline().decode().strip()
+        if answer != "ok":
+            raise RuntimeError(f"the input client answered {answer!r}")
+
+    def move(self, x, y):
+        self.send(f"move {int(x)} {int(y)}")
+        self.sync()
+
+    def click(self, x, y, hold_ms=HOLD_MS, button="left", gaps=()):
+        """A press at (x, y) of the output, a hold, a release; one more click after each
+        gap (seconds from one press to the next)."""
+        steps = [f"move {int(x)} {int(y)}", "sleep 20", f"press {button}",
+                 f"sleep {hold_ms}", f"release {button}"]
+        for gap in gaps:
+            steps += [f"sleep {max(0, int(gap * 1000) - hold_ms)}", f"press {button}",
+                      f"sleep {hold_ms}", f"release {button}"]
+        self.send(*steps)
+        self.sync()
+
+    def wheel(self, x, y, notches):
+        self.send(f"move {int(x)} {int(y)}", "sleep 20", f"wheel {int(notches)}")
+        self.sync()
+
+    def key(self, name, hold_ms=60):
+        """A key by its keysym name: "f", "space", "Escape", "Right", "Return"."""
+        self.send(f"keydown {name}", f"sleep {hold_ms}", f"keyup {name}", "sleep 10")
+        self.sync()
+
+    def chord(self, modifier, name):
+        self.send(f"keydown {modifier}", "sleep 10", f"keydown {name}", "sleep 30",
+                  f"keyup {name}", "sleep 10", f"keyup {modifier}")
+        self.sync()
+
+    def close(self):
+        if self._proc.poll() is None:
+            try:
+                self._proc.stdin.close()
+                self._proc.wait(timeout=10)
+            except (OSError, subprocess.TimeoutExpired):
+                self._proc.kill()
+                self._proc.wait()
+        self._proc.stdout.close()
+
+
+class WaylandSession:
+    """size: the headless output's mode. floating: windows float at the size they ask
+    for, as on a stacking desktop; otherwise sway tiles them. bus: a session bus with
+    accessibility, as the X11 desktops of the real-display layer have."""
+
+    def __init__(self, size=(1280, 800), floating=True, bus=False, extra_config=""):
+        self.size = tuple(size)
+        self.floating = floating
+        self.bus = bus
+        self.extra_config = extra_config
+        self.tmp = tempfile.mkdtemp(prefix="kelo-wayland-")
+        _own(self.tmp)
+        self.env = {}
+        self.input = None
+        self._procs = []
+        self._bus_pid = None
+
+    # -- life cycle ------------------------------------------------------------------
+    def start(self):
+        try:
+            self._start_compositor()
+            self._start_bus()
+            self.input = Input(self)
+        except BaseException:
+            self.close()
+            raise
+        return self
+
+    def close(self):
+        if self.input is not None:
+            self.input.close()
+            self.input = None
+        for proc in reversed(self._procs):
+            if proc.poll() is None:
+                proc.terminate()
+                try:
+                    proc.wait(timeout=10)
+                except subprocess.TimeoutExpired:
+                    proc.kill()
+                    proc.wait()
+        self._procs.clear()
+        if self._bus_pid:
+            try:
+                os.kill(self._bus_pid, signal.SIGTERM)
+            except ProcessLookupError:
+                pass
+            self._bus_pid = None
+        shutil.rmtree(self.tmp, ignore_errors=True)
+
+    def __enter__(self):
+        return self.start()
+
+    def __exit__(self, *exc):
+        self.close()
+
+    # -- pieces ----------------------------------------------------------------------
+    def private_dir(self, name):
+        path = os.path.join(self.tmp, name)
+        os.makedirs(path, mode=0o700, exist_ok=True)
+        _own(path)
+        return path
+
+    workdir = private_dir
+
+    def _start_compositor(self):
+        runtime = self.private_dir("runtime")
+        w, h = self.size
+        config = os.path.join(self.tmp, "sway.conf")
+        with open(config, "w") as f:
+            f.write("xwayland disable\n"
+                    f"output * mode {w}x{h} position 0 0\n"
+                    "seat seat0 hide_cursor 300\n"
+                    # No title bar: sway's first report of a titled window counts the
+                    # title in the window's rectangle until its next arrangement.
+                    "default_border none\n"
+                    "default_floating_border none\n")
+            if self.floating:
+                f.write('for_window [app_id=".*"] floating enable\n')
+            f.write(self.extra_config)
+        self.env = {
+            "HOME": self.private_dir("home"),
+            "XDG_RUNTIME_DIR": runtime,
+            "XDG_CONFIG_HOME": self.private_dir("config"),
+            "XDG_CACHE_HOME": self.private_dir("cache"),
+            "XDG_DATA_HOME": self.private_dir("data"),
+            "WLR_BACKENDS": "headless",
+            "WLR_LIBINPUT_NO_DEVICES": "1",
+            "WLR_RENDERER": "pixman",
+        }
+        proc = self.run(["sway", "--config", config], log="sway.log")
+
+        def ready():
+            if proc.poll() is not None:
+                raise RuntimeError("sway ended: " + self.log("sway.log"))
+            sockets = [p for p in glob.glob(os.path.join(runtime, "wayland-*"))
+                       if not p.endswith(".lock")]
+            ipc = glob.glob(os.path.join(runtime, "sway-ipc.*.sock"))
+            return (sockets[0], ipc[0]) if sockets and ipc else None
+
+        display, ipc = wait_for(ready, START_TIMEOUT, what="sway's sockets")
+        self.env["WAYLAND_DISPLAY"] = os.path.basename(display)
+        self.env["SWAYSOCK"] = ipc
+        wait_for(lambda: self.outputs(), START_TIMEOUT, what="sway's output")
+
+    def _start_bus(self):
+        if not self.bus:
+            return
+        out = subprocess.run(
+            _as_user(["dbus-daemon", "--session", "--fork", "--print-address=1",
+                      "--print-pid=1"]),
+            capture_output=True, text=True, env=self.child_env(), timeout=START_TIMEOUT,
+            check=True)
+        address, pid = out.stdout.split("\n")[:2]
+        self._bus_pid = int(pid)
+        self.env["DBUS_SESSION_BUS_ADDRESS"] = address
+        # Qt's bridge talks to the accessibility bus whether or not a reader runs.
+        self.env["QT_LINUX_ACCESSIBILITY_ALWAYS_ON"] = "1"
+
+    # -- running things --------------------------------------------------------------
+    def child_env(self, extra=None):
+        env = {k: v for k, v in os.environ.items()
+               if not k.startswith(("QT_", "DBUS_", "XDG_", "WAYLAND", "WLR_", "SWAY"))
+               and k not in ("DISPLAY", "HOME")}
+        env.update(self.env)
+        if extra:
+            env.update(extra)
+        return env
+
+    def run(self, args, env=None, cwd=None, log=None, **popen):
+        """Starts args as the unprivileged user in the session; stdout and stderr go to
+        log (a file name in the session folder) unless popen says otherwise."""
+        if log:
+            out = open(os.path.join(self.tmp, log), "ab")
+            popen.setdefault("stdout", out)
+            popen.setdefault("stderr", out)
+        popen.setdefault("stdin", subprocess.DEVNULL)
+        proc = subprocess.Popen(_as_user(args), env=self.child_env(env), cwd=cwd or self.tmp,
+                                **popen)
+        if log:
+            out.close()
+        self._procs.append(proc)
+        return proc
+
+    def log(self, name):
+        try:
+            with open(os.path.join(self.tmp, name), errors="replace") as f:
+                return f.read()[-4000:]
+        except OSError:
+            return "(no log)"
+
+    # -- reading the compositor ------------------------------------------------------
+    def swaymsg(self, *args):
+        out = subprocess.run(_as_user(["swaymsg", "-r"] + list(args)), env=self.child_env(),
+                             capture_output=True, text=True, timeout=TIMEOUT)
+        if out.returncode != 0:
+            raise RuntimeError(f"swaymsg {' '.join(args)}: {out.stdout}{out.stderr}")
+        return json.loads(out.stdout) if out.stdout.strip() else None
+
+    def outputs(self):
+        return [o for o in self.swaymsg("-t", "get_outputs") if o.get("active")]
+
+    def tree(self):
+        return self.swaymsg("-t", "get_tree")
+
+    def views(self, pid=None):
+        """Every application window in the tree (optionally of one process)."""
+        found = []
+
+        def walk(node):
+            if node.get("type") in ("con", "floating_con") and node.get("pid"):
+                if pid is None or node["pid"] == pid:
+                    found.append(node)
+            for child in node.get("nodes", []) + node.get("floating_nodes", []):
+                walk(child)
+        walk(self.tree())
+        return found
+
+    def view(self, pid, title=None):
+        for v in self.views(pid):
+            if title is None or v.get("name") == title:
+                return v
+        return None
+
+    def wait_for_view(self, pid, title=None, timeout=TIMEOUT, alive=None):
+        """The process's window once it is mapped: sway maps a view at its first frame."""
+        def mapped():
+            if alive is not None and alive.poll() is not None:
+                raise RuntimeError(f"the program exited with {alive.returncode}")
+            v = self.view(pid, title)
+            return v if v and v.get("visible") and v["window_rect"]["width"] > 0 else None
+        return wait_for(mapped, timeout, what="the window's first frame")
+
+    # -- pixels ----------------------------------------------------------------------
+    def screenshot(self, path, rect=None):
+        """grim's PNG of the output, or of rect = (x, y, w, h) of the layout."""
+        shot = os.path.join(self.tmp, "shot-%d.png" % time.monotonic_ns())
+        args = ["grim", "-t", "png"]
+        if rect:
+            args += ["-g", "%d,%d %dx%d" % tuple(rect)]
+        self._grim(args + [shot])
+        shutil.copyfile(shot, path)
+        os.unlink(shot)
+        return path
+
+    def grab(self, rect=None):
+        """Pixels of rect = (x, y, w, h) of the layout, or of the whole output."""
+        shot = os.path.join(self.tmp, "grab-%d.ppm" % time.monotonic_ns())
+        args = ["grim", "-t", "ppm"]
+        if rect:
+            args += ["-g", "%d,%d %dx%d" % tuple(rect)]
+        self._grim(args + [shot])
+        try:
+            return _read_ppm(shot)
+        finally:
+            os.unlink(shot)
+
+    def _grim(self, args):
+        out = subprocess.run(_as_user(args), env=self.child_env(), capture_output=True,
+                             text=True, timeout=TIMEOUT)
+        if out.returncode != 0:
+            raise RuntimeError("grim failed: " + out.stderr)
+
+
+def content_rect(view):
+    """The window's inside on the layout: (x, y, width, height)."""
+    r, w = view["rect"], view["window_rect"]
+    return (r["x"] + w["x"], r["y"] + w["y"], w["width"], w["height"])
