@@ -22,6 +22,7 @@ the peer), KELO_BENCH_THREADS=1 (print each thread's wake-ups).
 """
 import ctypes
 import ctypes.util
+import json
 import os
 import select
 import shutil
@@ -32,8 +33,9 @@ import sys
 import tempfile
 import time
 
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from sway_session import SwaySession, own  # noqa: E402
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, os.path.join(HERE, "..", "tests", "realdisplay"))
+import wayland_session  # noqa: E402  the real-display layer's sway
 
 BUILD = os.path.abspath(sys.argv[1] if len(sys.argv) > 1 else "build")
 SETTLE = float(os.environ.get("KELO_BENCH_SETTLE", "3"))
@@ -50,6 +52,7 @@ REFERENCE = os.path.join(BUILD, "kelo-bench-reference")
 SCENARIO = os.path.join(BUILD, "kelo-bench-scenario")
 PROGRAM = os.path.join(BUILD, "kelo-timing")
 MICRO = os.path.join(BUILD, "kelo-microbench")
+WL_INPUT = os.path.join(BUILD, "tests", "wl_input")
 PEER = shutil.which("gnome-clocks") or "/usr/bin/gnome-clocks"
 
 # The references: variant of bench/reference_clock.cpp, what it is.
@@ -187,19 +190,13 @@ class Program:
         self.env, self.after_map, self.fresh_home = env or {}, after_map, fresh_home
 
     def start(self, server, work):
-        env = dict(server.env, **self.env)
+        env = dict(self.env)
         home = None
         if self.fresh_home:
-            home = tempfile.mkdtemp(prefix="kelo-bench-home-", dir=work)
+            home = tempfile.mkdtemp(prefix="kelo-bench-home-", dir=server.work)
             server.own(home)
             env["HOME"] = home
-            for var in ("XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_STATE_HOME",
-                        "DBUS_SESSION_BUS_ADDRESS"):
-                env.pop(var, None)
-            if server.name == "X11":
-                env.pop("XDG_RUNTIME_DIR", None)
-        proc = subprocess.Popen(server.prefix + self.cmd, env=env, cwd=home or work,
-                                stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        proc = server.launch(self.cmd, env, home or server.work, self.fresh_home)
         proc.home = home
         return proc
 
@@ -219,7 +216,6 @@ class X11:
     """Xvfb, no window manager; clients on xcb."""
     name = "X11"
     server_name = "X"
-    prefix = []
 
     def __init__(self):
         read_fd, write_fd = os.pipe()
@@ -240,6 +236,16 @@ class X11:
         for var in ("WAYLAND_DISPLAY", "DBUS_SESSION_BUS_ADDRESS"):
             self.env.pop(var, None)
         self.watcher = MapWatcher(display)
+        self.work = WORK
+
+    def launch(self, cmd, env, cwd, fresh_home):
+        env = dict(self.env, **env)
+        if fresh_home:
+            for var in ("XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_STATE_HOME",
+                        "XDG_RUNTIME_DIR"):
+                env.pop(var, None)
+        return subprocess.Popen(cmd, env=env, cwd=cwd, stdout=subprocess.DEVNULL,
+                                stderr=subprocess.DEVNULL)
 
     def own(self, path):
         pass
@@ -258,41 +264,88 @@ class X11:
 
 
 class Wayland:
-    """A headless sway; clients on Qt's and GTK's wayland platforms, as sway's user."""
+    """The real-display layer's headless sway (windows float at the size they ask for, as
+    on a stacking desktop); clients on Qt's and GTK's wayland platforms, as sway's user."""
     name = "Wayland"
     server_name = "sway"
 
     def __init__(self):
-        self.sway = SwaySession().start()
-        self.pid = self.sway.pid
-        self.prefix = self.sway.run_as()
-        self.env = {k: v for k, v in os.environ.items()
-                    if k not in ("DISPLAY", "WAYLAND_DISPLAY", "DBUS_SESSION_BUS_ADDRESS",
-                                 "XAUTHORITY")}
-        self.env.update(self.sway.env, HOME=self.sway.home, GDK_BACKEND="wayland")
-        self.watcher = self.sway.windows()
-        # One keyboard for the whole session: a wtype that comes and goes adds and
-        # removes the seat's keyboard, and keys typed meanwhile are lost.
-        self.keyboard = subprocess.Popen(self.prefix + ["wtype", "-s", "86400000"],
-                                         env=self.env, stdout=subprocess.DEVNULL,
-                                         stderr=subprocess.DEVNULL)
+        self.session = wayland_session.WaylandSession(size=(1280, 800)).start()
+        self.pid = self.session._procs[0].pid  # the compositor, started first
+        self.watcher = WindowEvents(self.session)
+        self.work = self.session.workdir("bench")
+
+    def launch(self, cmd, env, cwd, fresh_home):
+        env = dict(env, QT_QPA_PLATFORM="wayland", GDK_BACKEND="wayland")
+        if fresh_home:
+            for var in ("XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME"):
+                env[var] = os.path.join(env["HOME"], "." + var[4:].lower())
+        return self.session.run(cmd, env=env, cwd=cwd,
+                                stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
 
     def own(self, path):
-        own(path)
+        wayland_session._own(path)
 
     def keys(self, window, keys):
-        self.sway.msg(f"[con_id={window}] focus")
         for key in keys:
             time.sleep(0.5)
-            args = ["-M", "alt", "3", "-m", "alt"] if key == "alt+3" else ["-k", key]
-            subprocess.run(self.prefix + ["wtype"] + args, env=self.env, timeout=10,
-                           stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+            if key == "alt+3":
+                self.session.input.chord("Alt_L", "3")
+            else:
+                self.session.input.key(key)
 
     def close(self):
-        self.keyboard.terminate()
-        self.keyboard.wait()
         self.watcher.close()
-        self.sway.close()
+        self.session.close()
+
+
+class WindowEvents:
+    """sway's window events, read as they come: a window is new once its first frame is
+    on screen."""
+
+    def __init__(self, session):
+        self.proc = session.run(["swaymsg", "-t", "subscribe", "-m", '["window"]'],
+                                stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
+        self.fd = self.proc.stdout.fileno()
+        os.set_blocking(self.fd, False)
+        self.buffer = b""
+        time.sleep(0.3)  # subscribed before the first client starts
+
+    def _lines(self):
+        while True:
+            try:
+                chunk = os.read(self.fd, 65536)
+            except BlockingIOError:
+                break
+            if not chunk:
+                break
+            self.buffer += chunk
+        *lines, self.buffer = self.buffer.split(b"\n")
+        return lines
+
+    def drain(self):
+        self._lines()
+
+    def wait_for(self, title, proc, timeout=30.0):
+        """The container id once a window titled `title` is mapped; None on timeout."""
+        end = time.monotonic() + timeout
+        while time.monotonic() < end and proc.poll() is None:
+            for line in self._lines():
+                try:
+                    event = json.loads(line)
+                except ValueError:
+                    continue
+                container = event.get("container") or {}
+                if event.get("change") in ("new", "title") and container.get("name") == title:
+                    return container.get("id")
+            select.select([self.fd], [], [], 0.05)
+        return None
+
+    def close(self):
+        if self.proc.poll() is None:
+            self.proc.terminate()
+            self.proc.wait()
+        self.proc.stdout.close()
 
 
 def peer_stopwatch(server, window):
@@ -345,21 +398,26 @@ def measure_launch(program, server, work):
     return statistics.median(times) if times else float("nan")
 
 
+WORK = tempfile.mkdtemp(prefix="kelo-bench-")
+
+
 def main():
+    os.environ.setdefault("KELO_WL_INPUT", WL_INPUT)
     scenarios = [s for s in SCENARIOS if not ONLY or s[0] in ONLY]
     for exe in (REFERENCE, SCENARIO, PROGRAM):
         if not os.path.exists(exe):
             sys.exit(f"missing {exe}: run `make bench`")
-    with_peer = not NO_PEER and os.path.exists(PEER) and shutil.which("xdotool") and \
-        shutil.which("wtype")
+    with_peer = not NO_PEER and os.path.exists(PEER) and shutil.which("xdotool")
     if not NO_PEER and not with_peer:
-        print("peer, xdotool or wtype missing (bench/install-peer installs them): "
-              "no peer figures", file=sys.stderr)
+        print("peer or xdotool missing (bench/install-peer installs them): no peer figures",
+              file=sys.stderr)
+    missing = wayland_session.missing_tools()
+    if "wayland" in SERVERS and missing:
+        sys.exit("missing for the Wayland figures: " + ", ".join(missing) +
+                 " (scripts/install-deps installs them; the build makes wl_input)")
 
     servers = []
-    work = tempfile.mkdtemp(prefix="kelo-bench-")
-    os.chmod(work, 0o755)
-    own(work)
+    work = WORK
     load_before = load_average()
     try:
         for name in SERVERS:
