@@ -2,6 +2,7 @@
 #include "clock_app/clock_app.h"
 #include "clock_app/main_window.h"
 #include "desktop/desktop.h"
+#include "display/window_flush.h"
 #if defined(__linux__)
 #include "desktop/desktop_linux.h"
 #endif
@@ -13,6 +14,7 @@
 #include "sound/tone_generator.h"
 
 int main(int argc, char** argv) {
+    choose_window_flush();
     RoutingApplication app(argc, argv);
     EventRouter router;
     RoutingApplication::set_router(&router);
