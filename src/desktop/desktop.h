@@ -21,11 +21,10 @@ class Desktop {
     virtual QString data_dir() const { return {}; }
     // Folder of the running executable, or empty.
     virtual QString executable_dir() const { return QCoreApplication::applicationDirPath(); }
-    // The window manager sizes, places and unframes a full-screen window itself (X11):
-    // a resize or move from the program while it does would make Qt withdraw the state.
-    virtual bool window_manager_fullscreen() const {
-        return QGuiApplication::platformName() == QLatin1String("xcb");
-    }
+    // The window manager sizes, places and unframes a full-screen window itself (an X11
+    // manager that announces the state): a resize or move from the program while it
+    // does would make Qt withdraw the state. Otherwise the program sizes the window.
+    virtual bool window_manager_fullscreen() const { return false; }
 };
 
 // Does nothing: the tests' default, and platforms with nothing to offer.

@@ -63,8 +63,10 @@ class Pixels:
 
 
 class ClockWindow:
-    def __init__(self, desktop, config=None, workdir=None):
+    def __init__(self, desktop, config=None, workdir=None, env=None):
+        """env: variables for this program on top of the desktop's."""
         self.desktop = desktop
+        self.extra_env = dict(env or {})
         self.x = desktop.x
         self.root = self.x.screen().root
         self.workdir = workdir or tempfile.mkdtemp(prefix="kelo-work-", dir=desktop.tmp)
@@ -86,14 +88,15 @@ class ClockWindow:
             raise
 
     def _start(self):
-        env = self.desktop.child_env({"QT_QPA_PLATFORM": "xcb"})
+        env = self.desktop.child_env(dict({"QT_QPA_PLATFORM": "xcb"}, **self.extra_env))
         with open(os.path.join(self.workdir, "stderr.log"), "wb") as log:
             self.proc = subprocess.Popen([BINARY], cwd=self.workdir, env=env,
                                          stdin=subprocess.DEVNULL, stdout=log, stderr=log)
         self.window = wait_for(self._find_window, TIMEOUT, what="the clock's window")
         wait_for(self._viewable, TIMEOUT, what="the window to be mapped")
         # The first frames are drawn once openbox has placed and framed the window.
-        wait_for(lambda: self.frame_extents() is not None, TIMEOUT, what="openbox's frame")
+        if self.desktop.window_manager:
+            wait_for(lambda: self.frame_extents() is not None, TIMEOUT, what="openbox's frame")
         self.settle()
         return self
 
@@ -149,9 +152,13 @@ class ClockWindow:
     def _find_window(self):
         if self.proc.poll() is not None:
             raise RuntimeError("the clock exited with %s" % self.proc.returncode)
-        prop = self.root.get_full_property(self.atom("_NET_CLIENT_LIST"), Xatom.WINDOW)
-        for wid in (prop.value if prop else []):
-            win = self.x.create_resource_object("window", wid)
+        if self.desktop.window_manager:
+            prop = self.root.get_full_property(self.atom("_NET_CLIENT_LIST"), Xatom.WINDOW)
+            windows = [self.x.create_resource_object("window", w) for w in
+                       (prop.value if prop else [])]
+        else:  # the top-level windows themselves, unframed
+            windows = self.root.query_tree().children
+        for win in windows:
             try:
                 name = win.get_full_property(self.atom("_NET_WM_NAME"),
                                              self.atom("UTF8_STRING"))

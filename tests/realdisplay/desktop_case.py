@@ -1,5 +1,5 @@
-"""A test case class whose cases share one private desktop with accessibility, and may
-share one program on it, kept in cls.clock and killed before the desktop closes."""
+"""A test case class whose cases share one private desktop with accessibility; each case
+starts its own program on it."""
 import unittest
 
 import accessibility
@@ -20,7 +20,4 @@ class DesktopTestCase(unittest.TestCase):
 
     @classmethod
     def tearDownClass(cls):
-        clock = getattr(cls, "clock", None)
-        if clock is not None:
-            clock.kill()
         cls.desktop.close()

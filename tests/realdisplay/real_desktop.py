@@ -11,7 +11,7 @@ import subprocess
 import tempfile
 import time
 
-from Xlib import X, display as xdisplay
+from Xlib import X, Xatom, display as xdisplay
 from Xlib.protocol import rq
 
 # Generous: a loaded 2-core machine may take seconds to start a server.
@@ -133,6 +133,18 @@ class RealDesktop:
         self.x = xdisplay.Display(self.name)
         if len(self.screens) > 1:
             self._split_into_monitors()
+
+    def set_xft_dpi(self, dpi):
+        """The desktop's font resolution in the root window's X resources, as `xrdb`
+        sets it on a scaled desktop (Xft.dpi: 192 at 200 %); None removes them. The
+        toolkit reads it as a program starts, and scales by it."""
+        root = self.x.screen().root
+        resources = self.x.intern_atom("RESOURCE_MANAGER")
+        if dpi:
+            root.change_property(resources, Xatom.STRING, 8, b"Xft.dpi:\t%d\n" % dpi)
+        else:
+            root.delete_property(resources)
+        self.x.sync()
 
     def _split_into_monitors(self):
         root = self.x.screen().root

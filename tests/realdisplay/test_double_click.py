@@ -1,8 +1,8 @@
 """Double clicks on a real display: every press 0.2 s or more after the last accepted one
 acts, the second press of a double click included; closer presses act once.
 
-One desktop and one program for the whole file, on the stopwatch; each case starts from
-the state the last one left. Whether the stopwatch runs is read from the digits' pixels:
+One desktop for the whole file; each case starts its own program on the stopwatch,
+running. Whether the stopwatch runs is read from the digits' pixels:
 running it is pure white, paused it breathes between #c8c8c8 and #fefefe and never
 reaches white.
 """
@@ -39,61 +39,52 @@ def press_twice(clock, first, second, gap, hold_ms=90):
 
 
 class DoubleClickTest(DesktopTestCase):
-    @classmethod
-    def setUpClass(cls):
-        super().setUpClass()
-        try:
-            cls.clock = ClockWindow(cls.desktop).start()
-            cls.clock.step_modes("Right", 2, "STOPWATCH")
-            _, _, cls.width, cls.height = cls.clock.client_rect()
-            # Once started, the stopwatch has time on it, so it pulses whenever paused.
-            cls.clock.click(*cls.digits())
-            cls._last_input = time.monotonic()
-            cls._state = cls.state()
-            if cls._state != "running":
-                raise RuntimeError("the stopwatch did not start")
-        except BaseException:
-            cls.tearDownClass()
-            raise
+    def setUp(self):
+        self.clock = ClockWindow(self.desktop)
+        self.addCleanup(self.clock.kill)
+        self.clock.start()
+        self.clock.step_modes("Right", 2, "STOPWATCH")
+        _, _, self.width, self.height = self.clock.client_rect()
+        # Once started, the stopwatch has time on it, so it pulses whenever paused.
+        self.clock.click(*self.digits())
+        self._last_input = time.monotonic()
+        self._state = self.state()
+        self.assertEqual(self._state, "running", "the stopwatch started")
 
-    @classmethod
-    def digits(cls):
+    def digits(self):
         """A point on the digit row."""
-        return cls.width // 2, int(cls.height * 0.35)
+        return self.width // 2, int(self.height * 0.35)
 
-    @classmethod
-    def _digits_white(cls):
-        cx, cy, w, h = cls.clock.client_rect()
+    def _digits_white(self):
+        cx, cy, w, h = self.clock.client_rect()
         # The upper part of the display: the digit row, not the gear or the bar's dot.
-        data = cls.clock.root.get_image(cx, cy, w, int(h * 0.6), X.ZPixmap, 0xFFFFFFFF).data
+        data = self.clock.root.get_image(cx, cy, w, int(h * 0.6), X.ZPixmap, 0xFFFFFFFF).data
         return any(data[i] == 255 and data[i + 1] == 255 and data[i + 2] == 255
                    for i in range(0, len(data), 4))
 
-    @classmethod
-    def state(cls):
+    def state(self):
         """"running" or "paused", once four looks in a row agree."""
-        cls.clock.settle(0.2)
+        self.clock.settle(0.2)
         looks = []
 
         def settled():
-            looks.append(cls._digits_white())
+            looks.append(self._digits_white())
             return len(looks) >= 4 and len(set(looks[-4:])) == 1
         wait_for(settled, 30, interval=0.05, what="the digits to settle")
         return "running" if looks[-1] else "paused"
 
-    @classmethod
-    def fresh_start(cls):
+    def fresh_start(self):
         """Waits until a press would not be the second of a double click."""
-        time.sleep(max(0.0, cls._last_input + APART - time.monotonic()))
+        time.sleep(max(0.0, self._last_input + APART - time.monotonic()))
 
     def presses_toggle(self, toggles, press):
-        """Runs press() from the state the last case left, and checks that the stopwatch
-        was toggled that many times."""
+        """Runs press() from the state the last press left, and checks that the
+        stopwatch was toggled that many times."""
         before = self._state
         self.fresh_start()
         press()
-        type(self)._last_input = time.monotonic()
-        type(self)._state = self.state()
+        self._last_input = time.monotonic()
+        self._state = self.state()
         flipped = {"running": "paused", "paused": "running"}
         self.assertEqual(self._state, before if toggles % 2 == 0 else flipped[before])
 
@@ -135,7 +126,7 @@ class DoubleClickTest(DesktopTestCase):
                 except TimeoutError:
                     self.fail("the status line reads %r" % self.clock.status_text())
                 self.clock.step_modes("Left", 2, "STOPWATCH")
-                type(self)._last_input = time.monotonic()
+                self._last_input = time.monotonic()
 
 
 if __name__ == "__main__":

@@ -1,6 +1,7 @@
 """Full screen under a window manager: F, Escape and the panel's "Fullscreen (F)" button
 give openbox's full screen on the monitor that holds the window, and leaving it brings
-back the exact client rectangle, however many round trips are made.
+back the exact client rectangle, however many round trips are made. On a bare X server,
+with no window manager to do it, the program covers the monitor itself.
 
 Every state is checked after it has settled, so a full screen that the program undoes a
 few milliseconds after the window manager made it does not pass for one.
@@ -12,6 +13,7 @@ from Xlib.protocol import event as xevent
 
 import accessibility
 from clock_window import ClockWindow
+from digit_ink import ink_box
 from real_desktop import RealDesktop
 
 # Long enough for the program's delayed geometry and title-bar steps to have run.
@@ -103,6 +105,39 @@ class FullscreenTest(unittest.TestCase):
                 self.assertTrue(accessibility.showing(button()), "the panel stays open")
             finally:
                 clock.kill()
+
+
+class BareServerFullscreenTest(unittest.TestCase):
+    def test_f_covers_the_monitor_and_restores_and_a_resize_keeps_the_row_whole(self):
+        with RealDesktop(window_manager=False) as desktop:
+            clock = ClockWindow(desktop)
+            self.addCleanup(clock.kill)
+            clock.start()
+            # No manager gives the focus: the pointer over the window does.
+            clock.move(20, 20)
+            windowed = clock.client_rect()
+            monitor = desktop.monitors()[0]
+            for i in range(3):
+                clock.key("f")
+                clock.wait_until(lambda: clock.client_rect() == monitor,
+                                 "the window over the monitor, round trip %d" % (i + 1))
+                clock.settle(SETTLE)
+                self.assertEqual(clock.client_rect(), monitor)
+                clock.move(20, 20)
+                clock.key("f")
+                clock.wait_until(lambda: clock.client_rect() == windowed,
+                                 "the earlier window, round trip %d" % (i + 1))
+                clock.settle(SETTLE)
+                self.assertEqual(clock.client_rect(), windowed)
+            # Sizing goes on after full screen: the row fits a smaller window.
+            w, h = 420, 300
+            clock.window.configure(width=w, height=h)
+            clock.x.sync()
+            clock.wait_until(lambda: clock.client_rect()[2:] == (w, h), f"the window at {w}x{h}")
+            clock.settle(0.5)
+            box = ink_box(clock.grab((0, 0, w, int(h * 0.6))))
+            self.assertIsNotNone(box, "the digits")
+            self.assertGreaterEqual(min(box[0], w - 1 - box[2]), 4, f"ink {box} of {w}")
 
 
 if __name__ == "__main__":

@@ -12,52 +12,35 @@ from Xlib import X
 
 from clock_window import ClockWindow
 from desktop_case import DesktopTestCase
+from digit_ink import glyph_ends, glyph_peaks
 from real_desktop import wait_for
 
-# Brighter than the status line's #888888, darker than the pulse's darkest #c8c8c8.
-INK = 0xB0
 CAPTURES = 8
 
 
-def glyph_peaks(pixels, skip=None):
-    """The brightest red value of each run of columns holding digit ink, left to right;
-    columns within skip = (x0, x1) are left out."""
-    peaks, current = [], None
-    for x in range(pixels.width):
-        if skip and skip[0] <= x < skip[1]:
-            column = 0
-        else:
-            column = max((p[0] for p in (pixels.pixel(x, y) for y in range(pixels.height))
-                          if min(p) >= INK), default=0)
-        if column:
-            current = max(current or 0, column)
-        elif current is not None:
-            peaks.append(current)
-            current = None
-    if current is not None:
-        peaks.append(current)
-    return peaks
-
-
 class PulseFramesTest(DesktopTestCase):
-    @classmethod
-    def setUpClass(cls):
-        super().setUpClass()
-        try:
-            cls.clock = ClockWindow(cls.desktop).start()
-            cls.clock.step_modes("Right", 2, "STOPWATCH")
-            _, _, cls.width, cls.height = cls.clock.client_rect()
-            cls.clock.click(*cls.on_digits())
-            time.sleep(0.7)
-            cls.clock.click(*cls.on_digits())  # paused with time on it: the pulse runs
-            time.sleep(0.5)
-        except BaseException:
-            cls.tearDownClass()
-            raise
+    """Each case starts its own program."""
 
-    @classmethod
-    def on_digits(cls):
-        return cls.width // 2, int(cls.height * 0.35)
+    def setUp(self):
+        self.clock = ClockWindow(self.desktop)
+        self.addCleanup(self.clock.kill)
+        self.clock.start()
+        _, _, self.width, self.height = self.clock.client_rect()
+
+    def destroy(self, window):
+        window.destroy()
+        self.clock.x.sync()
+
+    def on_digits(self):
+        return self.width // 2, int(self.height * 0.35)
+
+    def pause_a_stopwatch(self):
+        """A stopwatch paused with time on it: the pulse runs."""
+        self.clock.step_modes("Right", 2, "STOPWATCH")
+        self.clock.click(*self.on_digits())
+        time.sleep(0.7)
+        self.clock.click(*self.on_digits())
+        time.sleep(0.5)
 
     def row_band(self):
         """The window's upper half: the digit row, above the status line."""
@@ -74,12 +57,14 @@ class PulseFramesTest(DesktopTestCase):
             time.sleep(spacing)
         return seen
 
-    def test_a_every_glyph_in_one_colour_as_the_pulse_moves(self):
+    def test_every_glyph_in_one_colour_as_the_pulse_moves(self):
+        self.pause_a_stopwatch()
         seen = self.capture_peaks()
         self.assertGreaterEqual(len(set(seen)), 3, f"the pulse moves: {seen}")
         self.assertTrue(all(0xC8 <= v <= 0xFF for v in seen), seen)
 
-    def test_b_the_panel_over_the_pulse_is_never_drawn_on(self):
+    def test_the_panel_over_the_pulse_is_never_drawn_on(self):
+        self.pause_a_stopwatch()
         self.clock.key("s")
         time.sleep(0.6)
         # The panel: 410 wide, centred, 10 px from the top.
@@ -100,13 +85,15 @@ class PulseFramesTest(DesktopTestCase):
         seen = self.capture_peaks()
         self.assertGreaterEqual(len(set(seen)), 2, f"the pulse moves again: {seen}")
 
-    def test_c_digits_uncovered_by_another_window_are_current(self):
+    def test_digits_uncovered_by_another_window_are_current(self):
+        self.pause_a_stopwatch()
         cx, cy, _, _ = self.clock.client_rect()
         screen = self.clock.x.screen()
         cover = screen.root.create_window(
             cx, cy, self.width // 2, int(self.height * 0.5), 0, screen.root_depth,
             X.InputOutput, X.CopyFromParent, background_pixel=screen.black_pixel,
             override_redirect=True)
+        self.addCleanup(self.destroy, cover)
         for _ in range(3):
             cover.map()
             self.clock.x.sync()
@@ -116,15 +103,13 @@ class PulseFramesTest(DesktopTestCase):
             wait_for(lambda: len(glyph_peaks(self.clock.grab(self.row_band()))) >= 4, 5,
                      what="the digits shown again")
             self.capture_peaks(count=3, spacing=0.1)
-        cover.destroy()
-        self.clock.x.sync()
 
-    def test_d_a_running_timer_uncovered_shows_its_current_digits(self):
+    def test_a_running_timer_uncovered_shows_its_current_digits(self):
         # What the server gets back on an expose is the toolkit's backing store: it
-        # must hold the digits shown last. A timer, since the row's accessible name, the witness of what it shows,
-        # follows every change of it there (a running stopwatch is renamed once a
-        # second at most).
-        self.clock.step_modes("Left", 1, "TIMER")
+        # must hold the digits shown last. A timer, since the row's accessible name,
+        # the witness of what it shows, follows every change of it there (a running
+        # stopwatch is renamed once a second at most).
+        self.clock.step_modes("Right", 1, "TIMER")
         self.clock.click(*self.on_digits())  # running
         self.clock.wait_for_text(lambda t: t < "00:04:59", "the timer running")
         cx, cy, _, _ = self.clock.client_rect()
@@ -133,6 +118,7 @@ class PulseFramesTest(DesktopTestCase):
         cover = screen.root.create_window(
             cx, cy, self.width, band[3], 0, screen.root_depth, X.InputOutput,
             X.CopyFromParent, background_pixel=screen.black_pixel, override_redirect=True)
+        self.addCleanup(self.destroy, cover)
         compared = 0
         for _ in range(40):  # a loaded machine finds fewer pairs within one second
             # The text read before one capture and after the other: the same, so both
@@ -155,20 +141,8 @@ class PulseFramesTest(DesktopTestCase):
             compared += 1
             if compared == 3:
                 break
-        cover.destroy()
-        self.clock.x.sync()
         self.assertEqual(compared, 3, "captures within one second")
 
-
-def glyph_ends(pixels):
-    """Where each run of columns holding ink ends, left to right."""
-    ends, inside = [], False
-    for x in range(pixels.width):
-        ink = any(min(pixels.pixel(x, y)) >= INK for y in range(pixels.height))
-        if inside and not ink:
-            ends.append(x)
-        inside = ink
-    return ends
 
 
 if __name__ == "__main__":
