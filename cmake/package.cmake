@@ -24,7 +24,9 @@ work and break rounds.")
   set(CPACK_DEBIAN_PACKAGE_HOMEPAGE https://github.com/sorvane/kelo-timing)
   set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
   # The digits are sized for Times New Roman's metrics, which Liberation Serif matches.
-  set(CPACK_DEBIAN_PACKAGE_RECOMMENDS fonts-liberation)
+  # Qt's Wayland platform plugin: without it a Wayland desktop runs the program through
+  # XWayland, where the compositor's idle inhibition does not reach it.
+  set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-liberation, qt6-wayland")
   set(CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
       OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
   include(CPack)

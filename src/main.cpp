@@ -15,6 +15,9 @@
 
 int main(int argc, char** argv) {
     choose_window_flush();
+#if defined(__linux__)
+    LinuxDesktop::guard_session_bus();
+#endif
     RoutingApplication app(argc, argv);
     EventRouter router;
     RoutingApplication::set_router(&router);

@@ -19,7 +19,7 @@ file(CHMOD ${KELO_DBUS_WORK}/runtime DIRECTORY_PERMISSIONS OWNER_READ OWNER_WRIT
 if(KELO_DBUS_RUN_SESSION)
   add_test(NAME dbus_inhibit_session_bus
            COMMAND ${KELO_DBUS_RUN_SESSION} -- $<TARGET_FILE:dbus_inhibit_check>
-                   --gtest_filter=SessionBus.*
+                   --gtest_filter=SessionBus.*:SessionBusProbe.*
            WORKING_DIRECTORY ${KELO_DBUS_WORK})
 else()
   add_test(NAME dbus_inhibit_session_bus
@@ -30,7 +30,7 @@ endif()
 add_test(NAME dbus_inhibit_no_bus
          COMMAND ${CMAKE_COMMAND} -E env --unset=DBUS_SESSION_BUS_ADDRESS --unset=DISPLAY
                  --unset=WAYLAND_DISPLAY XDG_RUNTIME_DIR=${KELO_DBUS_WORK}/runtime
-                 $<TARGET_FILE:dbus_inhibit_check> --gtest_filter=NoBus.*
+                 $<TARGET_FILE:dbus_inhibit_check> --gtest_filter=NoBus.*:NoBusProbe.*
          WORKING_DIRECTORY ${KELO_DBUS_WORK})
 set_tests_properties(dbus_inhibit_session_bus dbus_inhibit_no_bus PROPERTIES
   ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 300)

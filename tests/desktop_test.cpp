@@ -343,7 +343,7 @@ TEST_F(FakeTable, MonitorBounds) {
 class RecordingDesktop final : public Desktop {
   public:
     const Win32Api* win32() const override { return has_table ? &table : nullptr; }
-    void inhibit_sleep() override { calls.push_back("inhibit"); }
+    void inhibit_sleep(QWidget*) override { calls.push_back("inhibit"); }
     void release_sleep() override { calls.push_back("release"); }
     void set_identity() override { calls.push_back("identity"); }
     QString data_dir() const override { return data; }

@@ -31,7 +31,8 @@ else()
   set(KELO_WL_INPUT_PATH "")
 endif()
 
-set(KELO_WAYLAND_CASES SmokeTest StartPauseTest PulseTest FullScreenTest PanelTest CloseTest)
+set(KELO_WAYLAND_CASES SmokeTest StartPauseTest PulseTest FullScreenTest PanelTest CloseTest
+    KeepAwakeTest SilentBusTest)
 foreach(case ${KELO_WAYLAND_CASES})
   add_test(NAME realdisplay_wayland_${case}
            COMMAND /usr/bin/python3 -B wayland_run.py -m unittest -v wayland_cases.${case}
@@ -42,3 +43,18 @@ foreach(case ${KELO_WAYLAND_CASES})
     SKIP_RETURN_CODE 77
     LABELS realdisplay)
 endforeach()
+
+# C++ suites on the compositor.
+if(KELO_WAYLAND)
+  add_executable(wayland_idle_inhibit_check ${CMAKE_CURRENT_SOURCE_DIR}/wayland/idle_inhibit_check.cpp)
+  target_link_libraries(wayland_idle_inhibit_check PRIVATE kelo_test_harness)
+  add_test(NAME realdisplay_wayland_idle_inhibit
+           COMMAND /usr/bin/python3 -B wayland_run.py wayland_suite.py
+                   $<TARGET_FILE:wayland_idle_inhibit_check>
+           WORKING_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}/realdisplay)
+  set_tests_properties(realdisplay_wayland_idle_inhibit PROPERTIES
+    ENVIRONMENT "KELO_WL_INPUT=${KELO_WL_INPUT_PATH};TZ=UTC;QT_FATAL_WARNINGS=0"
+    TIMEOUT 600
+    SKIP_RETURN_CODE 77
+    LABELS realdisplay)
+endif()

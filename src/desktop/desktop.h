@@ -7,13 +7,16 @@
 #include <QGuiApplication>
 #include <QString>
 
+class QWidget;
+
 class Desktop {
   public:
     virtual ~Desktop() = default;
     // The Win32 function table, or null where the platform has none.
     virtual const Win32Api* win32() const { return nullptr; }
-    // Keep-awake where Win32 is missing (the session bus on Linux).
-    virtual void inhibit_sleep() {}
+    // Keep-awake where Win32 is missing (the session bus and the compositor on Linux),
+    // for the program's window.
+    virtual void inhibit_sleep(QWidget* window) { (void)window; }
     virtual void release_sleep() {}
     // The application's identity where Win32 is missing (the desktop-file name on Linux).
     virtual void set_identity() {}

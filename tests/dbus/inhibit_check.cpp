@@ -10,7 +10,13 @@
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTest>
+#include <cstdlib>
+#include <cstring>
 #include <optional>
+#include <string>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 namespace {
 
@@ -66,6 +72,55 @@ Report parse(const QString& line) {
         return {};
     return {m.captured(1).toUInt(), m.captured(2).toLongLong(), m.captured(3)};
 }
+
+// A bus socket that takes connections into its queue and never answers: a frozen daemon.
+class SilentSocket {
+  public:
+    explicit SilentSocket(const std::string& name) : _name(name) {
+        _fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_un addr{};
+        addr.sun_family = AF_UNIX;
+        std::memcpy(addr.sun_path, name.data(), name.size());
+        const auto len = static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + name.size() +
+                                                (name[0] == '\0' ? 0 : 1));
+        if (name[0] != '\0')
+            unlink(name.c_str());
+        _listening =
+            bind(_fd, reinterpret_cast<sockaddr*>(&addr), len) == 0 && listen(_fd, 16) == 0;
+    }
+    ~SilentSocket() {
+        close(_fd);
+        if (_name[0] != '\0')
+            unlink(_name.c_str());
+    }
+    bool listening() const { return _listening; }
+
+  private:
+    std::string _name;
+    int _fd = -1;
+    bool _listening = false;
+};
+
+constexpr std::chrono::milliseconds LIMIT = LinuxDesktop::BUS_ANSWER_LIMIT;
+
+// The environment variable as it was, put back at the end of a test.
+class KeptAddress {
+  public:
+    KeptAddress() {
+        if (const char* v = std::getenv("DBUS_SESSION_BUS_ADDRESS"))
+            _value = v;
+    }
+    ~KeptAddress() {
+        if (_value)
+            setenv("DBUS_SESSION_BUS_ADDRESS", _value->c_str(), 1);
+        else
+            unsetenv("DBUS_SESSION_BUS_ADDRESS");
+    }
+    const std::optional<std::string>& value() const { return _value; }
+
+  private:
+    std::optional<std::string> _value;
+};
 
 class LinuxDesktopApp : public AppFixture {
   protected:
@@ -167,6 +222,59 @@ TEST_F(NoBus, StartsAndClosesNormally) {
     close_app();
     EXPECT_TRUE(a().closed());
     EXPECT_TRUE(config_exists());
+}
+
+TEST(SessionBusProbe, TheSessionsBusAnswers) {
+    const KeptAddress address;
+    ASSERT_TRUE(address.value());
+    EXPECT_TRUE(session_bus_answers(*address.value(), LIMIT));
+    // The library goes on to the next entry when one does not connect.
+    EXPECT_TRUE(session_bus_answers("unix:path=/nonexistent/bus;" + *address.value(), LIMIT));
+    // The guard leaves an answering bus alone.
+    LinuxDesktop::guard_session_bus();
+    EXPECT_EQ(std::getenv("DBUS_SESSION_BUS_ADDRESS"), *address.value());
+}
+
+TEST(NoBusProbe, SilentMissingAndOtherSockets) {
+    const QString folder = QDir::current().absoluteFilePath("probe");
+    QDir().mkpath(folder);
+    const std::string path = (folder + "/silent").toStdString();
+    SilentSocket silent(path);
+    ASSERT_TRUE(silent.listening());
+    const std::string abstract_name = "kelo-silent-" + std::to_string(getpid());
+    SilentSocket silent_abstract(std::string(1, '\0') + abstract_name);
+    ASSERT_TRUE(silent_abstract.listening());
+    struct Case {
+        std::string address;
+        bool answers;
+    };
+    const Case cases[] = {
+        {"unix:path=" + path, false},
+        {"unix:abstract=" + abstract_name, false},
+        {"unix:path=" + path + ",guid=0123456789abcdef0123456789abcdef", false},
+        // %-escapes are undone: "%2f" is '/'.
+        {"unix:path=" + QString::fromStdString(path).replace("/", "%2f").toStdString(), false},
+        {"unix:path=/nonexistent/bus", false},
+        {"unix:path=/nonexistent/bus;unix:path=" + path, false},
+        {"", false},
+        // Transports not looked into are left to the library.
+        {"tcp:host=127.0.0.1,port=1", true},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(session_bus_answers(c.address, LIMIT), c.answers) << c.address;
+}
+
+TEST(NoBusProbe, TheGuardTakesASilentBusAsNone) {
+    const KeptAddress kept;
+    const std::string path = QDir::current().absoluteFilePath("guarded").toStdString();
+    SilentSocket silent(path);
+    ASSERT_TRUE(silent.listening());
+    setenv("DBUS_SESSION_BUS_ADDRESS", ("unix:path=" + path).c_str(), 1);
+    LinuxDesktop::guard_session_bus();
+    const std::string now = std::getenv("DBUS_SESSION_BUS_ADDRESS");
+    EXPECT_NE(now, "unix:path=" + path);
+    // What it points at now refuses at once.
+    EXPECT_FALSE(session_bus_answers(now, LIMIT));
 }
 
 TEST_F(NoBus, IdentityAndDataFolder) {

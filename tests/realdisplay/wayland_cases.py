@@ -11,12 +11,15 @@ Set KELO_WAYLAND_SHOTS to a folder to keep screenshots.
 import datetime
 import json
 import os
+import subprocess
+import sys
 import time
 import unittest
 
 import accessibility
 from wayland_session import WaylandSession, content_rect, wait_for
 
+HERE = os.path.dirname(os.path.abspath(__file__))
 BINARY = os.environ.get("KELO_BINARY", os.path.abspath("../../build/kelo-timing"))
 TITLE = "Kelo Timing"
 CONFIG = "kelo_config.json"
@@ -60,6 +63,10 @@ class WaylandClock:
             self.session.swaymsg(f"[pid={self.proc.pid}]", "kill")
         try:
             return self.proc.wait(timeout=timeout)
+        except subprocess.TimeoutExpired:
+            gone = self.view() is None
+            raise AssertionError(f"the program did not end within {timeout} s of the close "
+                                 f"(its window {'gone' if gone else 'still shown'})") from None
         finally:
             self.kill()
 
@@ -344,6 +351,28 @@ class CloseTest(WaylandTestCase):
         self.assertEqual(self.session.views(), [])
 
 
+class SilentBusTest(WaylandTestCase):
+    """A session bus that takes the connection and never answers (a frozen daemon)."""
+    BUS = False
+
+    def test_the_window_opens_and_closes_as_without_a_bus(self):
+        socket = os.path.join(self.session.private_dir("bus"), "silent")
+        bus = self.session.run(
+            [sys.executable, os.path.join(HERE, "..", "dbus", "silent_bus.py"), socket],
+            stdout=subprocess.PIPE)
+        self.addCleanup(lambda: (bus.kill(), bus.wait(), bus.stdout.close()))
+        self.assertEqual(bus.stdout.readline().strip(), b"ready")
+        workdir = self.session.workdir("clock")
+        proc = self.session.run([BINARY], cwd=workdir, log="clock.log", env={
+            "QT_QPA_PLATFORM": "wayland", "DBUS_SESSION_BUS_ADDRESS": "unix:path=" + socket})
+        self.addCleanup(lambda: (proc.kill(), proc.wait()))
+        view = self.session.wait_for_view(proc.pid, TITLE, alive=proc)
+        self.assertEqual(content_rect(view)[2:], (850, 500))
+        self.session.swaymsg(f"[pid={proc.pid}]", "kill")
+        self.assertEqual(proc.wait(timeout=TIMEOUT), 0, self.session.log("clock.log"))
+        self.assertTrue(os.path.exists(os.path.join(workdir, CONFIG)))
+
+
 class KeepAwakeTest(WaylandTestCase):
     IDLE_SECONDS = 3
     # Well past the idle timeout: the idle timer would have fired by then.
@@ -370,6 +399,7 @@ class KeepAwakeTest(WaylandTestCase):
         for full in (True, False):
             clock.key("f")
             wait_for(lambda: clock.is_fullscreen() == full, TIMEOUT, what=f"F to {full}")
+            time.sleep(0.3)
         wait_for(clock.inhibits_idle, TIMEOUT, what="the inhibitor after full screen")
         flag, watch = self.idle_watch("shown")
         time.sleep(self.SHOWN_SECONDS)

@@ -12,6 +12,7 @@ root), with its own runtime folder, home and working folders owned by that user.
 
 Run as root, every process started here runs as nobody through setpriv; run as any
 other user, they run as that user. close() stops everything, also when a test fails.
+The input client is KELO_WL_INPUT, else build/tests/wl_input of this tree.
 """
 import glob
 import json
@@ -45,9 +46,11 @@ def wait_for(predicate, timeout, interval=0.05, what="condition"):
 
 
 def input_client():
-    """The virtual pointer and keyboard client the build made, or None."""
-    path = os.environ.get("KELO_WL_INPUT")
-    return path if path and os.access(path, os.X_OK) else None
+    """The virtual pointer and keyboard client the build made (KELO_WL_INPUT, else the
+    one in build/), or None."""
+    path = os.environ.get("KELO_WL_INPUT") or os.path.join(HERE, "..", "..", "build", "tests",
+                                                           "wl_input")
+    return path if os.access(path, os.X_OK) else None
 
 
 def missing_tools():
@@ -307,6 +310,13 @@ class WaylandSession:
                if not k.startswith(("QT_", "DBUS_", "XDG_", "WAYLAND", "WLR_", "SWAY"))
                and k not in ("DISPLAY", "HOME")}
         env.update(self.env)
+        if "ASAN_OPTIONS" in env:
+            # Qt's Wayland plugin keeps proxies to the end (see the suppressions), and
+            # its check for decorations loads EGL, whose driver leaks from a library
+            # unloaded before the check; sway decorates windows itself anyway.
+            supp = "suppressions=" + os.path.join(HERE, "wayland_lsan.supp")
+            env["LSAN_OPTIONS"] = ":".join(filter(None, [env.get("LSAN_OPTIONS"), supp]))
+            env["QT_WAYLAND_DISABLE_WINDOWDECORATION"] = "1"
         if extra:
             env.update(extra)
         return env

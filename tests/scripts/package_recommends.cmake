@@ -1,0 +1,20 @@
+# Fails unless the .deb's Recommends names every package in WANT.
+cmake_minimum_required(VERSION 3.25)
+execute_process(COMMAND ${DPKG_DEB} --field ${DEB} Recommends
+                OUTPUT_VARIABLE recommends OUTPUT_STRIP_TRAILING_WHITESPACE
+                RESULT_VARIABLE rc)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "dpkg-deb could not read ${DEB}")
+endif()
+string(REPLACE "," ";" names "${recommends}")
+set(found)
+foreach(name ${names})
+  string(STRIP "${name}" name)
+  list(APPEND found ${name})
+endforeach()
+foreach(want ${WANT})
+  if(NOT want IN_LIST found)
+    message(FATAL_ERROR "Recommends is \"${recommends}\": ${want} is missing")
+  endif()
+endforeach()
+message(STATUS "Recommends: ${recommends}")
