@@ -1,13 +1,14 @@
 #!/usr/bin/env python3
 """Whole-process figures of the clock, a bare Qt window and a peer, on two display
-servers: X11 (Xvfb, xcb) and Wayland (a headless sway, pixman, Qt's wayland platform).
+servers: X11 (Xvfb without a window manager, xcb) and Wayland (the real-display layer's
+headless sway, pixman renderer, windows floating at their own size; Qt's wayland platform).
 
 For every scenario on each server: CPU percent of one core over a window after a settle
 (user + system from /proc, all threads), also with the display server's CPU over the
 same window added (the server composes what the program sends); peak RSS; wake-ups per
 second (voluntary context switches of all the program's threads); and launch to first
-frame (median of several starts: the X server's MapNotify, or sway's new-window event,
-which comes with the first buffer). References on each server: a bare Qt window with one
+frame (median of several starts: the X server's MapNotify of the window, or sway's
+new-window event, which comes with the first buffer). References on each server: a bare Qt window with one
 label showing the clock, Qt alone repainting a 10 by 10 square every 16 and every 30 ms,
 and the peer, GNOME Clocks from Debian (bench/install-peer) with its stopwatch running:
 GSK_RENDERER=cairo, a fresh HOME, no session bus, the stopwatch opened with Alt+3 and
@@ -189,7 +190,7 @@ class Program:
         self.label, self.cmd, self.title = label, cmd, title
         self.env, self.after_map, self.fresh_home = env or {}, after_map, fresh_home
 
-    def start(self, server, work):
+    def start(self, server):
         env = dict(self.env)
         home = None
         if self.fresh_home:
@@ -353,9 +354,9 @@ def peer_stopwatch(server, window):
     server.keys(window, ["alt+3", "space"])
 
 
-def measure(program, server, work):
+def measure(program, server):
     server.watcher.drain()
-    proc = program.start(server, work)
+    proc = program.start(server)
     window = server.watcher.wait_for(program.title, proc)
     if window is None:
         stop(proc)
@@ -383,12 +384,12 @@ def measure(program, server, work):
     return {"cpu": (c1 - c0) / span, "srv": (x1 - x0) / span, "rss": rss, "wake": wakeups}
 
 
-def measure_launch(program, server, work):
+def measure_launch(program, server):
     times = []
     for _ in range(STARTS):
         server.watcher.drain()
         t0 = time.monotonic()
-        proc = program.start(server, work)
+        proc = program.start(server)
         shown = server.watcher.wait_for(program.title, proc)
         elapsed = (time.monotonic() - t0) * 1000.0
         stop(proc)
@@ -417,7 +418,6 @@ def main():
                  " (scripts/install-deps installs them; the build makes wl_input)")
 
     servers = []
-    work = WORK
     load_before = load_average()
     try:
         for name in SERVERS:
@@ -435,7 +435,7 @@ def main():
         for r in range(ROUNDS):
             for kind, name, program in runs:
                 for server in servers:
-                    f = measure(program, server, work)
+                    f = measure(program, server)
                     figures[(server.name, kind, name)].append(f)
                     loads.append(float(load_average().split()[0]))
                     print(f"round {r + 1}, {server.name}: {program.label} {f['cpu']:.2f} % "
@@ -445,15 +445,15 @@ def main():
         bare = Program("bare", [REFERENCE, "clock"], "Kelo Reference")
         for server in servers:
             launch[(server.name, "kelo")] = measure_launch(
-                Program("kelo", [PROGRAM], "Kelo Timing"), server, work)
-            launch[(server.name, "bare")] = measure_launch(bare, server, work)
+                Program("kelo", [PROGRAM], "Kelo Timing"), server)
+            launch[(server.name, "bare")] = measure_launch(bare, server)
             if with_peer:
-                launch[(server.name, "peer")] = measure_launch(peer, server, work)
+                launch[(server.name, "peer")] = measure_launch(peer, server)
         load_after = load_average()
     finally:
         for server in servers:
             server.close()
-        shutil.rmtree(work, ignore_errors=True)
+        shutil.rmtree(WORK, ignore_errors=True)
 
     med = statistics.median
 
