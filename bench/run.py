@@ -288,12 +288,13 @@ class Wayland:
         wayland_session._own(path)
 
     def keys(self, window, keys):
+        # wtype sends the modifiers with the key, which the session's own client does
+        # not; that client's keyboard stays on the seat, so no key is lost meanwhile.
         for key in keys:
             time.sleep(0.5)
-            if key == "alt+3":
-                self.session.input.chord("Alt_L", "3")
-            else:
-                self.session.input.key(key)
+            args = ["-M", "alt", "3", "-m", "alt"] if key == "alt+3" else ["-k", key]
+            self.session.run(["wtype"] + args, stdout=subprocess.DEVNULL,
+                             stderr=subprocess.DEVNULL).wait(timeout=10)
 
     def close(self):
         self.watcher.close()
