@@ -57,7 +57,7 @@ void MinimalistClockApp::_apply_bounce_frame() {
             // One label failing leaves the others to be coloured.
         }
     }
-    // One rectangle of the row, so the window sends one piece to the X server, and
+    // One rectangle of the row, so the window flushes one piece to the screen, and
     // painted now: a frame is the only thing this timer does.
     DigitLabel::present_row(digits_container, dirty, true);
 }

@@ -11,21 +11,22 @@
 
 class QFont;
 
-// A channel-wise x * a / 255, rounded as the raster engine rounds it.
-inline QRgb glyph_byte_mul(QRgb x, uint a) {
-    uint t = (x & 0xff00ff) * a;
-    t = (t + ((t >> 8) & 0xff00ff) + 0x800080) >> 8;
-    t &= 0xff00ff;
-    x = ((x >> 8) & 0xff00ff) * a;
-    x = (x + ((x >> 8) & 0xff00ff) + 0x800080);
-    x &= 0xff00ff00;
-    return x | t;
+// A solid colour over an opaque background at a pixel's coverage, each channel rounded
+// once. The raster engine rounds its two products apart, so this is within one level
+// of its drawing on every channel, which a person cannot see.
+inline QRgb glyph_blend(QRgb colour, QRgb background, uint cover) {
+    const auto mix = [cover](int fg, int bg) {
+        return static_cast<int>(
+            (static_cast<uint>(fg) * cover + static_cast<uint>(bg) * (255 - cover) + 127) / 255);
+    };
+    return qRgb(mix(qRed(colour), qRed(background)), mix(qGreen(colour), qGreen(background)),
+                mix(qBlue(colour), qBlue(background)));
 }
 
-// A solid colour over an opaque background at a pixel's coverage, the raster
-// engine's sum of two rounded products.
-inline QRgb glyph_blend(QRgb colour, QRgb background, uint cover) {
-    return glyph_byte_mul(colour, cover) + glyph_byte_mul(background, 255 - cover);
+// Whether two pixels differ by at most one level on each channel.
+inline bool within_one_level(QRgb a, QRgb b) {
+    const auto near = [](int x, int y) { return x - y <= 1 && y - x <= 1; };
+    return near(qRed(a), qRed(b)) && near(qGreen(a), qGreen(b)) && near(qBlue(a), qBlue(b));
 }
 
 struct DigitGlyph {
@@ -40,7 +41,7 @@ struct DigitGlyph {
     QSize size;
     int dpi_x = 0, dpi_y = 0;
     bool rendered = false;
-    bool blendable = false;             // the blend gives exactly the toolkit's own pixels
+    bool blendable = false;             // the blend gives the toolkit's pixels, to one level
     QRect ink;                          // the pixels the glyph touches, in label coordinates
     std::vector<std::uint8_t> coverage; // over the ink, rows packed
     std::vector<Run> runs;              // every covered pixel of the ink

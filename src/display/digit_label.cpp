@@ -152,7 +152,8 @@ void DigitGlyph::render(const QFont& font, int alignment, const QRect& contents,
         for (int x = ink.left(); x <= ink.right(); ++x)
             coverage[i++] = static_cast<uchar>(qRed(line[x]));
     }
-    // The toolkit's own drawing in a proof colour must come out pixel for pixel.
+    // The toolkit's own drawing in a proof colour must come out the same, to one level
+    // per channel.
     const QImage proof =
         draw(font, alignment, contents, text, size, dpi_x, dpi_y, PROOF_COLOUR, background);
     const QRgb* table = blend_table(PROOF_COLOUR, background);
@@ -163,7 +164,7 @@ void DigitGlyph::render(const QFont& font, int alignment, const QRect& contents,
                                                              static_cast<std::size_t>(w) +
                                                          static_cast<std::size_t>(x - ink.left())]
                                               : 0;
-            if (((line[x] ^ table[c]) & 0xffffff) != 0) {
+            if (!within_one_level(line[x], table[c])) {
                 coverage.clear();
                 return;
             }

@@ -4,14 +4,14 @@
 // The toolkit draws glyphs this large as outlines, hinted and filled again on every
 // paint. A label therefore keeps its character's coverage, rendered once per
 // character and font by that same drawing, and paints a frame by blending it with
-// the colour: the same pixels for a fraction of the work, where the paint is at whole
-// device pixels of an unscaled device; elsewhere the label draws its text as a stock
-// label does. The labels are see-through: their row, of the same background colour,
-// is painted behind them and blends every label's glyph in that same pass with one
-// painter, so a pulse frame repaints one rectangle of the row and sets up no painter
-// per label. The label also
-// holds the fixed size of its character, so a digit replaced by another of the same
-// width does not lay the row out again.
+// the colour: the same pixels, to one level per channel, for a fraction of the work,
+// where the paint is at whole device pixels of an unscaled device; elsewhere the label
+// draws its text as a stock label does. The labels are see-through: their row, of the
+// same background colour, is painted behind them and blends every label's glyph in
+// that same pass with one painter, so a pulse frame repaints one rectangle of the row
+// and sets up no painter per label. The label also holds the fixed size of its
+// character, so a digit replaced by another of the same width does not lay the row
+// out again.
 #pragma once
 
 #include <QLabel>

@@ -109,7 +109,7 @@ void MinimalistClockApp::display_time_string(const std::string& text, bool force
             label->hide();
         }
     }
-    // The ringing colour: one rectangle of the row for all labels, or drawn directly.
+    // The ringing colour: one rectangle of the row for all labels.
     DigitLabel::present_row(digits_container, recoloured, false);
     _announce_row_text(text_changed);
 }
