@@ -133,7 +133,7 @@ bool socket_answers(int fd, std::chrono::milliseconds limit) {
 }
 } // namespace
 
-bool session_bus_answers(const std::string& address, std::chrono::milliseconds limit) {
+BusProbe probe_session_bus(const std::string& address, std::chrono::milliseconds limit) {
     size_t pos = 0;
     // The library tries the entries in turn; the first that connects is the bus.
     while (pos <= address.size()) {
@@ -145,22 +145,22 @@ bool session_bus_answers(const std::string& address, std::chrono::milliseconds l
         if (entry.empty())
             continue;
         if (entry.rfind("unix:", 0) != 0)
-            return true; // a transport not looked into here: left to the library
+            return BusProbe::answers; // a transport not looked into here: left to the library
         std::string name;
         if (auto path = address_value(entry, "path"))
             name = *path;
         else if (auto abstract = address_value(entry, "abstract"))
             name = std::string(1, '\0') + *abstract;
         else
-            return true;
+            return BusProbe::answers;
         const int fd = connect_unix(name);
         if (fd < 0)
             continue;
         const bool answers = socket_answers(fd, limit);
         close(fd);
-        return answers;
+        return answers ? BusProbe::answers : BusProbe::silent;
     }
-    return false;
+    return BusProbe::absent;
 }
 
 void LinuxDesktop::guard_session_bus() {
@@ -172,7 +172,8 @@ void LinuxDesktop::guard_session_bus() {
         address = "unix:path=" + std::string(runtime) + "/bus";
     else
         return;
-    if (session_bus_answers(address, BUS_ANSWER_LIMIT))
+    // Where nothing listens the library fails at once (or starts a bus) as before.
+    if (probe_session_bus(address, BUS_ANSWER_LIMIT) != BusProbe::silent)
         return;
     // The toolkit's own users of the bus (the accessibility bridge) and ours then find
     // no bus at once instead of waiting for an answer that never comes.
@@ -230,7 +231,9 @@ void LinuxDesktop::inhibit_sleep(QWidget* window) {
 }
 
 void LinuxDesktop::release_sleep() {
+#ifdef KELO_HAVE_WAYLAND
     _surface_inhibit.reset();
+#endif
     if (_inhibition->released)
         return;
     _inhibition->released = true;

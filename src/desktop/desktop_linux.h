@@ -41,9 +41,13 @@ class LinuxDesktop final : public Desktop {
 
   private:
     std::shared_ptr<Inhibition> _inhibition;
+#ifdef KELO_HAVE_WAYLAND
     std::unique_ptr<WaylandIdleInhibit> _surface_inhibit;
+#endif
 };
 
-// Whether the bus at a D-Bus address (entries separated by ';') answers the first step of
-// its handshake within limit; true for transports other than unix sockets, untried here.
-bool session_bus_answers(const std::string& address, std::chrono::milliseconds limit);
+// What is at a D-Bus address (entries separated by ';', tried in turn): a bus that
+// answers the first step of its handshake within limit (or a transport other than a unix
+// socket, untried here), one that takes the connection and does not answer, or nothing.
+enum class BusProbe { answers, silent, absent };
+BusProbe probe_session_bus(const std::string& address, std::chrono::milliseconds limit);

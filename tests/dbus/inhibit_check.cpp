@@ -227,9 +227,10 @@ TEST_F(NoBus, StartsAndClosesNormally) {
 TEST(SessionBusProbe, TheSessionsBusAnswers) {
     const KeptAddress address;
     ASSERT_TRUE(address.value());
-    EXPECT_TRUE(session_bus_answers(*address.value(), LIMIT));
+    EXPECT_EQ(probe_session_bus(*address.value(), LIMIT), BusProbe::answers);
     // The library goes on to the next entry when one does not connect.
-    EXPECT_TRUE(session_bus_answers("unix:path=/nonexistent/bus;" + *address.value(), LIMIT));
+    EXPECT_EQ(probe_session_bus("unix:path=/nonexistent/bus;" + *address.value(), LIMIT),
+              BusProbe::answers);
     // The guard leaves an answering bus alone.
     LinuxDesktop::guard_session_bus();
     EXPECT_EQ(std::getenv("DBUS_SESSION_BUS_ADDRESS"), *address.value());
@@ -246,22 +247,24 @@ TEST(NoBusProbe, SilentMissingAndOtherSockets) {
     ASSERT_TRUE(silent_abstract.listening());
     struct Case {
         std::string address;
-        bool answers;
+        BusProbe found;
     };
     const Case cases[] = {
-        {"unix:path=" + path, false},
-        {"unix:abstract=" + abstract_name, false},
-        {"unix:path=" + path + ",guid=0123456789abcdef0123456789abcdef", false},
+        {"unix:path=" + path, BusProbe::silent},
+        {"unix:abstract=" + abstract_name, BusProbe::silent},
+        {"unix:path=" + path + ",guid=0123456789abcdef0123456789abcdef", BusProbe::silent},
         // %-escapes are undone: "%2f" is '/'.
-        {"unix:path=" + QString::fromStdString(path).replace("/", "%2f").toStdString(), false},
-        {"unix:path=/nonexistent/bus", false},
-        {"unix:path=/nonexistent/bus;unix:path=" + path, false},
-        {"", false},
+        {"unix:path=" + QString::fromStdString(path).replace("/", "%2f").toStdString(),
+         BusProbe::silent},
+        {"unix:path=/nonexistent/bus;unix:path=" + path, BusProbe::silent},
+        {"unix:path=/nonexistent/bus", BusProbe::absent},
+        {"unix:abstract=kelo-nobody-listens", BusProbe::absent},
+        {"", BusProbe::absent},
         // Transports not looked into are left to the library.
-        {"tcp:host=127.0.0.1,port=1", true},
+        {"tcp:host=127.0.0.1,port=1", BusProbe::answers},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(session_bus_answers(c.address, LIMIT), c.answers) << c.address;
+        EXPECT_EQ(probe_session_bus(c.address, LIMIT), c.found) << c.address;
 }
 
 TEST(NoBusProbe, TheGuardTakesASilentBusAsNone) {
@@ -274,7 +277,11 @@ TEST(NoBusProbe, TheGuardTakesASilentBusAsNone) {
     const std::string now = std::getenv("DBUS_SESSION_BUS_ADDRESS");
     EXPECT_NE(now, "unix:path=" + path);
     // What it points at now refuses at once.
-    EXPECT_FALSE(session_bus_answers(now, LIMIT));
+    EXPECT_EQ(probe_session_bus(now, LIMIT), BusProbe::absent);
+    // Where nothing listens the address is left as it is, for the library to handle.
+    setenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/bus", 1);
+    LinuxDesktop::guard_session_bus();
+    EXPECT_STREQ(std::getenv("DBUS_SESSION_BUS_ADDRESS"), "unix:path=/nonexistent/bus");
 }
 
 TEST_F(NoBus, IdentityAndDataFolder) {

@@ -75,18 +75,19 @@ def _own(path):
         os.chown(path, UNPRIVILEGED, UNPRIVILEGED)
 
 
-def run_unprivileged(argv):
+def run_unprivileged(argv, env=None, cwd=None):
     """Runs argv (a test process, say) as the unprivileged user when this is root, with a
     home of its own, so that it shares buses and files with what it starts; returns the
     exit code. As any other user it runs argv as it is."""
+    env = dict(os.environ if env is None else env)
     if os.geteuid() != 0:
-        return subprocess.call(argv)
+        return subprocess.call(argv, env=env, cwd=cwd)
     home = tempfile.mkdtemp(prefix="kelo-wl-home-")
     _own(home)
-    env = dict(os.environ, HOME=home, USER=pwd.getpwuid(UNPRIVILEGED).pw_name)
+    env.update(HOME=home, USER=pwd.getpwuid(UNPRIVILEGED).pw_name)
     env.pop("XDG_RUNTIME_DIR", None)
     try:
-        return subprocess.call(_as_user(argv), env=env)
+        return subprocess.call(_as_user(argv), env=env, cwd=cwd)
     finally:
         shutil.rmtree(home, ignore_errors=True)
 
