@@ -36,6 +36,7 @@ import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "tests", "realdisplay"))
+import wayland_run  # noqa: E402
 import wayland_session  # noqa: E402  the real-display layer's sway
 
 BUILD = os.path.abspath(sys.argv[1] if len(sys.argv) > 1 else "build")
@@ -271,12 +272,32 @@ class Wayland:
     server_name = "sway"
 
     def __init__(self):
+        self.staged = self._stage()
         self.session = wayland_session.WaylandSession(size=(1280, 800)).start()
         self.pid = self.session._procs[0].pid  # the compositor, started first
         self.watcher = WindowEvents(self.session)
         self.work = self.session.workdir("bench")
 
+    @staticmethod
+    def _stage():
+        """Copies of the build's programs where sway's user may run them, when it cannot
+        reach the build (a clone in root's home): {build path: copy}."""
+        staged = {}
+        for path in (REFERENCE, SCENARIO, PROGRAM, os.environ["KELO_WL_INPUT"]):
+            if os.path.exists(path) and not wayland_run.others_can_use(path, execute=True):
+                if not staged:
+                    folder = tempfile.mkdtemp(prefix="kelo-bench-bin-")
+                    os.chmod(folder, 0o755)
+                copy = os.path.join(folder, os.path.basename(path))
+                shutil.copy2(path, copy)
+                os.chmod(copy, 0o755)
+                staged[path] = copy
+        if os.environ["KELO_WL_INPUT"] in staged:
+            os.environ["KELO_WL_INPUT"] = staged[os.environ["KELO_WL_INPUT"]]
+        return staged
+
     def launch(self, cmd, env, cwd, fresh_home):
+        cmd = [self.staged.get(cmd[0], cmd[0])] + cmd[1:]
         env = dict(env, QT_QPA_PLATFORM="wayland", GDK_BACKEND="wayland")
         if fresh_home:
             for var in ("XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME"):
@@ -299,6 +320,8 @@ class Wayland:
     def close(self):
         self.watcher.close()
         self.session.close()
+        if self.staged:
+            shutil.rmtree(os.path.dirname(next(iter(self.staged.values()))), ignore_errors=True)
 
 
 class WindowEvents:
