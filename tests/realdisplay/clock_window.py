@@ -83,6 +83,9 @@ class ClockWindow:
         """Starts the program and waits for its window; on failure nothing is left running."""
         try:
             return self._start()
+        except TimeoutError as e:
+            self.kill()
+            raise TimeoutError("%s; the program printed:\n%s" % (e, self.log())) from None
         except BaseException:
             self.kill()
             raise

@@ -162,6 +162,10 @@ class RealDesktop:
 
     def _start_bus(self):
         if not self.accessibility:
+            # No bus: one that refuses at once. Without an address libdbus forks a
+            # helper to look for one, and a sanitized program's child may then never
+            # answer, which stalls the program's start.
+            self.env["DBUS_SESSION_BUS_ADDRESS"] = "unix:path=" + os.path.join(self.tmp, "no-bus")
             return
         out = subprocess.run(
             ["dbus-daemon", "--session", "--fork", "--print-address=1", "--print-pid=1"],
