@@ -36,32 +36,31 @@ WaylandIdleInhibit::WaylandIdleInhibit(QWidget* window) : _widget(window) {
     _display = static_cast<wl_display*>(native()->nativeResourceForIntegration("wl_display"));
     if (!_display)
         return;
-    // The globals are read on a queue of our own, so that the toolkit's events are
-    // neither dispatched here nor kept waiting.
-    _queue = wl_display_create_queue(_display);
-    auto* display = static_cast<wl_display*>(wl_proxy_create_wrapper(_display));
-    wl_proxy_set_queue(reinterpret_cast<wl_proxy*>(display), _queue);
-    wl_registry* registry = wl_display_get_registry(display);
-    wl_proxy_wrapper_destroy(display);
-    wl_registry_add_listener(registry, &REGISTRY_LISTENER, this);
-    wl_display_roundtrip_queue(_display, _queue);
-    // Later globals are of no interest: nothing would dispatch them.
-    wl_registry_destroy(registry);
-    if (!_manager)
-        return;
+    // The registry lives on the toolkit's own queue, which its event threads read and
+    // the interface thread dispatches: the manager arrives with the next events, and
+    // nothing here reads the connection itself.
+    _registry = wl_display_get_registry(_display);
+    wl_registry_add_listener(_registry, &REGISTRY_LISTENER, this);
+    wl_display_flush(_display);
     _widget->installEventFilter(this);
     watch_window();
-    follow_surface();
 }
 
 WaylandIdleInhibit::~WaylandIdleInhibit() {
     drop();
     if (_manager)
         zwp_idle_inhibit_manager_v1_destroy(_manager);
+    if (_registry)
+        wl_registry_destroy(_registry);
     if (_display)
         wl_display_flush(_display);
-    if (_queue)
-        wl_event_queue_destroy(_queue);
+}
+
+void WaylandIdleInhibit::set_manager(zwp_idle_inhibit_manager_v1* manager) {
+    if (_manager)
+        zwp_idle_inhibit_manager_v1_destroy(_manager);
+    _manager = manager;
+    follow_surface();
 }
 
 void WaylandIdleInhibit::watch_window() {

@@ -8,7 +8,7 @@
 class QWidget;
 class QWindow;
 struct wl_display;
-struct wl_event_queue;
+struct wl_registry;
 struct wl_surface;
 struct zwp_idle_inhibit_manager_v1;
 struct zwp_idle_inhibitor_v1;
@@ -16,7 +16,7 @@ struct zwp_idle_inhibitor_v1;
 class WaylandIdleInhibit final : public QObject {
   public:
     // Follows the window's surface from now on; does nothing where the compositor
-    // offers no idle inhibition.
+    // offers no idle inhibition. The compositor's offer arrives with its next events.
     explicit WaylandIdleInhibit(QWidget* window);
     ~WaylandIdleInhibit() override;
     WaylandIdleInhibit(const WaylandIdleInhibit&) = delete;
@@ -27,7 +27,8 @@ class WaylandIdleInhibit final : public QObject {
     // An inhibitor is on the window's current surface.
     bool holds() const { return _inhibitor != nullptr; }
 
-    void set_manager(zwp_idle_inhibit_manager_v1* manager) { _manager = manager; }
+    // The compositor's inhibit manager, bound from its registry.
+    void set_manager(zwp_idle_inhibit_manager_v1* manager);
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -42,7 +43,7 @@ class WaylandIdleInhibit final : public QObject {
     QPointer<QWidget> _widget;
     QPointer<QWindow> _window;
     wl_display* _display = nullptr;
-    wl_event_queue* _queue = nullptr;
+    wl_registry* _registry = nullptr;
     zwp_idle_inhibit_manager_v1* _manager = nullptr;
     zwp_idle_inhibitor_v1* _inhibitor = nullptr;
     wl_surface* _surface = nullptr;

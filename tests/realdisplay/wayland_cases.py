@@ -370,11 +370,6 @@ class SilentBusTest(WaylandTestCase):
         self.assertEqual(content_rect(view)[2:], (850, 500))
         wait_for(lambda: (0xFF, 0xFF, 0xFF) in self.session.grab(content_rect(view)).colours(),
                  TIMEOUT, what="white digits")
-        # Closed once the start-up's delayed steps have run, as a person would: a close
-        # at the first frame meets the toolkit's own shutdown race now and then (its
-        # Wayland event threads can wait on each other forever), which is not this
-        # case's concern.
-        time.sleep(1.2)
         self.session.swaymsg(f"[pid={proc.pid}]", "kill")
         self.assertEqual(proc.wait(timeout=TIMEOUT), 0, self.session.log("clock.log"))
         self.assertTrue(os.path.exists(os.path.join(workdir, CONFIG)))

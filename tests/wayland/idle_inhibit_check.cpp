@@ -49,7 +49,8 @@ class IdleInhibit : public ::testing::Test {
         window = std::make_unique<QWidget>();
         window->resize(400, 300);
         inhibit = std::make_unique<WaylandIdleInhibit>(window.get());
-        ASSERT_TRUE(inhibit->available()) << "sway offers the idle-inhibit protocol";
+        ASSERT_TRUE(QTest::qWaitFor([&] { return inhibit->available(); }, WAIT_MS))
+            << "sway offers the idle-inhibit protocol";
         EXPECT_FALSE(inhibit->holds()); // nothing is shown yet
     }
     void show_and_wait() {
