@@ -3,6 +3,7 @@
 #include "clock_app/clock_app.h"
 #include "clock_app/main_window.h"
 #include "desktop/desktop.h"
+#include "display/window_flush.h"
 #include "seams/dialogs.h"
 #include "seams/qt_scheduler.h"
 #include "settings_panel/event_router.h"
@@ -15,6 +16,7 @@
 #include <cstring>
 
 int main(int argc, char** argv) {
+    choose_window_flush();
     RoutingApplication app(argc, argv);
     const char* scenario = argc > 1 ? argv[1] : "clock";
     // Settings of a fresh user, in a directory of its own.

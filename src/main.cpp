@@ -2,6 +2,7 @@
 #include "clock_app/clock_app.h"
 #include "clock_app/main_window.h"
 #include "desktop/desktop.h"
+#include "display/window_flush.h"
 #if defined(__linux__)
 #include "desktop/desktop_linux.h"
 #endif
@@ -18,6 +19,7 @@
 #include <cstdlib>
 
 int main(int argc, char** argv) {
+    choose_window_flush();
 #if defined(__linux__)
     LinuxDesktop::guard_session_bus();
 #endif
