@@ -11,5 +11,7 @@
 #include <QtGlobal>
 
 void choose_window_flush() {
-    qputenv("QT_XCB_NO_MITSHM", QByteArray("1"));
+    // A user's own choice of the toolkit's variable stands.
+    if (!qEnvironmentVariableIsSet("QT_XCB_NO_MITSHM"))
+        qputenv("QT_XCB_NO_MITSHM", QByteArray("1"));
 }
