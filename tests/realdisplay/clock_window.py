@@ -6,7 +6,6 @@ Input goes through XTEST with the server's own delays: a click sent as press, th
 release 90 ms later, is timed by the X server, not by this process, so a loaded machine
 does not change the gaps a test asks for.
 """
-import json
 import os
 import struct
 import subprocess
@@ -20,12 +19,13 @@ from Xlib import X, XK, Xatom
 from Xlib.ext import xtest
 from Xlib.protocol import event as xevent
 
+import config_file
 from accessibility import AccessibleProgram
+from config_file import CONFIG  # noqa: F401  also the tests' import
 from real_desktop import wait_for
 
 BINARY = os.environ.get("KELO_BINARY", os.path.abspath("build/kelo-timing"))
 TITLE = "Kelo Timing"
-CONFIG = "kelo_config.json"
 TIMEOUT = 30.0
 # A person's click: a press, a hold, a release.
 HOLD_MS = 90
@@ -76,8 +76,7 @@ class ClockWindow(AccessibleProgram):
         self.root = self.x.screen().root
         self.workdir = workdir or tempfile.mkdtemp(prefix="kelo-work-", dir=desktop.tmp)
         if config is not None:
-            with open(os.path.join(self.workdir, CONFIG), "w") as f:
-                f.write(config if isinstance(config, str) else json.dumps(config))
+            config_file.write(self.workdir, config)
         self.proc = None
         self.window = None
         self._atoms = {}
@@ -295,11 +294,7 @@ class ClockWindow(AccessibleProgram):
 
     def settings(self):
         """The settings file as text, or None when there is none."""
-        try:
-            with open(os.path.join(self.workdir, CONFIG), newline="") as f:
-                return f.read()
-        except FileNotFoundError:
-            return None
+        return config_file.read(self.workdir)
 
     # -- accessibility ---------------------------------------------------------------
     def step_modes(self, key, presses, status, timeout=TIMEOUT):

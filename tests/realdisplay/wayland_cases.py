@@ -16,13 +16,14 @@ import time
 import unittest
 
 import accessibility
+import config_file
+from config_file import CONFIG
 from digit_ink import glyph_peaks
 from wayland_session import WaylandSession, content_rect, wait_for
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 BINARY = os.environ.get("KELO_BINARY", os.path.abspath("../../build/kelo-timing"))
 TITLE = "Kelo Timing"
-CONFIG = "kelo_config.json"
 TIMEOUT = 30.0
 OUTPUT = (1280, 800)
 MODES = ["clock", "timer", "stopwatch", "alarm", "pomodoro", "interval"]
@@ -35,8 +36,7 @@ class WaylandClock(accessibility.AccessibleProgram):
         self.session = session
         self.workdir = session.workdir(name)
         if config is not None:
-            with open(os.path.join(self.workdir, CONFIG), "w") as f:
-                f.write(config if isinstance(config, str) else json.dumps(config))
+            config_file.write(self.workdir, config)
         self.proc = None
 
     def start(self):
@@ -68,11 +68,7 @@ class WaylandClock(accessibility.AccessibleProgram):
             self.kill()
 
     def settings(self):
-        try:
-            with open(os.path.join(self.workdir, CONFIG), newline="") as f:
-                return f.read()
-        except FileNotFoundError:
-            return None
+        return config_file.read(self.workdir)
 
     def log(self):
         return self.session.log("clock.log")
