@@ -4,18 +4,36 @@ pyatspi finds the accessibility bus through the session bus named in the environ
 when it is first imported, so use() must run before anything else here, once per test
 process, with the desktop whose bus the program uses.
 """
+import datetime
 import os
 
+from waiting import wait_for
+
 _pyatspi = None
+# Generous: a loaded machine may take seconds to register a new program on the bus.
+TIMEOUT = 30.0
 
 
 def use(desktop):
+    """desktop: a RealDesktop or a WaylandSession with a bus (the latter has no DISPLAY)."""
     global _pyatspi
     for key in ("DBUS_SESSION_BUS_ADDRESS", "DISPLAY"):
-        os.environ[key] = desktop.env[key]
+        if key in desktop.env:
+            os.environ[key] = desktop.env[key]
     import pyatspi
     _pyatspi = pyatspi
     return pyatspi
+
+
+def started(desktop):
+    """Starts desktop and has use() point at its bus; closes it again if either fails."""
+    desktop.start()
+    try:
+        use(desktop)
+    except BaseException:
+        desktop.close()
+        raise
+    return desktop
 
 
 def _children(node):
@@ -108,6 +126,37 @@ def row_text(app):
 def status_text(app):
     labels = _display_labels(app)
     return None if not labels else name(labels[1])
+
+
+def shown_now(text, slack=3):
+    """Whether text is the clock's 12-hour time of now or of the slack - 1 seconds
+    before, the time the program read it in."""
+    now = datetime.datetime.now()
+    return any(text == (now + datetime.timedelta(seconds=-d)).strftime("%I:%M:%S %p")
+               for d in range(slack))
+
+
+class AccessibleProgram:
+    """The accessible side of a program's window class: its process is self.proc."""
+    _a11y_app = None
+
+    def a11y_app(self):
+        """The program's accessible application (needs a desktop with accessibility)."""
+        if self._a11y_app is None:
+            self._a11y_app = wait_for(lambda: find_application(self.proc.pid), TIMEOUT,
+                                      interval=0.2, what="the accessible application")
+        return self._a11y_app
+
+    def shown_text(self):
+        return row_text(self.a11y_app())
+
+    def status_text(self):
+        return status_text(self.a11y_app())
+
+    def wait_for_text(self, predicate, what, timeout=TIMEOUT):
+        """Waits until predicate(shown text) holds; returns that text."""
+        return wait_for(lambda: (lambda t: t if t is not None and predicate(t) else None)(
+            self.shown_text()), timeout, interval=0.1, what=what)
 
 
 def child_count(node):

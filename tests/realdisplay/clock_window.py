@@ -6,7 +6,6 @@ Input goes through XTEST with the server's own delays: a click sent as press, th
 release 90 ms later, is timed by the X server, not by this process, so a loaded machine
 does not change the gaps a test asks for.
 """
-import json
 import os
 import struct
 import subprocess
@@ -20,11 +19,13 @@ from Xlib import X, XK, Xatom
 from Xlib.ext import xtest
 from Xlib.protocol import event as xevent
 
+import config_file
+from accessibility import AccessibleProgram
+from config_file import CONFIG  # noqa: F401  also the tests' import
 from real_desktop import wait_for
 
 BINARY = os.environ.get("KELO_BINARY", os.path.abspath("build/kelo-timing"))
 TITLE = "Kelo Timing"
-CONFIG = "kelo_config.json"
 TIMEOUT = 30.0
 # A person's click: a press, a hold, a release.
 HOLD_MS = 90
@@ -32,6 +33,8 @@ HOLD_MS = 90
 
 class Pixels:
     """A captured rectangle; pixel(x, y) gives (r, g, b) relative to its corner."""
+    # The X server's 24-bit depth: 4 bytes a pixel, blue, green, red, unused.
+    STEP, RED = 4, 2
 
     def __init__(self, width, height, data):
         self.width, self.height, self._data = width, height, data
@@ -62,7 +65,7 @@ class Pixels:
             f.write(png)
 
 
-class ClockWindow:
+class ClockWindow(AccessibleProgram):
     def __init__(self, desktop, config=None, workdir=None, prefix=(), env=None):
         """prefix: a command that runs the program in the same process (nsenter,
         setpriv); env: variables to set, or to remove where the value is None."""
@@ -73,12 +76,10 @@ class ClockWindow:
         self.root = self.x.screen().root
         self.workdir = workdir or tempfile.mkdtemp(prefix="kelo-work-", dir=desktop.tmp)
         if config is not None:
-            with open(os.path.join(self.workdir, CONFIG), "w") as f:
-                f.write(config if isinstance(config, str) else json.dumps(config))
+            config_file.write(self.workdir, config)
         self.proc = None
         self.window = None
         self._atoms = {}
-        self._a11y_app = None
 
     # -- life cycle ------------------------------------------------------------------
     def start(self):
@@ -293,36 +294,11 @@ class ClockWindow:
 
     def settings(self):
         """The settings file as text, or None when there is none."""
-        try:
-            with open(os.path.join(self.workdir, CONFIG), newline="") as f:
-                return f.read()
-        except FileNotFoundError:
-            return None
+        return config_file.read(self.workdir)
 
     # -- accessibility ---------------------------------------------------------------
-    def a11y_app(self):
-        """The program's accessible application (needs a desktop with accessibility)."""
-        if self._a11y_app is None:
-            import accessibility
-            self._a11y_app = wait_for(lambda: accessibility.find_application(self.proc.pid),
-                                      TIMEOUT, interval=0.2, what="the accessible application")
-        return self._a11y_app
-
-    def shown_text(self):
-        import accessibility
-        return accessibility.row_text(self.a11y_app())
-
-    def status_text(self):
-        import accessibility
-        return accessibility.status_text(self.a11y_app())
-
     def step_modes(self, key, presses, status, timeout=TIMEOUT):
         """Presses an arrow key to move through the modes; waits for the status line."""
         for _ in range(presses):
             self.key(key)
         wait_for(lambda: self.status_text() == status, timeout, what=status)
-
-    def wait_for_text(self, predicate, what, timeout=TIMEOUT):
-        """Waits until predicate(shown text) holds; returns that text."""
-        return wait_for(lambda: (lambda t: t if t is not None and predicate(t) else None)(
-            self.shown_text()), timeout, interval=0.1, what=what)

@@ -11,12 +11,7 @@ class DesktopTestCase(unittest.TestCase):
 
     @classmethod
     def setUpClass(cls):
-        cls.desktop = RealDesktop(screens=cls.SCREENS, accessibility=True).start()
-        try:
-            accessibility.use(cls.desktop)
-        except BaseException:
-            cls.desktop.close()
-            raise
+        cls.desktop = accessibility.started(RealDesktop(screens=cls.SCREENS, accessibility=True))
 
     @classmethod
     def tearDownClass(cls):

@@ -1,6 +1,7 @@
 """The digit row read from a window's pixels: which columns and rows hold digit ink, and
 each glyph's brightest value.
 
+Works on either real-display layer's Pixels (X's 4-byte pixels, grim's 3-byte ones).
 The digits are white at rest and between #c8c8c8 and #fefefe while paused; the status
 line (#888888) and the window's background are darker than INK. Each glyph's brightest
 pixel is one it covers fully, so it is exactly the digits' colour.
@@ -27,8 +28,8 @@ def ink_mask(pixels):
     the speed of bytes operations rather than pixel by pixel."""
     mask = getattr(pixels, "_ink_mask", None)
     if mask is None:
-        flags = pixels._data.translate(_FLAG)
-        mask = _and(flags[0::4], flags[1::4], flags[2::4])
+        step, flags = pixels.STEP, pixels._data.translate(_FLAG)
+        mask = _and(flags[0::step], flags[1::step], flags[2::step])
         pixels._ink_mask = mask
     return mask
 
@@ -44,7 +45,7 @@ def glyph_peaks(pixels, skip=None):
     """The brightest red value of each run of columns holding digit ink, left to right;
     columns within skip = (x0, x1) are left out."""
     w = pixels.width
-    reds = _and(pixels._data[2::4], ink_mask(pixels).translate(_FULL))
+    reds = _and(pixels._data[pixels.RED::pixels.STEP], ink_mask(pixels).translate(_FULL))
     peaks, current = [], None
     for x in range(w):
         column = 0 if skip and skip[0] <= x < skip[1] else max(reds[x::w])

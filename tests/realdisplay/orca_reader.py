@@ -15,9 +15,9 @@ import re
 import shutil
 import subprocess
 import sys
-import time
 
-from real_desktop import wait_for
+from processes import Children, tail
+from waiting import wait_for
 
 START_TIMEOUT = 60.0
 LOCK_TIMEOUT = 300.0  # another run's whole Orca case
@@ -48,7 +48,7 @@ class OrcaReader:
         os.makedirs(os.path.join(self.dir, "speechd"), exist_ok=True)
         self.log_path = os.path.join(self.dir, "debug.out")
         self.socket = os.path.join(self.dir, "speechd.sock")
-        self._procs = []
+        self._children = Children()
         self._lock = None
         self._read = 0  # lines of the log before the last mark()
 
@@ -91,7 +91,7 @@ class OrcaReader:
             return False
 
     def _ready(self):
-        orca = self._procs[-1]
+        orca = self._children.procs[-1]
         if orca.poll() is not None:
             raise RuntimeError("orca ended: " + self._tail("orca.log"))
         return any(s for s in self._all_spoken())
@@ -100,25 +100,13 @@ class OrcaReader:
         return self.desktop.child_env({"SPEECHD_ADDRESS": "unix_socket:" + self.socket})
 
     def _spawn(self, args, log_name, env):
-        with open(os.path.join(self.dir, log_name), "wb") as log:
-            proc = subprocess.Popen(args, env=env, stdout=log, stderr=log,
-                                    stdin=subprocess.DEVNULL)
-        self._procs.append(proc)
-        return proc
+        return self._children.start(args, log=os.path.join(self.dir, log_name), env=env)
 
     def close(self):
         keep = os.environ.get("KELO_ORCA_LOG")  # where to keep Orca's log, for a person
         if keep and os.path.exists(self.log_path):
             shutil.copyfile(self.log_path, keep)
-        for proc in reversed(self._procs):
-            if proc.poll() is None:
-                proc.terminate()
-                try:
-                    proc.wait(timeout=10)
-                except subprocess.TimeoutExpired:
-                    proc.kill()
-                    proc.wait()
-        self._procs.clear()
+        self._children.stop()
         if self._lock is not None:
             self._lock.close()  # releases the lock
             self._lock = None
@@ -154,8 +142,4 @@ class OrcaReader:
             raise AssertionError("%s; Orca said %r" % (e, self.spoken())) from None
 
     def _tail(self, name):
-        try:
-            with open(os.path.join(self.dir, name), errors="replace") as f:
-                return f.read()[-2000:]
-        except OSError:
-            return "(no log)"
+        return tail(os.path.join(self.dir, name))

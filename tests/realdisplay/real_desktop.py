@@ -6,28 +6,17 @@ Everything started here is stopped by close(), also when a test fails.
 """
 import os
 import shutil
-import signal
-import subprocess
 import tempfile
 import time
 
 from Xlib import X, Xatom, display as xdisplay
 from Xlib.protocol import rq
 
+from processes import Children, tail
+from waiting import wait_for  # noqa: F401  also the tests' import
+
 # Generous: a loaded 2-core machine may take seconds to start a server.
 START_TIMEOUT = 30.0
-
-
-def wait_for(predicate, timeout, interval=0.05, what="condition"):
-    """Polls until predicate() returns a true value; returns it. Raises on timeout."""
-    deadline = time.monotonic() + timeout
-    while True:
-        value = predicate()
-        if value:
-            return value
-        if time.monotonic() > deadline:
-            raise TimeoutError(f"timed out after {timeout} s waiting for {what}")
-        time.sleep(interval)
 
 
 class _SetMonitor(rq.Request):
@@ -51,8 +40,7 @@ class RealDesktop:
         self.accessibility = accessibility
         self.window_manager = window_manager
         self.tmp = tempfile.mkdtemp(prefix="kelo-desktop-")
-        self._procs = []
-        self._bus_pid = None
+        self._children = Children()
         self.env = {}
         self.x = None
 
@@ -75,21 +63,7 @@ class RealDesktop:
             except Exception:
                 pass
             self.x = None
-        for proc in reversed(self._procs):
-            if proc.poll() is None:
-                proc.terminate()
-                try:
-                    proc.wait(timeout=10)
-                except subprocess.TimeoutExpired:
-                    proc.kill()
-                    proc.wait()
-        self._procs.clear()
-        if self._bus_pid:
-            try:
-                os.kill(self._bus_pid, signal.SIGTERM)
-            except ProcessLookupError:
-                pass
-            self._bus_pid = None
+        self._children.stop()
         shutil.rmtree(self.tmp, ignore_errors=True)
 
     def __enter__(self):
@@ -106,11 +80,9 @@ class RealDesktop:
                 "-screen", "0", f"{width}x{height}x24"]
         read_fd, write_fd = os.pipe()
         args += ["-displayfd", str(write_fd)]
-        with open(os.path.join(self.tmp, "xvfb.log"), "wb") as log:
-            proc = subprocess.Popen(args, pass_fds=(write_fd,), stdout=log, stderr=log,
-                                    stdin=subprocess.DEVNULL)
+        proc = self._children.start(args, log=os.path.join(self.tmp, "xvfb.log"),
+                                    pass_fds=(write_fd,))
         os.close(write_fd)
-        self._procs.append(proc)
         number = b""
         deadline = time.monotonic() + START_TIMEOUT
         while not number.endswith(b"\n"):
@@ -167,21 +139,11 @@ class RealDesktop:
             # answer, which stalls the program's start.
             self.env["DBUS_SESSION_BUS_ADDRESS"] = "unix:path=" + os.path.join(self.tmp, "no-bus")
             return
-        out = subprocess.run(
-            ["dbus-daemon", "--session", "--fork", "--print-address=1", "--print-pid=1"],
-            capture_output=True, text=True, env=self.child_env(), timeout=START_TIMEOUT,
-            check=True)
-        address, pid = out.stdout.split("\n")[:2]
-        self._bus_pid = int(pid)
-        self.env["DBUS_SESSION_BUS_ADDRESS"] = address
-        # Qt's bridge talks to the accessibility bus whether or not a reader runs.
-        self.env["QT_LINUX_ACCESSIBILITY_ALWAYS_ON"] = "1"
+        self.env.update(self._children.start_bus(self.child_env(), START_TIMEOUT))
 
     def _start_window_manager(self):
-        with open(os.path.join(self.tmp, "openbox.log"), "wb") as log:
-            proc = subprocess.Popen(["openbox", "--sm-disable"], env=self.child_env(),
-                                    stdout=log, stderr=log, stdin=subprocess.DEVNULL)
-        self._procs.append(proc)
+        proc = self._children.start(["openbox", "--sm-disable"], env=self.child_env(),
+                                    log=os.path.join(self.tmp, "openbox.log"))
         check = self.x.intern_atom("_NET_SUPPORTING_WM_CHECK")
 
         def managed():
@@ -215,8 +177,4 @@ class RealDesktop:
         return path
 
     def _log(self, name):
-        try:
-            with open(os.path.join(self.tmp, name), errors="replace") as f:
-                return f.read()[-2000:]
-        except OSError:
-            return "(no log)"
+        return tail(os.path.join(self.tmp, name))

@@ -1,11 +1,11 @@
 """What a screen reader finds over AT-SPI: the names of the window's elements, the
 digit row as one element named by the text shown, and how often it is renamed."""
-import datetime
 import re
 import time
 import unittest
 
 import accessibility as a11y
+from accessibility import shown_now
 from clock_window import ClockWindow
 from desktop_case import DesktopTestCase
 from real_desktop import wait_for
@@ -14,12 +14,6 @@ NAME_CHANGED = "object:property-change:accessible-name"
 VALUE_CHANGED = "object:property-change:accessible-value"
 STOPWATCH_TEXT = re.compile(r"^\d\d:\d\d:\d\d\.\d\d$")
 TIMEOUT = 30.0
-
-
-def shown_now(text, slack=3):
-    now = datetime.datetime.now()
-    return any(text == (now + datetime.timedelta(seconds=-d)).strftime("%I:%M:%S %p")
-               for d in range(slack))
 
 
 class AccessibilityTest(DesktopTestCase):

@@ -52,6 +52,13 @@ class OrcaTest(DesktopTestCase):
         self.clock = ClockWindow(self.desktop, config=config).start()
         return self.clock
 
+    def to_timer(self, shown, config=None):
+        """Starts the program and steps from its greeting to the timer, said with its time."""
+        self.start(config)
+        self.says(r"Clock, ", "the greeting")
+        self.step("Right")
+        self.says(r"Timer, " + shown, "the timer")
+
     def says(self, pattern, what):
         """Waits for an utterance since the last step matching pattern; returns it."""
         regex = re.compile(pattern)
@@ -83,10 +90,7 @@ class OrcaTest(DesktopTestCase):
         self.says(r"Clock, " + CLOCK_TIME.pattern, "back to the clock")
 
     def test_the_panel_and_its_controls_are_spoken(self):
-        self.start()
-        self.says(r"Clock, ", "the greeting")
-        self.step("Right")
-        self.says(r"Timer, 00:05:00", "the timer")
+        self.to_timer("00:05:00")
         self.step("s")
         self.says(r"SETTINGS & CONTROLS, Mode Settings: TIMER panel",
                   "the panel with its section")
@@ -113,10 +117,7 @@ class OrcaTest(DesktopTestCase):
         self.assertTrue(control)
 
     def test_a_refused_entry_is_told_by_the_dialogs_text(self):
-        self.start(json.dumps({"timer_duration_seconds": 1}))
-        self.says(r"Clock, ", "the greeting")
-        self.step("Right")
-        self.says(r"Timer, 00:00:01", "the timer")
+        self.to_timer("00:00:01", json.dumps({"timer_duration_seconds": 1}))
         self.step("s")
         self.says(r"SETTINGS & CONTROLS", "the panel")
         for _ in range(3):  # to the seconds, emptied
@@ -138,11 +139,10 @@ class OrcaTest(DesktopTestCase):
         self.says(r"^notification Alarm stopped", "the stop confirmed")
 
     def test_a_timers_end_and_the_interval_trainers_phases_are_spoken(self):
-        self.start(json.dumps({"timer_duration_seconds": 2, "interval_work_seconds": 2,
-                               "interval_break_seconds": 1, "interval_rounds": 1}))
-        self.says(r"Clock, ", "the greeting")
-        self.step("Right")
-        self.says(r"Timer, 00:00:02", "the timer")
+        self.to_timer("00:00:02", json.dumps({"timer_duration_seconds": 2,
+                                              "interval_work_seconds": 2,
+                                              "interval_break_seconds": 1,
+                                              "interval_rounds": 1}))
         self.step("space")
         self.says(r"Timer finished", "the timer's end")
         self.step("Left")

@@ -1,7 +1,7 @@
 """The program on a real desktop: it opens, shows the time and closes cleanly."""
-import datetime
 import unittest
 
+from accessibility import shown_now
 from clock_window import ClockWindow
 from desktop_case import DesktopTestCase
 
@@ -13,12 +13,7 @@ class SmokeTest(DesktopTestCase):
             x, y, w, h = clock.client_rect()
             self.assertEqual((w, h), (850, 500))
             self.assertFalse(clock.is_fullscreen())
-
-            def is_now(text):
-                now = datetime.datetime.now()
-                return any(text == (now + datetime.timedelta(seconds=d)).strftime("%I:%M:%S %p")
-                           for d in (-2, -1, 0))
-            clock.wait_for_text(is_now, "the digits to show the current time")
+            clock.wait_for_text(shown_now, "the digits to show the current time")
             self.assertEqual(clock.status_text(), "CLOCK")
         finally:
             code = clock.close()

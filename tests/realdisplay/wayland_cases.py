@@ -8,7 +8,6 @@ idle inhibitors in sway's tree), from grim's pixels, from the accessible tree an
 settings file; input comes from one virtual pointer and keyboard kept for the session.
 Set KELO_WAYLAND_SHOTS to a folder to keep screenshots.
 """
-import datetime
 import json
 import os
 import subprocess
@@ -17,30 +16,28 @@ import time
 import unittest
 
 import accessibility
+import config_file
+from config_file import CONFIG
+from digit_ink import glyph_peaks
 from wayland_session import WaylandSession, content_rect, wait_for
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 BINARY = os.environ.get("KELO_BINARY", os.path.abspath("../../build/kelo-timing"))
 TITLE = "Kelo Timing"
-CONFIG = "kelo_config.json"
 TIMEOUT = 30.0
 OUTPUT = (1280, 800)
 MODES = ["clock", "timer", "stopwatch", "alarm", "pomodoro", "interval"]
-# Brighter than the status line's #888888, darker than the pulse's darkest #c8c8c8.
-INK = 0xB0
 
 
-class WaylandClock:
+class WaylandClock(accessibility.AccessibleProgram):
     """The real program on a WaylandSession, in a scratch folder of its own."""
 
     def __init__(self, session, config=None, name="clock"):
         self.session = session
         self.workdir = session.workdir(name)
         if config is not None:
-            with open(os.path.join(self.workdir, CONFIG), "w") as f:
-                f.write(config if isinstance(config, str) else json.dumps(config))
+            config_file.write(self.workdir, config)
         self.proc = None
-        self._a11y_app = None
 
     def start(self):
         self.proc = self.session.run([BINARY], env={"QT_QPA_PLATFORM": "wayland"},
@@ -71,11 +68,7 @@ class WaylandClock:
             self.kill()
 
     def settings(self):
-        try:
-            with open(os.path.join(self.workdir, CONFIG), newline="") as f:
-                return f.read()
-        except FileNotFoundError:
-            return None
+        return config_file.read(self.workdir)
 
     def log(self):
         return self.session.log("clock.log")
@@ -119,21 +112,8 @@ class WaylandClock:
             self.session.screenshot(os.path.join(folder, name + ".png"))
 
     # -- accessibility ---------------------------------------------------------------
-    def a11y_app(self):
-        if self._a11y_app is None:
-            self._a11y_app = wait_for(lambda: accessibility.find_application(self.proc.pid),
-                                      TIMEOUT, interval=0.2, what="the accessible application")
-        return self._a11y_app
-
-    def shown_text(self):
-        return accessibility.row_text(self.a11y_app())
-
     def status_text(self):
-        return accessibility.status_text(self.a11y_app()) or ""
-
-    def wait_for_text(self, predicate, what, timeout=TIMEOUT):
-        return wait_for(lambda: (lambda t: t if t is not None and predicate(t) else None)(
-            self.shown_text()), timeout, interval=0.1, what=what)
+        return super().status_text() or ""
 
     def to_mode(self, mode):
         """From clock mode, the arrow keys to that mode; waits for its status line."""
@@ -143,38 +123,14 @@ class WaylandClock:
                  interval=0.1, what=f"mode {mode}")
 
 
-def glyph_peaks(pixels):
-    """The brightest red value of each run of columns holding digit ink, left to right."""
-    peaks, current = [], None
-    for x in range(pixels.width):
-        column = max((p[0] for p in (pixels.pixel(x, y) for y in range(pixels.height))
-                      if min(p) >= INK), default=0)
-        if column:
-            current = max(current or 0, column)
-        elif current is not None:
-            peaks.append(current)
-            current = None
-    if current is not None:
-        peaks.append(current)
-    return peaks
-
-
 class WaylandTestCase(unittest.TestCase):
     """One compositor with a session bus and accessibility for the class."""
     BUS = True
 
     @classmethod
     def setUpClass(cls):
-        cls.session = WaylandSession(size=OUTPUT, bus=cls.BUS).start()
-        if cls.BUS:
-            try:
-                os.environ["DBUS_SESSION_BUS_ADDRESS"] = cls.session.env[
-                    "DBUS_SESSION_BUS_ADDRESS"]
-                import pyatspi
-                accessibility._pyatspi = pyatspi
-            except BaseException:
-                cls.session.close()
-                raise
+        session = WaylandSession(size=OUTPUT, bus=cls.BUS)
+        cls.session = accessibility.started(session) if cls.BUS else session.start()
 
     @classmethod
     def tearDownClass(cls):
@@ -198,12 +154,7 @@ class SmokeTest(WaylandTestCase):
         x, y, w, h = clock.rect()
         self.assertEqual((w, h), (850, 500))
         self.assertFalse(clock.is_fullscreen())
-
-        def is_now(text):
-            now = datetime.datetime.now()
-            return any(text == (now + datetime.timedelta(seconds=d)).strftime("%I:%M:%S %p")
-                       for d in (-2, -1, 0))
-        clock.wait_for_text(is_now, "the digits to show the current time")
+        clock.wait_for_text(accessibility.shown_now, "the digits to show the current time")
         self.assertEqual(clock.status_text(), "CLOCK")
         # The compositor shows the program's frames: the background and white digits.
         colours = clock.grab().colours()

@@ -19,10 +19,12 @@ import json
 import os
 import pwd
 import shutil
-import signal
 import subprocess
 import tempfile
 import time
+
+from processes import Children, tail
+from waiting import wait_for
 
 # Generous: a loaded 2-core machine may take seconds to start a compositor.
 START_TIMEOUT = 30.0
@@ -31,18 +33,6 @@ UNPRIVILEGED = 65534  # nobody
 # A person's click: a press, a hold, a release.
 HOLD_MS = 100
 HERE = os.path.dirname(os.path.abspath(__file__))
-
-
-def wait_for(predicate, timeout, interval=0.05, what="condition"):
-    """Polls until predicate() returns a true value; returns it. Raises on timeout."""
-    deadline = time.monotonic() + timeout
-    while True:
-        value = predicate()
-        if value:
-            return value
-        if time.monotonic() > deadline:
-            raise TimeoutError(f"timed out after {timeout} s waiting for {what}")
-        time.sleep(interval)
 
 
 def input_client():
@@ -94,6 +84,8 @@ def run_unprivileged(argv, env=None, cwd=None):
 
 class Pixels:
     """A captured rectangle; pixel(x, y) gives (r, g, b) relative to its corner."""
+    # A binary PPM: 3 bytes a pixel, red, green, blue.
+    STEP, RED = 3, 0
 
     def __init__(self, width, height, data):
         self.width, self.height, self._data = width, height, data
@@ -201,8 +193,7 @@ class WaylandSession:
         _own(self.tmp)
         self.env = {}
         self.input = None
-        self._procs = []
-        self._bus_pid = None
+        self._children = Children()
 
     # -- life cycle ------------------------------------------------------------------
     def start(self):
@@ -219,22 +210,13 @@ class WaylandSession:
         if self.input is not None:
             self.input.close()
             self.input = None
-        for proc in reversed(self._procs):
-            if proc.poll() is None:
-                proc.terminate()
-                try:
-                    proc.wait(timeout=10)
-                except subprocess.TimeoutExpired:
-                    proc.kill()
-                    proc.wait()
-        self._procs.clear()
-        if self._bus_pid:
-            try:
-                os.kill(self._bus_pid, signal.SIGTERM)
-            except ProcessLookupError:
-                pass
-            self._bus_pid = None
+        self._children.stop()
         shutil.rmtree(self.tmp, ignore_errors=True)
+
+    @property
+    def _procs(self):
+        """What run() started, the compositor first."""
+        return self._children.procs
 
     def __enter__(self):
         return self.start()
@@ -294,16 +276,8 @@ class WaylandSession:
     def _start_bus(self):
         if not self.bus:
             return
-        out = subprocess.run(
-            _as_user(["dbus-daemon", "--session", "--fork", "--print-address=1",
-                      "--print-pid=1"]),
-            capture_output=True, text=True, env=self.child_env(), timeout=START_TIMEOUT,
-            check=True)
-        address, pid = out.stdout.split("\n")[:2]
-        self._bus_pid = int(pid)
-        self.env["DBUS_SESSION_BUS_ADDRESS"] = address
-        # Qt's bridge talks to the accessibility bus whether or not a reader runs.
-        self.env["QT_LINUX_ACCESSIBILITY_ALWAYS_ON"] = "1"
+        self.env.update(self._children.start_bus(self.child_env(), START_TIMEOUT,
+                                                 command=_as_user))
 
     # -- running things --------------------------------------------------------------
     def child_env(self, extra=None):
@@ -325,24 +299,11 @@ class WaylandSession:
     def run(self, args, env=None, cwd=None, log=None, **popen):
         """Starts args as the unprivileged user in the session; stdout and stderr go to
         log (a file name in the session folder) unless popen says otherwise."""
-        if log:
-            out = open(os.path.join(self.tmp, log), "ab")
-            popen.setdefault("stdout", out)
-            popen.setdefault("stderr", out)
-        popen.setdefault("stdin", subprocess.DEVNULL)
-        proc = subprocess.Popen(_as_user(args), env=self.child_env(env), cwd=cwd or self.tmp,
-                                **popen)
-        if log:
-            out.close()
-        self._procs.append(proc)
-        return proc
+        return self._children.start(_as_user(args), log=log and os.path.join(self.tmp, log),
+                                    env=self.child_env(env), cwd=cwd or self.tmp, **popen)
 
     def log(self, name):
-        try:
-            with open(os.path.join(self.tmp, name), errors="replace") as f:
-                return f.read()[-4000:]
-        except OSError:
-            return "(no log)"
+        return tail(os.path.join(self.tmp, name), 4000)
 
     # -- reading the compositor ------------------------------------------------------
     def swaymsg(self, *args):

@@ -1,0 +1,68 @@
+"""The children one test starts (servers, a session bus, helpers), tracked together and
+stopped together, newest first, also when a test fails."""
+import os
+import signal
+import subprocess
+
+# How long a child has to end after SIGTERM before it is killed.
+STOP_TIMEOUT = 10
+
+
+def tail(path, chars=2000):
+    """The end of a log file, or "(no log)"."""
+    try:
+        with open(path, errors="replace") as f:
+            return f.read()[-chars:]
+    except OSError:
+        return "(no log)"
+
+
+class Children:
+    def __init__(self):
+        self.procs = []
+        self._bus_pid = None
+
+    def start(self, args, log=None, **popen):
+        """Starts args; stdout and stderr go to the file log unless popen says otherwise."""
+        if log:
+            out = open(log, "ab")
+            popen.setdefault("stdout", out)
+            popen.setdefault("stderr", out)
+        popen.setdefault("stdin", subprocess.DEVNULL)
+        try:
+            proc = subprocess.Popen(args, **popen)
+        finally:
+            if log:
+                out.close()
+        self.procs.append(proc)
+        return proc
+
+    def start_bus(self, env, timeout, command=list):
+        """A session bus of its own (command wraps the daemon's argv, to run it as
+        another user); the variables that point the toolkit's accessibility at it."""
+        out = subprocess.run(
+            command(["dbus-daemon", "--session", "--fork", "--print-address=1",
+                     "--print-pid=1"]),
+            capture_output=True, text=True, env=env, timeout=timeout, check=True)
+        address, pid = out.stdout.split("\n")[:2]
+        self._bus_pid = int(pid)
+        # Qt's bridge talks to the accessibility bus whether or not a reader runs.
+        return {"DBUS_SESSION_BUS_ADDRESS": address, "QT_LINUX_ACCESSIBILITY_ALWAYS_ON": "1"}
+
+    def stop(self):
+        """Ends every child, newest first: SIGTERM, then SIGKILL after STOP_TIMEOUT."""
+        for proc in reversed(self.procs):
+            if proc.poll() is None:
+                proc.terminate()
+                try:
+                    proc.wait(timeout=STOP_TIMEOUT)
+                except subprocess.TimeoutExpired:
+                    proc.kill()
+                    proc.wait()
+        self.procs.clear()
+        if self._bus_pid:
+            try:
+                os.kill(self._bus_pid, signal.SIGTERM)
+            except ProcessLookupError:
+                pass
+            self._bus_pid = None
