@@ -15,6 +15,8 @@ from Xlib.protocol import rq
 from processes import Children, tail
 from waiting import wait_for  # noqa: F401  also the tests' import
 
+HERE = os.path.dirname(os.path.abspath(__file__))
+
 # Generous: a loaded 2-core machine may take seconds to start a server.
 START_TIMEOUT = 30.0
 
@@ -159,6 +161,11 @@ class RealDesktop:
         env = {k: v for k, v in os.environ.items()
                if not k.startswith(("QT_", "DBUS_", "XDG_", "WAYLAND"))}
         env.update(self.env)
+        if "ASAN_OPTIONS" in env:
+            # libdbus keeps a message in flight at exit when a screen reader is still
+            # asking the program over the accessibility bus (see the suppressions).
+            supp = "suppressions=" + os.path.join(HERE, "dbus_lsan.supp")
+            env["LSAN_OPTIONS"] = ":".join(filter(None, [env.get("LSAN_OPTIONS"), supp]))
         if extra:
             env.update(extra)
         return env

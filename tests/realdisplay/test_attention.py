@@ -3,6 +3,7 @@ or a countdown's cue plays. On X11 Qt's alert is the window manager's state
 _NET_WM_STATE_DEMANDS_ATTENTION (the ICCCM urgency bit of WM_HINTS stays as it is), which
 the window manager clears when the user comes back to the window."""
 import datetime
+import os
 import json
 import unittest
 
@@ -72,6 +73,9 @@ class AttentionTest(DesktopTestCase):
                   "alarm_configured": True}
         env = {"LD_PRELOAD": FAKETIME, "FAKETIME": "@" + start.strftime("%Y-%m-%d %H:%M:%S"),
                "FAKETIME_DONT_FAKE_MONOTONIC": "1", "FAKETIME_DONT_RESET": "1"}
+        if "ASAN_OPTIONS" in os.environ:
+            # AddressSanitizer refuses to start behind a preloaded library unless told.
+            env["ASAN_OPTIONS"] = os.environ["ASAN_OPTIONS"] + ":verify_asan_link_order=0"
         self.clock = ClockWindow(self.desktop, config=config, env=env).start()
         self.activate_another_window()
         self.assertFalse(self.urgent(), "not before the alarm rings")
