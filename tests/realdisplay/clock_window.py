@@ -22,6 +22,7 @@ from Xlib.protocol import event as xevent
 import config_file
 from accessibility import AccessibleProgram
 from config_file import CONFIG  # noqa: F401  also the tests' import
+from processes import stall_report
 from real_desktop import wait_for
 
 BINARY = os.environ.get("KELO_BINARY", os.path.abspath("build/kelo-timing"))
@@ -87,8 +88,10 @@ class ClockWindow(AccessibleProgram):
         try:
             return self._start()
         except TimeoutError as e:
+            report = self._stall_report()
             self.kill()
-            raise TimeoutError("%s; the program printed:\n%s" % (e, self.log())) from None
+            raise TimeoutError("%s; the program printed:\n%s\n%s" % (
+                e, self.log(), report)) from None
         except BaseException:
             self.kill()
             raise
@@ -179,6 +182,22 @@ class ClockWindow(AccessibleProgram):
             if name and name.value.decode() == TITLE and pid and pid.value[0] == self.proc.pid:
                 return win
         return None
+
+    def _stall_report(self):
+        """What the program and the desktop were doing when a start timed out."""
+        report = ["the program:", stall_report(self.proc.pid) if self.proc else "not started",
+                  "top-level windows (id, name, pid, map state):"]
+        try:
+            for win in self.root.query_tree().children:
+                name = win.get_full_property(self.atom("_NET_WM_NAME"), self.atom("UTF8_STRING"))
+                pid = win.get_full_property(self.atom("_NET_WM_PID"), Xatom.CARDINAL)
+                report.append("  %#x %r %s %s" % (
+                    win.id, name.value if name else None, pid.value[0] if pid else None,
+                    win.get_attributes().map_state))
+        except Xlib.error.XError as e:
+            report.append("  (the server answered %s)" % e)
+        report.append(self.desktop.log_tail())
+        return "\n".join(report)
 
     def _viewable(self):
         return self.window.get_attributes().map_state == X.IsViewable

@@ -1,6 +1,8 @@
 """The children one test starts (servers, a session bus, helpers), tracked together and
 stopped together, newest first, also when a test fails."""
+import glob
 import os
+import shutil
 import signal
 import subprocess
 
@@ -15,6 +17,33 @@ def tail(path, chars=2000):
             return f.read()[-chars:]
     except OSError:
         return "(no log)"
+
+
+def stall_report(pid):
+    """Where a living program waits: each thread's state and kernel wait, and the
+    threads' stacks when gdb is at hand. For a start that never shows a window."""
+    lines = []
+    for task in sorted(glob.glob("/proc/%d/task/*" % pid)):
+        try:
+            with open(task + "/stat") as f:
+                stat = f.read()
+            with open(task + "/wchan") as f:
+                wchan = f.read()
+        except OSError:
+            continue
+        # The name may hold spaces; the state follows its closing bracket.
+        name = stat[stat.index("(") + 1:stat.rindex(")")]
+        lines.append("thread %s %s: state %s, waits in %s" % (
+            os.path.basename(task), name, stat[stat.rindex(")") + 2], wchan or "-"))
+    if shutil.which("gdb"):
+        try:
+            out = subprocess.run(["gdb", "-p", str(pid), "-batch", "-nx",
+                                  "-ex", "thread apply all bt 25"], capture_output=True,
+                                 text=True, timeout=60, stdin=subprocess.DEVNULL)
+            lines.append(out.stdout[-8000:])
+        except (subprocess.TimeoutExpired, OSError) as e:
+            lines.append("gdb: %s" % e)
+    return "\n".join(lines) or "(the program has ended)"
 
 
 class Children:

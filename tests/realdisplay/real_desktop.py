@@ -45,6 +45,7 @@ class RealDesktop:
         self._children = Children()
         self.env = {}
         self.x = None
+        self._wm = None
 
     # -- life cycle ------------------------------------------------------------------
     def start(self):
@@ -146,6 +147,7 @@ class RealDesktop:
     def _start_window_manager(self):
         proc = self._children.start(["openbox", "--sm-disable"], env=self.child_env(),
                                     log=os.path.join(self.tmp, "openbox.log"))
+        self._wm = proc
         check = self.x.intern_atom("_NET_SUPPORTING_WM_CHECK")
 
         def managed():
@@ -185,3 +187,12 @@ class RealDesktop:
 
     def _log(self, name):
         return tail(os.path.join(self.tmp, name))
+
+    def log_tail(self):
+        """The servers' logs and whether the window manager still runs, for a report."""
+        parts = ["Xvfb: " + self._log("xvfb.log")]
+        if self.window_manager:
+            alive = self._wm is not None and self._wm.poll() is None
+            parts.append("openbox (%s): %s" % ("running" if alive else "ended",
+                                               self._log("openbox.log")))
+        return "\n".join(parts)
