@@ -238,3 +238,28 @@ TEST_F(DigitPixels, ScaledDevicesGetTheTextDrawnAsStockLabelsDrawIt) {
 }
 
 } // namespace
+
+TEST(RowDamage, RecolouredAreasBecomeOneBandOfTheGlyphsAlone) {
+    struct Case {
+        const char* what;
+        std::vector<QRect> areas;
+        std::vector<QRect> band;
+    } cases[] = {
+        {"nothing recoloured", {}, {}},
+        {"empty areas of hidden labels", {QRect(), QRect(5, 5, 0, 9)}, {}},
+        {"digits and a shorter colon, gaps kept",
+         {QRect(10, 20, 30, 50), QRect(50, 35, 8, 20), QRect(70, 18, 30, 50)},
+         {QRect(10, 18, 30, 52), QRect(50, 18, 8, 52), QRect(70, 18, 30, 52)}},
+        {"out of order, overlapping and touching spans joined",
+         {QRect(60, 0, 10, 10), QRect(0, 0, 10, 10), QRect(5, 2, 10, 4), QRect(15, 0, 5, 10)},
+         {QRect(0, 0, 20, 10), QRect(60, 0, 10, 10)}},
+    };
+    for (const Case& c : cases) {
+        RowDamage damage;
+        for (const QRect& r : c.areas)
+            damage.add(r);
+        const QRegion region = damage.region();
+        const std::vector<QRect> got(region.begin(), region.end());
+        EXPECT_EQ(got, c.band) << c.what;
+    }
+}

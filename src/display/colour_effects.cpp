@@ -49,26 +49,25 @@ void MinimalistClockApp::_bounce_phase_step() {
 void MinimalistClockApp::_apply_bounce_frame() {
     const QRgb colour = pause_pulse_colour(seams.time.monotonic() - _bounce_start_time);
     // Every label, shown or not, so a label shown again later already has the pulse.
-    QRect dirty;
+    RowDamage dirty;
     for (DigitLabel* label : digit_labels) {
         try {
-            dirty |= label->set_colour(colour);
+            dirty.add(label->set_colour(colour));
         } catch (...) {
             // One label failing leaves the others to be coloured.
         }
     }
-    // One rectangle of the row, so the window flushes one piece to the screen, and
-    // painted now: a frame is the only thing this timer does.
-    DigitLabel::present_row(digits_container, dirty, true);
+    // Painted now: a frame is the only thing this timer does.
+    dirty.present(digits_container, true);
 }
 
 void MinimalistClockApp::_reset_digits_style() {
-    QRect dirty;
+    RowDamage dirty;
     for (DigitLabel* label : digit_labels) {
         try {
-            dirty |= label->set_colour(DIGIT_WHITE);
+            dirty.add(label->set_colour(DIGIT_WHITE));
         } catch (...) {
         }
     }
-    DigitLabel::present_row(digits_container, dirty, false);
+    dirty.present(digits_container, false);
 }

@@ -238,13 +238,44 @@ QRect DigitLabel::set_colour(QRgb colour) {
     return isVisible() ? _ink().translated(pos()) : QRect();
 }
 
-void DigitLabel::present_row(QWidget* row, const QRect& dirty, bool now) {
-    if (dirty.isEmpty())
+void RowDamage::add(const QRect& area) {
+    if (!area.isEmpty())
+        _areas.append(area);
+}
+
+QRegion RowDamage::region() const {
+    if (_areas.isEmpty())
+        return {};
+    int top = _areas[0].top(), bottom = _areas[0].bottom();
+    for (const QRect& a : _areas)
+        top = std::min(top, a.top()), bottom = std::max(bottom, a.bottom());
+    // One band: sorted by left edge, with overlapping or touching spans joined, as
+    // QRegion::setRects needs them (labels overlap where the spacing is negative).
+    QVarLengthArray<QRect, 16> band;
+    for (const QRect& a : _areas)
+        band.append(QRect(QPoint(a.left(), top), QPoint(a.right(), bottom)));
+    std::sort(band.begin(), band.end(),
+              [](const QRect& a, const QRect& b) { return a.left() < b.left(); });
+    qsizetype n = 0;
+    for (const QRect& r : band) {
+        if (n && r.left() <= band[n - 1].right() + 1)
+            band[n - 1].setRight(std::max(band[n - 1].right(), r.right()));
+        else
+            band[n++] = r;
+    }
+    QRegion region;
+    region.setRects(band.constData(), static_cast<int>(n));
+    return region;
+}
+
+void RowDamage::present(QWidget* row, bool now) const {
+    if (_areas.isEmpty())
         return;
+    const QRegion region = this->region();
     if (now)
-        row->repaint(dirty);
+        row->repaint(region);
     else
-        row->update(dirty);
+        row->update(region);
 }
 
 QRect DigitLabel::_ink() const {

@@ -8,19 +8,37 @@
 // where the paint is at whole device pixels of an unscaled device; elsewhere the label
 // draws its text as a stock label does. The labels are see-through: their row, of the
 // same background colour, is painted behind them and blends every label's glyph in
-// that same pass with one painter, so a pulse frame repaints one rectangle of the row
-// and sets up no painter per label. The label also holds the fixed size of its
+// that same pass with one painter, so a pulse frame repaints the glyphs' ink, not the
+// gaps between them, and sets up no painter per label. The label also holds the fixed size of its
 // character, so a digit replaced by another of the same width does not lay the row
 // out again.
 #pragma once
 
 #include <QLabel>
+#include <QRect>
+#include <QRegion>
 #include <QRgb>
+#include <QVarLengthArray>
 #include <memory>
 
 struct DigitGlyph;
 class DigitRowPainter;
 class QPainter;
+
+// The areas set_colour returned for one row, repainted together as one band of
+// rectangles: the height of the tallest, each as wide as its glyph's ink. The window
+// then sends the glyphs to the screen, not the gaps between them.
+class RowDamage {
+  public:
+    void add(const QRect& area);
+    // The band: empty when no area was added.
+    QRegion region() const;
+    // Repaints the row now, or with its next update.
+    void present(QWidget* row, bool now) const;
+
+  private:
+    QVarLengthArray<QRect, 16> _areas; // left to right, as the labels stand
+};
 
 class DigitLabel final : public QLabel {
   public:
@@ -29,14 +47,11 @@ class DigitLabel final : public QLabel {
 
     // Returns the area, in the parent's coordinates, that now needs repainting: empty
     // when the colour is the one shown or the label is hidden. The caller repaints
-    // the row once for all its labels.
+    // the row once for all its labels (RowDamage).
     QRect set_colour(QRgb colour);
     QRgb colour() const { return _colour; }
     // Sets the text and the fixed size it takes at the current font.
     void set_character(const QString& text);
-    // Repaints the row's changes, dirty being the union of set_colour's areas: now, or
-    // with the next update.
-    static void present_row(QWidget* row, const QRect& dirty, bool now);
     // Paints that went through the stored coverage, for tests and benchmarks.
     int blended_paints() const { return _blended_paints; }
 

@@ -89,7 +89,7 @@ void MinimalistClockApp::display_time_string(const std::string& text, bool force
     std::optional<QFont> font;
     if (layout_changed)
         font = digit_font(current_font_size);
-    QRect recoloured;
+    RowDamage recoloured;
     for (std::size_t i = 0; i < digit_labels.size(); ++i) {
         DigitLabel* label = digit_labels[i];
         if (i < text.size()) {
@@ -98,7 +98,7 @@ void MinimalistClockApp::display_time_string(const std::string& text, bool force
                 label->set_character(char_string(text[i]));
             }
             if (!_bounce_active)
-                recoloured |= label->set_colour(digit_fg);
+                recoloured.add(label->set_colour(digit_fg));
             if (layout_changed) {
                 if (label->font() != *font)
                     label->setFont(*font);
@@ -109,8 +109,8 @@ void MinimalistClockApp::display_time_string(const std::string& text, bool force
             label->hide();
         }
     }
-    // The ringing colour: one rectangle of the row for all labels.
-    DigitLabel::present_row(digits_container, recoloured, false);
+    // The ringing colour: one repaint of the row for all labels.
+    recoloured.present(digits_container, false);
     _announce_row_text(text_changed);
 }
 
