@@ -18,6 +18,7 @@
 int main(int argc, char** argv) {
     choose_window_flush();
     RoutingApplication app(argc, argv);
+    widen_window_flush();
     const char* scenario = argc > 1 ? argv[1] : "clock";
     // Settings of a fresh user, in a directory of its own.
     QTemporaryDir dir;

@@ -24,6 +24,7 @@ int main(int argc, char** argv) {
     LinuxDesktop::guard_session_bus();
 #endif
     RoutingApplication app(argc, argv);
+    widen_window_flush();
     EventRouter router;
     RoutingApplication::set_router(&router);
 

@@ -5,13 +5,44 @@
 // sends back a completion event that wakes its event thread and then the user-interface
 // thread. A frame of the digit row damages a few tens of kilobytes, which the socket
 // carries for less; a whole-window repaint (resize, expose) is rare.
+//
+// A local socket reports itself writable only while no more than a quarter of its send
+// buffer is in flight. At the default buffer a pulse frame's pixels are more than that,
+// so the connection's next request waited, asleep, for the server to read the frame:
+// one more wake-up per frame. The largest buffer a user may ask for holds a frame of a
+// windowed row.
 #include "display/window_flush.h"
 
 #include <QByteArray>
+#include <QGuiApplication>
 #include <QtGlobal>
+
+#ifdef KELO_HAVE_XCB
+#include <sys/socket.h>
+#include <xcb/xcb.h>
+#endif
 
 void choose_window_flush() {
     // A user's own choice of the toolkit's variable stands.
     if (!qEnvironmentVariableIsSet("QT_XCB_NO_MITSHM"))
         qputenv("QT_XCB_NO_MITSHM", QByteArray("1"));
+}
+
+void widen_window_flush() {
+#ifdef KELO_HAVE_XCB
+    auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    xcb_connection_t* c = x11 ? x11->connection() : nullptr;
+    if (!c || xcb_connection_has_error(c))
+        return;
+    const int fd = xcb_get_file_descriptor(c);
+    int current = 0;
+    socklen_t length = sizeof current;
+    if (getsockopt(fd, SOL_SOCKET, SO_SNDBUF, &current, &length) != 0)
+        return;
+    // The kernel caps the request at its limit for users and reports it doubled, for
+    // its own bookkeeping; a larger buffer already set stays.
+    int wanted = WINDOW_FLUSH_SEND_BUFFER;
+    if (current < 2 * wanted)
+        setsockopt(fd, SOL_SOCKET, SO_SNDBUF, &wanted, sizeof wanted);
+#endif
 }

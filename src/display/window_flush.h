@@ -1,6 +1,12 @@
 // How the window's pixels reach the display server.
 #pragma once
 
+// What widen_window_flush asks for: Linux's default limit for users' send buffers.
+constexpr int WINDOW_FLUSH_SEND_BUFFER = 212992;
+
 // Chooses, before the application object exists (the platform reads it once), how the
 // toolkit's backing store is flushed to an X server.
 void choose_window_flush();
+// Once the application object exists: a send buffer on the toolkit's X connection that
+// holds a frame, so a flush does not wait for the server to read the one before.
+void widen_window_flush();
