@@ -145,9 +145,12 @@ TEST_F(DigitPixels, PausePulseFramesAtFixedInstants) {
     ASSERT_EQ(*a().current_text, "00:01:05.37");
     // Frames come every 16 ms from the pause's render: these instants land on frames
     // at mid-brightness, on the way up, at white, on the way down and at the darkest.
-    const int frames[] = {0, 9, 39, 61, 117, 140};
+    // Both shapes of a frame's repaint: the one rectangle, then the band of glyphs.
+    const int frames[] = {0, 9, 39, 61, 117, 140, 165, 179, 196, 240};
+    const bool was = RowDamage::banded();
     int done = 0;
     for (int frame : frames) {
+        RowDamage::set_banded(frame > 140);
         advance(16.0 * (frame - done));
         done = frame;
         const QRgb want = pause_pulse_colour(frame * 0.016);
@@ -156,6 +159,7 @@ TEST_F(DigitPixels, PausePulseFramesAtFixedInstants) {
         const std::string diff = compare_row("pause frame");
         EXPECT_EQ(diff, "") << "frame " << frame;
     }
+    RowDamage::set_banded(was);
     // The frames were painted from the stored coverage, not by drawing the text again.
     EXPECT_GT(blended_paints(), 0);
 }
@@ -239,7 +243,7 @@ TEST_F(DigitPixels, ScaledDevicesGetTheTextDrawnAsStockLabelsDrawIt) {
 
 } // namespace
 
-TEST(RowDamage, RecolouredAreasBecomeOneBandOfTheGlyphsAlone) {
+TEST(RowDamage, RecolouredAreasBecomeOneBandOfTheGlyphsAloneOrTheRectangleAroundThem) {
     struct Case {
         const char* what;
         std::vector<QRect> areas;
@@ -254,12 +258,19 @@ TEST(RowDamage, RecolouredAreasBecomeOneBandOfTheGlyphsAlone) {
          {QRect(60, 0, 10, 10), QRect(0, 0, 10, 10), QRect(5, 2, 10, 4), QRect(15, 0, 5, 10)},
          {QRect(0, 0, 20, 10), QRect(60, 0, 10, 10)}},
     };
+    const bool was = RowDamage::banded();
     for (const Case& c : cases) {
         RowDamage damage;
         for (const QRect& r : c.areas)
             damage.add(r);
-        const QRegion region = damage.region();
-        const std::vector<QRect> got(region.begin(), region.end());
-        EXPECT_EQ(got, c.band) << c.what;
+        RowDamage::set_banded(true);
+        const QRegion band = damage.region();
+        EXPECT_EQ(std::vector<QRect>(band.begin(), band.end()), c.band) << c.what;
+        // Unbanded: the one rectangle around the band.
+        RowDamage::set_banded(false);
+        const QRegion around = damage.region();
+        EXPECT_EQ(around.rectCount(), c.band.empty() ? 0 : 1) << c.what;
+        EXPECT_EQ(around.boundingRect(), band.boundingRect()) << c.what;
     }
+    RowDamage::set_banded(was);
 }

@@ -246,6 +246,12 @@ void RowDamage::add(const QRect& area) {
 QRegion RowDamage::region() const {
     if (_areas.isEmpty())
         return {};
+    if (!_banded) {
+        QRect around;
+        for (const QRect& a : _areas)
+            around |= a;
+        return QRegion(around);
+    }
     int top = _areas[0].top(), bottom = _areas[0].bottom();
     for (const QRect& a : _areas)
         top = std::min(top, a.top()), bottom = std::max(bottom, a.bottom());

@@ -8,8 +8,8 @@
 // where the paint is at whole device pixels of an unscaled device; elsewhere the label
 // draws its text as a stock label does. The labels are see-through: their row, of the
 // same background colour, is painted behind them and blends every label's glyph in
-// that same pass with one painter, so a pulse frame repaints the glyphs' ink, not the
-// gaps between them, and sets up no painter per label. The label also holds the fixed size of its
+// that same pass with one painter, so a pulse frame repaints the glyphs' ink once
+// (RowDamage) and sets up no painter per label. The label also holds the fixed size of its
 // character, so a digit replaced by another of the same width does not lay the row
 // out again.
 #pragma once
@@ -25,18 +25,24 @@ struct DigitGlyph;
 class DigitRowPainter;
 class QPainter;
 
-// The areas set_colour returned for one row, repainted together as one band of
-// rectangles: the height of the tallest, each as wide as its glyph's ink. The window
-// then sends the glyphs to the screen, not the gaps between them.
+// The areas set_colour returned for one row, repainted together: by default as the one
+// rectangle around them, which the painter clips to fastest; banded, as one band of
+// rectangles, the height of the tallest, each as wide as its glyph's ink, so the window
+// sends the glyphs to the screen and not the gaps between them (where the pixels go
+// over a socket, bytes cost more than the painter's clip).
 class RowDamage {
   public:
+    static void set_banded(bool banded) { _banded = banded; }
+    static bool banded() { return _banded; }
+
     void add(const QRect& area);
-    // The band: empty when no area was added.
+    // What present repaints: empty when no area was added.
     QRegion region() const;
     // Repaints the row now, or with its next update.
     void present(QWidget* row, bool now) const;
 
   private:
+    static inline bool _banded = false;
     QVarLengthArray<QRect, 16> _areas; // left to right, as the labels stand
 };
 

@@ -9,9 +9,13 @@
 // A local socket reports itself writable only while no more than a quarter of its send
 // buffer is in flight. At the default buffer a pulse frame's pixels are more than that,
 // so the connection's next request waited, asleep, for the server to read the frame:
-// one more wake-up per frame. The largest buffer a user may ask for holds a frame of a
-// windowed row.
+// one more wake-up per frame. The largest buffer a user may ask for, with only the
+// glyphs sent (RowDamage banded), holds a frame of a windowed row. Elsewhere the row's
+// one rectangle stays: a painter clipped to many rectangles costs more (measured on
+// Wayland), and no socket charges for the gaps there.
 #include "display/window_flush.h"
+
+#include "display/digit_label.h"
 
 #include <QByteArray>
 #include <QGuiApplication>
@@ -44,5 +48,7 @@ void widen_window_flush() {
     int wanted = WINDOW_FLUSH_SEND_BUFFER;
     if (current < 2 * wanted)
         setsockopt(fd, SOL_SOCKET, SO_SNDBUF, &wanted, sizeof wanted);
+    // Even so the row's bounding rectangle is more than a quarter: only its glyphs go.
+    RowDamage::set_banded(true);
 #endif
 }
