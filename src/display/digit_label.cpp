@@ -105,6 +105,9 @@ class DigitRowPainter final : public QObject {
         std::optional<QPainter> p;
         bool whole = false;
         const QRegion& region = event->region();
+        // Clipped to many rectangles the painter blends pixel by pixel; clipped to the
+        // one a glyph lies in, it copies rows.
+        const bool many = region.rectCount() > 1;
         for (DigitLabel* label : _all) {
             label->_row_painted = false;
             if (label->isHidden() || !region.intersects(label->geometry()))
@@ -113,7 +116,7 @@ class DigitRowPainter final : public QObject {
                 p.emplace(_row);
                 whole = whole_pixels(*p);
             }
-            label->_row_painted = label->_blend_into(*p, label->pos(), whole);
+            label->_row_painted = label->_blend_into(*p, label->pos(), whole, many);
         }
     }
 
@@ -333,7 +336,7 @@ void DigitLabel::_fit() {
         setFixedSize(glyph->size);
 }
 
-bool DigitLabel::_blend_into(QPainter& p, QPoint origin, bool whole_pixels) {
+bool DigitLabel::_blend_into(QPainter& p, QPoint origin, bool whole_pixels, bool clip_to_ink) {
     DigitGlyph* glyph = _glyph.get();
     if (glyph && whole_pixels && glyph->text == text() && glyph->size == size() &&
         glyph->dpi_x == logicalDpiX() && glyph->dpi_y == logicalDpiY()) {
@@ -346,8 +349,12 @@ bool DigitLabel::_blend_into(QPainter& p, QPoint origin, bool whole_pixels) {
     if (!_last_paint_blended)
         return false;
     ++_blended_paints;
-    if (!glyph->ink.isEmpty())
-        p.drawImage(origin + glyph->ink.topLeft(), glyph->in_colour(_colour, _background));
+    if (!glyph->ink.isEmpty()) {
+        const QRect at(origin + glyph->ink.topLeft(), glyph->ink.size());
+        if (clip_to_ink) // still within the paint's own region
+            p.setClipRect(at);
+        p.drawImage(at.topLeft(), glyph->in_colour(_colour, _background));
+    }
     return true;
 }
 
@@ -358,7 +365,7 @@ void DigitLabel::paintEvent(QPaintEvent*) {
     }
     // On its own (a grab of this label) or where the coverage cannot serve.
     QPainter p(this);
-    if (_blend_into(p, QPoint(0, 0), whole_pixels(p)))
+    if (_blend_into(p, QPoint(0, 0), whole_pixels(p), false))
         return;
     p.fillRect(rect(), QColor::fromRgb(_background));
     p.setPen(QColor::fromRgb(_colour));

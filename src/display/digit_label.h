@@ -69,8 +69,9 @@ class DigitLabel final : public QLabel {
     friend class DigitRowPainter;
     void _fit();
     QRect _ink() const;
-    // Blends the glyph at origin; false when the stored coverage cannot serve.
-    bool _blend_into(QPainter& p, QPoint origin, bool whole_pixels);
+    // Blends the glyph at origin, clipped to its ink if asked; false when the stored
+    // coverage cannot serve.
+    bool _blend_into(QPainter& p, QPoint origin, bool whole_pixels, bool clip_to_ink);
 
     QRgb _colour;
     QRgb _background;
