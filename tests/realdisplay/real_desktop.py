@@ -10,7 +10,7 @@ import tempfile
 import time
 
 from Xlib import X, Xatom, display as xdisplay
-from Xlib.protocol import rq
+from Xlib.protocol import event as xevent, rq
 
 from processes import Children, tail
 from waiting import wait_for  # noqa: F401  also the tests' import
@@ -157,6 +157,39 @@ class RealDesktop:
             return prop is not None and len(prop.value) > 0
 
         wait_for(managed, START_TIMEOUT, what="openbox to manage the screen")
+        self._wait_for_window_manager_loop()
+
+    def _wait_for_window_manager_loop(self):
+        """openbox names itself on the root before it has loaded its theme and entered its
+        event loop, and the requests that arrive in between are lost: a window mapped then
+        is never framed and never shown. So a request is repeated until it is answered,
+        _NET_REQUEST_FRAME_EXTENTS on a probe window that is never mapped."""
+        root = self.x.screen().root
+        probe = root.create_window(0, 0, 1, 1, 0, self.x.screen().root_depth)
+        request = self.x.intern_atom("_NET_REQUEST_FRAME_EXTENTS")
+        extents = self.x.intern_atom("_NET_FRAME_EXTENTS")
+        asked = [0.0]
+
+        def answered():
+            if self._wm.poll() is not None:
+                raise RuntimeError("openbox ended: " + self._log("openbox.log"))
+            if probe.get_full_property(extents, X.AnyPropertyType) is not None:
+                return True
+            if time.monotonic() - asked[0] > 0.1:
+                root.send_event(
+                    xevent.ClientMessage(window=probe, client_type=request,
+                                         data=(32, [0, 0, 0, 0, 0])),
+                    event_mask=X.SubstructureRedirectMask | X.SubstructureNotifyMask)
+                self.x.sync()
+                asked[0] = time.monotonic()
+            return False
+
+        try:
+            wait_for(answered, START_TIMEOUT, interval=0.01,
+                     what="openbox to answer a request")
+        finally:
+            probe.destroy()
+            self.x.sync()
 
     # -- helpers ---------------------------------------------------------------------
     def child_env(self, extra=None):

@@ -4,6 +4,8 @@ import unittest
 from accessibility import shown_now
 from clock_window import ClockWindow
 from desktop_case import DesktopTestCase
+from real_desktop import RealDesktop, wait_for
+from Xlib import display as xdisplay
 
 
 class SmokeTest(DesktopTestCase):
@@ -21,6 +23,22 @@ class SmokeTest(DesktopTestCase):
         saved = clock.settings()
         self.assertIsNotNone(saved)
         self.assertEqual(len(saved.split("\n")), 20)
+
+
+class DesktopStartTest(unittest.TestCase):
+    def test_a_window_mapped_as_soon_as_the_desktop_is_up_is_framed(self):
+        # openbox drops what arrives while it starts; the desktop waits that out.
+        with RealDesktop() as desktop:
+            client = xdisplay.Display(desktop.name)
+            try:
+                root = client.screen().root
+                window = root.create_window(10, 10, 100, 100, 0, client.screen().root_depth)
+                window.map()
+                client.sync()
+                wait_for(lambda: window.query_tree().parent != root, 10.0,
+                         what="openbox to frame a window mapped at once")
+            finally:
+                client.close()
 
 
 if __name__ == "__main__":
