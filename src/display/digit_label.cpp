@@ -278,9 +278,9 @@ QRegion RowDamage::region() const {
 }
 
 void RowDamage::present(QWidget* row, bool now) const {
-    if (_areas.isEmpty())
-        return;
     const QRegion region = this->region();
+    if (region.isEmpty())
+        return;
     if (now)
         row->repaint(region);
     else

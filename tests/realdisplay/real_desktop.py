@@ -145,48 +145,35 @@ class RealDesktop:
         self.env.update(self._children.start_bus(self.child_env(), START_TIMEOUT))
 
     def _start_window_manager(self):
-        proc = self._children.start(["openbox", "--sm-disable"], env=self.child_env(),
-                                    log=os.path.join(self.tmp, "openbox.log"))
-        self._wm = proc
-        check = self.x.intern_atom("_NET_SUPPORTING_WM_CHECK")
-
-        def managed():
-            if proc.poll() is not None:
-                raise RuntimeError("openbox ended: " + self._log("openbox.log"))
-            prop = self.x.screen().root.get_full_property(check, X.AnyPropertyType)
-            return prop is not None and len(prop.value) > 0
-
-        wait_for(managed, START_TIMEOUT, what="openbox to manage the screen")
-        self._wait_for_window_manager_loop()
-
-    def _wait_for_window_manager_loop(self):
-        """openbox names itself on the root before it has loaded its theme and entered its
-        event loop, and the requests that arrive in between are lost: a window mapped then
-        is never framed and never shown. So a request is repeated until it is answered,
-        _NET_REQUEST_FRAME_EXTENTS on a probe window that is never mapped."""
+        self._wm = self._children.start(["openbox", "--sm-disable"], env=self.child_env(),
+                                        log=os.path.join(self.tmp, "openbox.log"))
+        # openbox names itself on the root before it has loaded its theme and entered its
+        # event loop, and the requests that arrive in between are lost: a window mapped
+        # then is never framed and never shown. So the desktop is ready once a request is
+        # answered: _NET_REQUEST_FRAME_EXTENTS for a probe that is never mapped, repeated.
         root = self.x.screen().root
         probe = root.create_window(0, 0, 1, 1, 0, self.x.screen().root_depth)
         request = self.x.intern_atom("_NET_REQUEST_FRAME_EXTENTS")
         extents = self.x.intern_atom("_NET_FRAME_EXTENTS")
-        asked = [0.0]
+        asked = 0.0
 
         def answered():
+            nonlocal asked
             if self._wm.poll() is not None:
                 raise RuntimeError("openbox ended: " + self._log("openbox.log"))
             if probe.get_full_property(extents, X.AnyPropertyType) is not None:
                 return True
-            if time.monotonic() - asked[0] > 0.1:
+            if time.monotonic() - asked > 0.1:
                 root.send_event(
                     xevent.ClientMessage(window=probe, client_type=request,
                                          data=(32, [0, 0, 0, 0, 0])),
                     event_mask=X.SubstructureRedirectMask | X.SubstructureNotifyMask)
                 self.x.sync()
-                asked[0] = time.monotonic()
+                asked = time.monotonic()
             return False
 
         try:
-            wait_for(answered, START_TIMEOUT, interval=0.01,
-                     what="openbox to answer a request")
+            wait_for(answered, START_TIMEOUT, interval=0.01, what="openbox to answer a request")
         finally:
             probe.destroy()
             self.x.sync()

@@ -1,11 +1,12 @@
 """The program on a real desktop: it opens, shows the time and closes cleanly."""
 import unittest
 
+from Xlib import display as xdisplay
+
 from accessibility import shown_now
 from clock_window import ClockWindow
 from desktop_case import DesktopTestCase
 from real_desktop import RealDesktop, wait_for
-from Xlib import display as xdisplay
 
 
 class SmokeTest(DesktopTestCase):
