@@ -3,6 +3,7 @@
 #include "clock_app/clock_app.h"
 #include "clock_app/main_window.h"
 #include "desktop/desktop.h"
+#include "display/wayland_buffers.h"
 #include "display/window_flush.h"
 #include "seams/dialogs.h"
 #include "seams/qt_scheduler.h"
@@ -17,6 +18,7 @@
 
 int main(int argc, char** argv) {
     choose_window_flush();
+    choose_wayland_buffers();
     RoutingApplication app(argc, argv);
     widen_window_flush();
     const char* scenario = argc > 1 ? argv[1] : "clock";

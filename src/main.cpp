@@ -2,6 +2,7 @@
 #include "clock_app/clock_app.h"
 #include "clock_app/main_window.h"
 #include "desktop/desktop.h"
+#include "display/wayland_buffers.h"
 #include "display/window_flush.h"
 #if defined(__linux__)
 #include "desktop/desktop_linux.h"
@@ -20,6 +21,7 @@
 
 int main(int argc, char** argv) {
     choose_window_flush();
+    choose_wayland_buffers();
 #if defined(__linux__)
     LinuxDesktop::guard_session_bus();
 #endif

@@ -163,6 +163,50 @@ class SmokeTest(WaylandTestCase):
         clock.shot("wayland_clock")
 
 
+# What the EGL route maps: Qt's client-buffer plugin and Mesa's vendor library, drivers
+# and buffer manager. (libEGL.so.1 itself is glvnd's dispatcher, which Qt's Gui library
+# links on every platform.)
+EGL_ROUTE = ("libqt-plugin-wayland-egl", "libwayland-egl", "libEGL_mesa", "libgbm",
+             "libglapi", "/dri/")
+
+
+def mapped(pid, names):
+    """Which of names occur in the paths the process has mapped."""
+    with open(f"/proc/{pid}/maps") as maps:
+        paths = {line.split(None, 5)[5].strip() for line in maps if len(line.split()) > 5}
+    return sorted({n for n in names for p in paths if n in p})
+
+
+class SharedMemoryTest(WaylandTestCase):
+    BUS = False
+
+    def shown(self, clock):
+        """Waits for the window's first frames: the background and white digits."""
+        wait_for(lambda: (0xFF, 0xFF, 0xFF) in clock.grab().colours(), TIMEOUT,
+                 what="white digits")
+
+    def test_frames_go_through_shared_memory_without_egl_or_mesa(self):
+        clock = self.start_clock()
+        self.shown(clock)
+        # Full screen asks for a new buffer of another size; still no EGL.
+        clock.key("f")
+        wait_for(clock.is_fullscreen, TIMEOUT, what="full screen")
+        self.shown(clock)
+        self.assertEqual(mapped(clock.proc.pid, EGL_ROUTE), [], clock.log())
+        self.assertNotIn("client buffer integration", clock.log())
+
+    def test_a_users_own_integration_stands(self):
+        clock = WaylandClock(self.session, name="egl")
+        clock.proc = self.session.run(
+            [BINARY], cwd=clock.workdir, log="egl.log",
+            env={"QT_QPA_PLATFORM": "wayland",
+                 "QT_WAYLAND_CLIENT_BUFFER_INTEGRATION": "wayland-egl"})
+        self.addCleanup(clock.kill)
+        self.session.wait_for_view(clock.proc.pid, TITLE, alive=clock.proc)
+        self.shown(clock)
+        self.assertIn("libqt-plugin-wayland-egl", mapped(clock.proc.pid, EGL_ROUTE))
+
+
 class StartPauseTest(WaylandTestCase):
     def test_a_held_click_and_space_start_and_pause_the_stopwatch(self):
         clock = self.start_clock()

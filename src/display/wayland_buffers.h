@@ -1,0 +1,7 @@
+// How the window's frames reach a Wayland compositor.
+#pragma once
+
+// Before the application object exists (Qt's wayland platform reads it once): frames
+// go to the compositor in shared memory unless the user chose a client-buffer
+// integration.
+void choose_wayland_buffers();
