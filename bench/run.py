@@ -530,6 +530,13 @@ def main():
                            fig(server, "kelo", "clock")["all"], bare_f["all"]))
         peak = max(fig(server, "kelo", n)["mib"] for n in names)
         checks.append(("peak memory (MiB) <= 1.15 x bare window", peak, 1.15 * bare_f["mib"]))
+        x11 = [s for s in servers if s.name == "X11"]
+        if server.name != "X11" and x11:
+            checks.append(("peak memory (MiB) <= 1.35 x X11's", peak,
+                           1.35 * max(fig(x11[0], "kelo", n)["mib"] for n in names)))
+        if with_peer:
+            checks.append(("peak memory (MiB) <= peer's", peak,
+                           fig(server, "peer", "stopwatch")["mib"]))
         checks.append(("launch (ms) <= bare window + 40", launch[(server.name, "kelo")],
                        launch[(server.name, "bare")] + 40))
         for name, limit in WAKEUP_LIMITS:

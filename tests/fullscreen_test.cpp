@@ -81,11 +81,40 @@ win32::HRESULT fake_set_attribute(win32::HWND, win32::DWORD attribute, const voi
     return 0;
 }
 
+// Win32's monitors in device pixels, as Windows reports them for the screens of
+// fullscreen.cmake: the nearest one is the Qt screen holding the window.
+struct DeviceMonitor {
+    const char* screen;
+    win32::RECT rect;
+};
+const DeviceMonitor DEVICE_MONITORS[] = {
+    {"primary", {0, 0, 1920, 1080}},   {"left", {-1280, 0, 0, 1024}},
+    {"right", {1920, 0, 3840, 1080}},  {"dpi144", {3840, 0, 6720, 1800}},
+    {"dpi192", {6720, 0, 9280, 1600}},
+};
+const QWidget* g_window = nullptr;
+win32::HMONITOR fake_monitor_from_window(win32::HWND, win32::DWORD) {
+    const QString name = g_window && g_window->screen() ? g_window->screen()->name() : QString();
+    for (const DeviceMonitor& m : DEVICE_MONITORS)
+        if (name == m.screen)
+            return const_cast<DeviceMonitor*>(&m);
+    return nullptr;
+}
+win32::BOOL fake_get_monitor_info(win32::HMONITOR monitor, win32::MONITORINFO* info) {
+    info->rcMonitor = static_cast<const DeviceMonitor*>(monitor)->rect;
+    return 1;
+}
+
 class RecordingDesktop final : public Desktop {
   public:
     RecordingDesktop() {
         api.GetParent = &fake_get_parent;
         api.DwmSetWindowAttribute = &fake_set_attribute;
+    }
+    // Win32's monitor query from here on, in device pixels.
+    void with_monitors() {
+        api.MonitorFromWindow = &fake_monitor_from_window;
+        api.GetMonitorInfoW = &fake_get_monitor_info;
     }
     const Win32Api* win32() const override { return &api; }
     // Set: the platform of an X11 window manager that makes full screen itself.
@@ -97,13 +126,14 @@ class RecordingDesktop final : public Desktop {
 class FullscreenTest : public AppFixture {
   protected:
     void SetUp() override {
-        if (QGuiApplication::screens().size() < 3) {
+        if (QGuiApplication::screens().size() < 5) {
             if (std::getenv("KELO_TEST_SCREENS"))
-                FAIL() << "the offscreen desktop of three monitors did not load";
-            GTEST_SKIP() << "run through ctest for the three-monitor desktop";
+                FAIL() << "the offscreen desktop of five monitors did not load";
+            GTEST_SKIP() << "run through ctest for the five-monitor desktop";
         }
         g_dark_mode_calls = &dark_mode_calls;
         g_scheduler = &scheduler;
+        g_window = nullptr;
         desktop_override = &recording_desktop;
         start();
         advance(1100);
@@ -111,6 +141,11 @@ class FullscreenTest : public AppFixture {
     void TearDown() override {
         g_dark_mode_calls = nullptr;
         g_scheduler = nullptr;
+        g_window = nullptr;
+    }
+    void with_win32_monitors() {
+        g_window = window;
+        recording_desktop.with_monitors();
     }
     void key(Qt::Key k) {
         QWidget* target = QApplication::focusWidget();
@@ -152,6 +187,79 @@ TEST_F(FullscreenTest, MonitorBoundsAreThoseOfTheScreenHoldingTheWindow) {
         const QRect r = screen_named(m.screen);
         EXPECT_EQ(a()._get_monitor_bounds(),
                   (std::array<int, 4>{r.x(), r.y(), r.width(), r.height()}));
+    }
+}
+
+// Win32 gives the monitor in device pixels, Qt places windows in its own: the same
+// corner, the size divided by the screen's factor. At 96 DPI the two agree.
+TEST_F(FullscreenTest, Win32MonitorInTheToolkitsPixels) {
+    with_win32_monitors();
+    const struct {
+        const char* screen;
+        QPoint window_pos;
+        std::array<int, 4> want;
+    } cases[] = {
+        {"primary", {100, 80}, {0, 0, 1920, 1080}},
+        {"left", {-1000, 100}, {-1280, 0, 1280, 1024}},
+        {"right", {2100, 50}, {1920, 0, 1920, 1080}},
+        {"dpi144", {3900, 50}, {3840, 0, 1920, 1200}},
+        {"dpi192", {6800, 50}, {6720, 0, 1280, 800}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.screen);
+        place_window(c.window_pos);
+        ASSERT_EQ(window->screen()->name(), c.screen);
+        EXPECT_EQ(a()._get_monitor_bounds(), c.want);
+        const QRect r = screen_named(c.screen);
+        EXPECT_EQ(a()._get_monitor_bounds(),
+                  (std::array<int, 4>{r.x(), r.y(), r.width(), r.height()}));
+    }
+}
+
+// Counts the moves and resizes the window gets.
+class GeometryEvents : public QObject {
+  public:
+    explicit GeometryEvents(QWidget* w) { w->installEventFilter(this); }
+    bool eventFilter(QObject*, QEvent* e) override {
+        count += e->type() == QEvent::Move || e->type() == QEvent::Resize;
+        return false;
+    }
+    int count = 0;
+};
+
+// On every monitor, scaled or not: Qt's own full-screen state covers it, the step 10 ms
+// later moves and resizes nothing (on Windows that would make Qt drop the state), the
+// window still covers it 2 s later, and leaving gives back the exact earlier geometry,
+// three times in a row.
+TEST_F(FullscreenTest, QtsFullScreenCoversEachMonitorAndTheStepLeavesItAlone) {
+    with_win32_monitors();
+    const struct {
+        const char* screen;
+        QPoint window_pos;
+    } cases[] = {{"primary", {100, 80}}, {"dpi144", {3900, 50}}, {"dpi192", {6800, 50}}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.screen);
+        place_window(c.window_pos);
+        window->resize(700, 420);
+        advance(20);
+        const QRect inside = window->geometry();
+        const QRect monitor = screen_named(c.screen);
+        for (int trip = 1; trip <= 3; ++trip) {
+            SCOPED_TRACE(trip);
+            key(Qt::Key_F);
+            advance(1);
+            ASSERT_EQ(window->geometry(), monitor);
+            GeometryEvents events(window);
+            advance(9);
+            EXPECT_EQ(events.count, 0);
+            advance(2000);
+            EXPECT_EQ(events.count, 0);
+            EXPECT_TRUE(window->windowState() & Qt::WindowFullScreen);
+            EXPECT_EQ(window->geometry(), monitor);
+            key(Qt::Key_F);
+            advance(100);
+            EXPECT_EQ(window->geometry(), inside);
+        }
     }
 }
 

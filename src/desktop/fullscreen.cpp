@@ -41,6 +41,13 @@ bool apply_geometry(QWidget* window, const std::string& text) {
     return true;
 }
 
+// Qt's full-screen state is on and the window's inside is the monitor's rectangle.
+bool covers_monitor(const QWidget* window, const std::string& monitor) {
+    const auto g = parse_geometry(monitor);
+    return g && (window->windowState() & Qt::WindowFullScreen) &&
+           window->geometry() == QRect(g->x, g->y, g->width, g->height);
+}
+
 // The same text given as the inside's rectangle: the frame's corner plus the inside's
 // offset in that frame. Right whether or not the window manager has framed the window
 // again yet, where a move of the frame would land the inside on the frame's place.
@@ -71,8 +78,11 @@ void MinimalistClockApp::toggle_fullscreen() {
             return;
         const std::string geometry = format_geometry(w, h, x, y);
         seams.scheduler.after(FULLSCREEN_GEOMETRY_DELAY_MS, [this, geometry] {
-            // Left again within the delay: the windowed geometry stays.
-            if (_is_fullscreen)
+            // Left again within the delay: the windowed geometry stays. Where Qt's own
+            // state already covers the monitor, nothing: a move or resize makes Qt on
+            // Windows drop the state and frame the window, and writing only what differs
+            // from the widget's size and frame corner still moved it there.
+            if (_is_fullscreen && !covers_monitor(root, geometry))
                 apply_geometry(root, geometry);
         });
         return;

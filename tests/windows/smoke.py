@@ -6,6 +6,8 @@ the current time, Right arrow twice reaches the stopwatch and a click starts it,
 fills the screen and F brings the window back, the close request ends the process
 with exit code 0, and kelo_config.json is written with CRLF line ends and 18 members.
 Run 2, in a folder holding a one-second timer: the timer's end sounds its beeps.
+Then one run at each of 96, 144 and 192 DPI: F covers the screen and still does two seconds
+later, F gives back the window's exact place and size, three times in a row.
 
 Both runs trace the program's Win32 calls (WINEDEBUG=+relay, limited to those
 functions); the trace is checked for the calls, their arguments and their order.
@@ -276,6 +278,56 @@ def beep_run(args, screen):
     return run
 
 
+# Wine's screen resolution for the fresh processes, and how long full screen must hold.
+DPIS = (96, 144, 192)
+HOLD_SECONDS = 2.0
+ROUND_TRIPS = 3
+
+
+def set_dpi(dpi):
+    sh("wine", "reg", "add", r"HKCU\Control Panel\Desktop", "/v", "LogPixels", "/t",
+       "REG_DWORD", "/d", str(dpi), "/f", stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    sh("wineserver", "-w")
+
+
+def fullscreen_run(args, screen, dpi):
+    """At that resolution F covers the X screen and still does HOLD_SECONDS later, every
+    look in between; F gives back the window's exact place and size, ROUND_TRIPS times."""
+    set_dpi(dpi)
+    run = Run(args, screen, f"fullscreen-{dpi}")
+    RUNS.append(run)
+    run.start()
+    run.read("the clock's digits", r"\d\d:\d\d:\d\d")
+    whole = screen.size() + (0, 0)
+
+    def full():
+        return screen.geometry(run.win) == whole and screen.fullscreen_state(run.win)
+
+    before = screen.geometry(run.win)
+    for trip in range(1, ROUND_TRIPS + 1):
+        run.key("f")
+        try:
+            wait_for(f"full screen at {dpi} DPI, round trip {trip}",
+                     lambda: run.alive() and full(), 30)
+        except Failure as e:
+            raise Failure(f"{e}; window at {screen.geometry(run.win)}, _NET_WM_STATE_FULLSCREEN "
+                          f"{screen.fullscreen_state(run.win)}") from None
+        held_until = time.monotonic() + HOLD_SECONDS
+        while time.monotonic() < held_until:
+            if not full():
+                raise Failure(f"full screen at {dpi} DPI left by itself in round trip {trip}: "
+                              f"{screen.geometry(run.win)}, _NET_WM_STATE_FULLSCREEN "
+                              f"{screen.fullscreen_state(run.win)}")
+            time.sleep(0.05)
+        run.key("f")
+        wait_for(f"the window back at {before} at {dpi} DPI, round trip {trip}",
+                 lambda: run.alive() and screen.geometry(run.win) == before
+                 and not screen.fullscreen_state(run.win), 30)
+    print(f"smoke: {dpi} DPI: full screen {whole} held {HOLD_SECONDS:.0f} s, back at {before}, "
+          f"{ROUND_TRIPS} round trips")
+    run.close()
+
+
 CALL = re.compile(r"^[0-9a-f]+:(Call|Ret)\s+(\w+)\.(\w+)\((.*?)\)(?: retval=([0-9a-f]+))? ret=([0-9a-f]+)")
 
 
@@ -399,6 +451,8 @@ def main():
         main = main_run(args, screen)
         beep = beep_run(args, screen)
         check_trace(main, beep, args.trace_out)
+        for dpi in DPIS:
+            fullscreen_run(args, screen, dpi)
     except Failure as e:
         print(f"smoke: FAILED: {e}", file=sys.stderr)
         return 1
