@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstdlib>
+#include <vector>
 
 namespace {
 
@@ -177,42 +178,29 @@ const Monitor MONITORS[] = {
     {"left", {-1000, 100}, {-1280, 0, 1280, 1024}},
     {"right", {2100, 50}, {1920, 0, 1920, 1080}},
 };
+// Scaled: the same corner as in device pixels, the size divided by the screen's factor.
+const Monitor SCALED_MONITORS[] = {
+    {"dpi144", {3900, 50}, {3840, 0, 1920, 1200}},
+    {"dpi192", {6800, 50}, {6720, 0, 1280, 800}},
+};
 
+// The toolkit's screens, then Win32's monitors: Win32 reports device pixels, Qt places
+// windows in its own, and the two agree only at 96 DPI.
 TEST_F(FullscreenTest, MonitorBoundsAreThoseOfTheScreenHoldingTheWindow) {
-    for (const Monitor& m : MONITORS) {
-        SCOPED_TRACE(m.screen);
-        place_window(m.window_pos);
-        EXPECT_EQ(window->screen()->name(), m.screen);
-        EXPECT_EQ(a()._get_monitor_bounds(), m.bounds);
-        const QRect r = screen_named(m.screen);
-        EXPECT_EQ(a()._get_monitor_bounds(),
-                  (std::array<int, 4>{r.x(), r.y(), r.width(), r.height()}));
-    }
-}
-
-// Win32 gives the monitor in device pixels, Qt places windows in its own: the same
-// corner, the size divided by the screen's factor. At 96 DPI the two agree.
-TEST_F(FullscreenTest, Win32MonitorInTheToolkitsPixels) {
-    with_win32_monitors();
-    const struct {
-        const char* screen;
-        QPoint window_pos;
-        std::array<int, 4> want;
-    } cases[] = {
-        {"primary", {100, 80}, {0, 0, 1920, 1080}},
-        {"left", {-1000, 100}, {-1280, 0, 1280, 1024}},
-        {"right", {2100, 50}, {1920, 0, 1920, 1080}},
-        {"dpi144", {3900, 50}, {3840, 0, 1920, 1200}},
-        {"dpi192", {6800, 50}, {6720, 0, 1280, 800}},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.screen);
-        place_window(c.window_pos);
-        ASSERT_EQ(window->screen()->name(), c.screen);
-        EXPECT_EQ(a()._get_monitor_bounds(), c.want);
-        const QRect r = screen_named(c.screen);
-        EXPECT_EQ(a()._get_monitor_bounds(),
-                  (std::array<int, 4>{r.x(), r.y(), r.width(), r.height()}));
+    std::vector<Monitor> all(std::begin(MONITORS), std::end(MONITORS));
+    all.insert(all.end(), std::begin(SCALED_MONITORS), std::end(SCALED_MONITORS));
+    for (const bool win32 : {false, true}) {
+        if (win32)
+            with_win32_monitors();
+        for (const Monitor& m : all) {
+            SCOPED_TRACE(std::string(m.screen) + (win32 ? ", Win32" : ", toolkit"));
+            place_window(m.window_pos);
+            ASSERT_EQ(window->screen()->name(), m.screen);
+            EXPECT_EQ(a()._get_monitor_bounds(), m.bounds);
+            const QRect r = screen_named(m.screen);
+            EXPECT_EQ(a()._get_monitor_bounds(),
+                      (std::array<int, 4>{r.x(), r.y(), r.width(), r.height()}));
+        }
     }
 }
 
@@ -233,11 +221,7 @@ class GeometryEvents : public QObject {
 // three times in a row.
 TEST_F(FullscreenTest, QtsFullScreenCoversEachMonitorAndTheStepLeavesItAlone) {
     with_win32_monitors();
-    const struct {
-        const char* screen;
-        QPoint window_pos;
-    } cases[] = {{"primary", {100, 80}}, {"dpi144", {3900, 50}}, {"dpi192", {6800, 50}}};
-    for (const auto& c : cases) {
+    for (const Monitor& c : {MONITORS[0], SCALED_MONITORS[0], SCALED_MONITORS[1]}) {
         SCOPED_TRACE(c.screen);
         place_window(c.window_pos);
         window->resize(700, 420);
