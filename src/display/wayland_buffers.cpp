@@ -12,6 +12,10 @@
 #include <QtGlobal>
 #include <cstring>
 
+#if defined(_WIN32)
+// Windows has no Wayland.
+void choose_wayland_buffers() {}
+#else
 namespace {
 constexpr const char* VARIABLE = "QT_WAYLAND_CLIENT_BUFFER_INTEGRATION";
 
@@ -38,3 +42,4 @@ void choose_wayland_buffers() {
     qputenv(VARIABLE, QByteArray("none"));
     g_next_handler = qInstallMessageHandler(without_integration_notice);
 }
+#endif
