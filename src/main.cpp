@@ -2,6 +2,8 @@
 #include "clock_app/clock_app.h"
 #include "clock_app/main_window.h"
 #include "desktop/desktop.h"
+#include "desktop/session_manager.h"
+#include "desktop/toolkit_environment.h"
 #include "display/window_flush.h"
 #if defined(__linux__)
 #include "desktop/desktop_linux.h"
@@ -23,8 +25,14 @@ int main(int argc, char** argv) {
 #if defined(__linux__)
     LinuxDesktop::guard_session_bus();
 #endif
+    stay_out_of_session_management();
     RoutingApplication app(argc, argv);
     widen_window_flush();
+#if defined(__linux__)
+    LinuxDesktop::toolkit_started();
+#endif
+    // What was changed for the toolkit alone goes back: children get the user's own.
+    ToolkitEnvironment::restore();
     EventRouter router;
     RoutingApplication::set_router(&router);
 

@@ -15,6 +15,7 @@
 // Wayland), and no socket charges for the gaps there.
 #include "display/window_flush.h"
 
+#include "desktop/toolkit_environment.h"
 #include "display/digit_label.h"
 
 #include <QByteArray>
@@ -29,9 +30,10 @@
 #endif
 
 void choose_window_flush() {
-    // A user's own choice of the toolkit's variable stands.
+    // A user's own choice of the toolkit's variable stands; ours is for the toolkit
+    // alone and taken back once it has started.
     if (!qEnvironmentVariableIsSet("QT_XCB_NO_MITSHM"))
-        qputenv("QT_XCB_NO_MITSHM", QByteArray("1"));
+        ToolkitEnvironment::set("QT_XCB_NO_MITSHM", QByteArray("1"));
 }
 
 bool is_local_socket(int fd) {
