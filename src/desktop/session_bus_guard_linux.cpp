@@ -7,6 +7,7 @@
 #include <QCoreApplication>
 #include <QDBusConnection>
 #include <QPointer>
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
@@ -42,6 +43,8 @@ constexpr std::size_t NONCE_BYTES = 16;
 std::string silent_address;
 // User-interface thread only: a late bus was found and connected.
 bool late_bus_connected = false;
+// Set when the application is about to end: the watch makes no connection past it.
+std::atomic<bool> quitting{false};
 // The callbacks waiting for a late bus, each with the object whose end cancels it.
 std::vector<std::pair<QPointer<QObject>, std::function<void()>>> late_bus_waiters;
 
@@ -233,9 +236,10 @@ std::optional<std::string> read_nonce(const std::string& entry) {
 void watch_for_late_bus(std::string address) {
     QObject* to = relay();
     std::thread([address = std::move(address), to] {
-        for (int check = 0; check < LATE_BUS_CHECKS; ++check) {
+        for (int check = 0; check < LATE_BUS_CHECKS && !quitting; ++check) {
             std::this_thread::sleep_for(LATE_BUS_INTERVAL);
-            if (probe_session_bus(address, LinuxDesktop::BUS_ANSWER_LIMIT) != BusProbe::answers)
+            if (quitting ||
+                probe_session_bus(address, LinuxDesktop::BUS_ANSWER_LIMIT) != BusProbe::answers)
                 continue;
             const QDBusConnection bus = QDBusConnection::connectToBus(
                 QString::fromStdString(address), QString::fromLatin1(LATE_BUS_NAME));
@@ -330,7 +334,7 @@ void LinuxDesktop::toolkit_started() {
     // now, against the address that refuses at once, the user's address can go back
     // into the environment without Qt ever waiting on the silent bus.
     (void)QDBusConnection::sessionBus();
-    relay();
+    QObject::connect(qApp, &QCoreApplication::aboutToQuit, relay(), [] { quitting = true; });
     watch_for_late_bus(silent_address);
 }
 
