@@ -2,6 +2,8 @@
 #include "clock_app/clock_app.h"
 #include "clock_app/main_window.h"
 #include "desktop/desktop.h"
+#include "desktop/session_manager.h"
+#include "desktop/toolkit_environment.h"
 #include "display/wayland_buffers.h"
 #include "display/window_flush.h"
 #if defined(__linux__)
@@ -25,8 +27,12 @@ int main(int argc, char** argv) {
 #if defined(__linux__)
     LinuxDesktop::guard_session_bus();
 #endif
+    stay_out_of_session_management();
     RoutingApplication app(argc, argv);
     widen_window_flush();
+#if defined(__linux__)
+    LinuxDesktop::toolkit_started();
+#endif
     EventRouter router;
     RoutingApplication::set_router(&router);
 
@@ -53,6 +59,10 @@ int main(int argc, char** argv) {
     {
         MinimalistClockApp clock(window,
                                  {time, scheduler, cue_threads, tones, dialogs, desktop, router});
+        // What was changed for Qt alone goes back once the window is shown (Qt's wayland
+        // platform reads its buffer integration only with the first window): children
+        // get the user's own environment.
+        ToolkitEnvironment::restore();
         rc = app.exec();
     }
     RoutingApplication::set_router(nullptr);

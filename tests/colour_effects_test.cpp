@@ -272,7 +272,7 @@ TEST_F(ColourEffects, WhichStatesPulse) {
 TEST_F(ColourEffects, TheRingingPulseFollowsTheWallClockOnlyInAlarmMode) {
     start();
     a().set_mode("alarm");
-    a().alarm_ringing->begin(clock.now() + 3600);
+    a().alarm_ringing->begin(clock.monotonic() + 3600);
     a().display_time_string("12:00 PM"); // three labels out of the layout
     ASSERT_EQ(hidden_labels(), 3u);
     std::uint32_t darkest = 255, brightest = 0;
@@ -310,7 +310,7 @@ TEST_F(ColourEffects, FromAPausedModeToARingingAlarmTheFirstRenderRingsAtOnce) {
     pause_stopwatch(); // 11 labels, all pulsing
     advance(300);
     ASSERT_NE(colour(10), DIGIT_WHITE);
-    a().alarm_ringing->begin(clock.now() + 3600);
+    a().alarm_ringing->begin(clock.monotonic() + 3600);
     a().set_mode("alarm");
     a().display_time_string("12:00 PM");
     EXPECT_FALSE(a()._bounce_active);
@@ -370,7 +370,7 @@ TEST_F(ColourEffects, EveryAlarmTickRingsWithTheColourOfItsInstant) {
     start();
     a().set_mode("alarm");
     advance(30); // on a tick instant: ticks come every 30 ms from here
-    a().alarm_ringing->begin(clock.now() + 3600);
+    a().alarm_ringing->begin(clock.monotonic() + 3600);
     std::set<QRgb> seen;
     for (int tick = 0; tick < 50; ++tick) {
         advance(30);

@@ -9,6 +9,7 @@ add_executable(dbus_inhibit_check ${CMAKE_CURRENT_SOURCE_DIR}/dbus/inhibit_check
 target_link_libraries(dbus_inhibit_check PRIVATE kelo_test_harness)
 target_compile_definitions(dbus_inhibit_check PRIVATE
   FAKE_SCREENSAVER_PATH="$<TARGET_FILE:fake_screensaver>"
+  KELO_LATE_BUS_SCRIPT="${CMAKE_CURRENT_SOURCE_DIR}/dbus/late_bus.py"
   KELO_PROGRAM_PATH="$<TARGET_FILE:kelo-timing>")
 add_dependencies(dbus_inhibit_check fake_screensaver kelo-timing)
 
@@ -34,3 +35,15 @@ add_test(NAME dbus_inhibit_no_bus
          WORKING_DIRECTORY ${KELO_DBUS_WORK})
 set_tests_properties(dbus_inhibit_session_bus dbus_inhibit_no_bus PROPERTIES
   ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 300)
+
+# The environment the program changes for the toolkit comes back once it has started;
+# a user's own QT_XCB_NO_MITSHM stands.
+add_executable(toolkit_env_check ${CMAKE_CURRENT_SOURCE_DIR}/dbus/toolkit_env_check.cpp)
+target_link_libraries(toolkit_env_check PRIVATE kelo_core GTest::gtest GTest::gtest_main)
+add_test(NAME toolkit_environment_restored
+         COMMAND ${CMAKE_COMMAND} -E env --unset=QT_XCB_NO_MITSHM
+                 $<TARGET_FILE:toolkit_env_check>)
+add_test(NAME toolkit_environment_users_own_flush
+         COMMAND ${CMAKE_COMMAND} -E env QT_XCB_NO_MITSHM=0 $<TARGET_FILE:toolkit_env_check>)
+set_tests_properties(toolkit_environment_restored toolkit_environment_users_own_flush
+  PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 300)

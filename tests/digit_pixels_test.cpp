@@ -169,7 +169,7 @@ TEST_F(DigitPixels, RingingPulseAtFixedInstants) {
     a().alarm_configured = true;
     a().alarm_active = true;
     a().set_mode("alarm");
-    a().alarm_ringing->begin(clock.now() + 3600);
+    a().alarm_ringing->begin(clock.monotonic() + 3600);
     std::vector<QRgb> seen;
     for (int step = 0; step < 5; ++step) {
         advance(30 * 7 + 10); // an uneven stride across the 4/3 s swing

@@ -6,11 +6,15 @@
 
 #include <QDir>
 #include <QFile>
+#include <algorithm>
+#include <cerrno>
 #include <fcntl.h>
 #include <string>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
+#include <sys/wait.h>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -127,6 +131,127 @@ TEST_F(SpecialFiles, ARootRunKeepsTheUsersOwnerGroupAndMode) {
         delete window;
         window = nullptr;
         QFile::remove(QString::fromStdString(path(CONFIG_FILE)));
+    }
+}
+
+// Makes a symlink as another user (nobody), as someone sharing a 1777 folder would.
+void symlink_as_nobody(const std::string& target, const std::string& link) {
+    const pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        const bool ok = ::setgid(65534) == 0 && ::setuid(65534) == 0 &&
+                        ::symlink(target.c_str(), link.c_str()) == 0;
+        ::_exit(ok ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "nobody could not link";
+}
+
+// Run as root in a folder anyone may write to, another user's symlink at the settings
+// file's name is never followed: what it names stays as it was, a dangling one creates
+// nothing, the link stays, and the settings stay in memory.
+TEST_F(SpecialFiles, AnotherUsersSymlinkIsNeverWrittenThrough) {
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "a link of another user's needs root to plant";
+    ASSERT_EQ(::chmod(dir.path().toLocal8Bit().constData(), 01777), 0);
+    ASSERT_EQ(::mkdir(path("rootonly").c_str(), 0700), 0);
+    const std::string victim = path("rootonly/victim.txt");
+    const std::string secret = "root's own words\n";
+    struct Case {
+        const char* what;
+        std::string target;
+        bool target_exists;
+    } cases[] = {
+        {"a link to root's file", victim, true},
+        {"a dangling link", path("rootonly/new.txt"), false},
+        {"a relative link to root's file", "rootonly/victim.txt", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        {
+            QFile f(QString::fromStdString(victim));
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            f.write(secret.data(), static_cast<qint64>(secret.size()));
+        }
+        ASSERT_EQ(::chmod(victim.c_str(), 0600), 0);
+        ASSERT_NO_FATAL_FAILURE(symlink_as_nobody(c.target, path(CONFIG_FILE)));
+        start();
+        const bool before = a().is_24hr;
+        save_a_change();
+        EXPECT_NE(a().is_24hr, before); // the change itself stays in memory
+        close_app();
+        EXPECT_EQ(read("rootonly/victim.txt"), secret);
+        const struct stat v = status("rootonly/victim.txt");
+        EXPECT_EQ(v.st_mode & 07777, 0600u);
+        EXPECT_EQ(v.st_uid, 0u);
+        EXPECT_EQ(
+            QDir(QString::fromStdString(path("rootonly")))
+                .entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::Hidden | QDir::System),
+            QStringList{"victim.txt"});
+        const struct stat l = status(CONFIG_FILE, false);
+        EXPECT_TRUE(S_ISLNK(l.st_mode));
+        EXPECT_EQ(l.st_uid, 65534u);
+        char to[4096] = {};
+        EXPECT_EQ(::readlink(path(CONFIG_FILE).c_str(), to, sizeof to - 1),
+                  static_cast<ssize_t>(c.target.size()));
+        EXPECT_EQ(std::string(to), c.target);
+        // Nothing new beside the link either.
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::System | QDir::Hidden).size(), 1);
+        app.reset();
+        delete window;
+        window = nullptr;
+        ASSERT_EQ(::unlink(path(CONFIG_FILE).c_str()), 0);
+    }
+}
+
+// Working folders near and past the longest absolute path the system takes: saves land
+// (the settings file there is replaced, or made), and the next run reads them.
+TEST_F(SpecialFiles, SavesLandInFoldersOfAnyLength) {
+    for (const std::size_t length : {4'060u, 4'084u, 4'094u, 6'000u}) {
+        for (const bool had_file : {true, false}) {
+            SCOPED_TRACE(std::to_string(length) + (had_file ? " with a file" : " without"));
+            // Folders of at most 200 characters, the last one making up the length.
+            std::vector<std::string> levels;
+            for (std::size_t at = dir.path().size(); at < length;) {
+                const std::size_t n = std::min<std::size_t>(200, length - at - 1);
+                ASSERT_GT(n, 0u);
+                levels.emplace_back(n, static_cast<char>('a' + levels.size() % 26));
+                at += n + 1;
+            }
+            for (const std::string& level : levels) {
+                ASSERT_EQ(::mkdir(level.c_str(), 0755), 0) << errno;
+                ASSERT_EQ(::chdir(level.c_str()), 0);
+            }
+            if (had_file) {
+                const std::string old = "{\"h_spacing\": 3}";
+                const int fd = ::open(CONFIG_FILE, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+                ASSERT_GE(fd, 0);
+                ASSERT_EQ(::write(fd, old.data(), old.size()), static_cast<ssize_t>(old.size()));
+                ::close(fd);
+            }
+            start();
+            EXPECT_EQ(a().h_spacing, had_file ? 3 : 8);
+            a().update_spacing(17);
+            advance(100);
+            close_app();
+            std::string saved;
+            const int fd = ::open(CONFIG_FILE, O_RDONLY | O_CLOEXEC);
+            ASSERT_GE(fd, 0) << "no settings file was saved";
+            char buf[4096];
+            for (ssize_t n; (n = ::read(fd, buf, sizeof buf)) > 0;)
+                saved.append(buf, static_cast<std::size_t>(n));
+            ::close(fd);
+            EXPECT_NE(saved.find("\"h_spacing\": 17"), std::string::npos) << saved;
+            app.reset();
+            delete window;
+            window = nullptr;
+            ASSERT_EQ(::unlink(CONFIG_FILE), 0);
+            for (auto it = levels.rbegin(); it != levels.rend(); ++it) {
+                ASSERT_EQ(::chdir(".."), 0);
+                ASSERT_EQ(::rmdir(it->c_str()), 0);
+            }
+        }
     }
 }
 

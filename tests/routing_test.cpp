@@ -167,7 +167,7 @@ TEST_F(RoutingTest, PressOnTheWindowsOwnBackgroundCloses) {
 }
 
 TEST_F(RoutingTest, StopAlarmButtonClosesThePanelAndStillStops) {
-    a().alarm_ringing->begin(clock.now() + 60);
+    a().alarm_ringing->begin(clock.monotonic() + 60);
     advance(100);
     ASSERT_FALSE(a().dynamic_island_btn->isHidden());
     open_panel();

@@ -36,7 +36,7 @@ int main(int argc, char** argv) {
         MinimalistClockApp clock(window,
                                  {time, scheduler, cue_threads, tones, dialogs, desktop, router});
         // The alarm's ring check does these two steps.
-        clock.alarm_ringing->begin(time.now() + 600);
+        clock.alarm_ringing->begin(time.monotonic() + 600);
         clock.play_japanese_flute_loop();
         QSocketNotifier input(STDIN_FILENO, QSocketNotifier::Read);
         QObject::connect(&input, &QSocketNotifier::activated, window, [&] {

@@ -50,7 +50,7 @@ class SoundTest : public AppFixture {
     }
     // Begins a ring of the given length and starts its melody, as the alarm does.
     void ring(double seconds) {
-        a().alarm_ringing->begin(clock.now() + seconds);
+        a().alarm_ringing->begin(clock.monotonic() + seconds);
         a().play_japanese_flute_loop();
     }
     RingState& ring_state() { return *a().alarm_ringing; }
@@ -139,7 +139,7 @@ TEST(MelodySequence, EndsItsRingWhenTheEndTimeHasPassedBetweenPasses) {
         FakeTimeSource clock{1000.0};
         FakeToneGenerator tones{clock};
         RingState ring;
-        const RingState::Token token = ring.begin(clock.now() + c.ring_seconds);
+        const RingState::Token token = ring.begin(clock.monotonic() + c.ring_seconds);
         play_alarm_melody(tones, ring, clock, token);
         EXPECT_FALSE(ring.ringing());
         std::vector<Expected> want;
@@ -154,9 +154,9 @@ TEST(MelodySequence, ANewerRingIsNeverEndedByAnOldMelody) {
     FakeTimeSource clock{1000.0};
     FakeToneGenerator tones{clock};
     RingState ring;
-    const RingState::Token old_ring = ring.begin(clock.now() + 600);
+    const RingState::Token old_ring = ring.begin(clock.monotonic() + 600);
     ring.clear();
-    const RingState::Token new_ring = ring.begin(clock.now() + 600);
+    const RingState::Token new_ring = ring.begin(clock.monotonic() + 600);
     play_alarm_melody(tones, ring, clock, old_ring);
     EXPECT_TRUE(tones.recorded().empty()); // only the newest ring sounds
     EXPECT_TRUE(ring.ringing());
@@ -272,7 +272,7 @@ TEST_F(NoSoundTest, WithoutAUsableGeneratorNoCueStartsAThread) {
         SCOPED_TRACE(c.name);
         tones = c.tones;
         start();
-        a().alarm_ringing->begin(clock.now() + 600);
+        a().alarm_ringing->begin(clock.monotonic() + 600);
         a().play_japanese_flute_loop();
         a().play_timer_beep();
         a().play_interval_phase_start();
@@ -289,7 +289,7 @@ TEST_F(NoSoundTest, WithoutAUsableGeneratorNoCueStartsAThread) {
 TEST_F(NoSoundTest, UsableGeneratorGetsOneThreadPerCue) {
     tones = std::make_shared<FakeToneGenerator>(clock);
     start();
-    a().alarm_ringing->begin(clock.now() + 600);
+    a().alarm_ringing->begin(clock.monotonic() + 600);
     a().play_japanese_flute_loop();
     a().play_timer_beep();
     a().play_interval_phase_start();

@@ -144,7 +144,7 @@ class SoundThreads : public ::testing::Test {
 };
 
 TEST_F(SoundThreads, OldMelodyEndingAfterANewRingBeganLeavesItRinging) {
-    ring->begin(time->now() + 600);
+    ring->begin(time->monotonic() + 600);
     ASSERT_TRUE(start_melody(threads, first, ring, time));
     // Stopped in the middle of the second note.
     ASSERT_TRUE(run_until(*first.tones, "play", 349));
@@ -152,7 +152,7 @@ TEST_F(SoundThreads, OldMelodyEndingAfterANewRingBeganLeavesItRinging) {
     // The note ends; the old melody leaves its notes and sits in its closing pause.
     ASSERT_TRUE(run_until(*first.tones, "wait", MELODY_PASS_PAUSE));
     // Saved again within its minute: a new ring and its melody begin now.
-    const RingState::Token new_ring = ring->begin(time->now() + 600);
+    const RingState::Token new_ring = ring->begin(time->monotonic() + 600);
     ASSERT_TRUE(start_melody(threads, second, ring, time));
     ASSERT_TRUE(run_until(*second.tones, "play", 294));
     // The old melody's pause ends: it must finish its own ring only.
@@ -173,12 +173,12 @@ TEST_F(SoundThreads, OldMelodyEndingAfterANewRingBeganLeavesItRinging) {
 }
 
 TEST_F(SoundThreads, OldMelodyDoesNotPlayAlongWithANewRing) {
-    ring->begin(time->now() + 600);
+    ring->begin(time->monotonic() + 600);
     ASSERT_TRUE(start_melody(threads, first, ring, time));
     ASSERT_TRUE(run_until(*first.tones, "play", 294));
     // Stopped and rung again while the first note still sounds.
     ring->clear();
-    ring->begin(time->now() + 600);
+    ring->begin(time->monotonic() + 600);
     first.tones->release();
     // Its note's pause, then no further note: straight to the closing pause.
     auto call = first.tones->next();
@@ -206,7 +206,7 @@ TEST_F(SoundThreads, ThreadOutlivingItsOwnerKeepsWhatItUses) {
         auto owner_tones = std::make_shared<SteppedTones>(destroyed);
         weak_ring = owner_ring;
         weak_tones = owner_tones;
-        const RingState::Token token = owner_ring->begin(time->now() + 600);
+        const RingState::Token token = owner_ring->begin(time->monotonic() + 600);
         ASSERT_TRUE(threads.start([tones = owner_tones, ring = owner_ring, t = time, token, ended] {
             play_alarm_melody(*tones, *ring, *t, token);
             ended->set();
@@ -272,7 +272,7 @@ TEST_F(SoundThreads, GeneratorWhoseEveryCallFails) {
     // The melody: each pass is nine failed notes with no pauses, then the pass pause.
     auto melody_failing = std::make_shared<FailingTones>(ring);
     auto melody_ended = std::make_shared<Event>();
-    const RingState::Token token = ring->begin(time->now() + 600);
+    const RingState::Token token = ring->begin(time->monotonic() + 600);
     ASSERT_TRUE(threads.start([melody_failing, r = ring, t = time, token, melody_ended] {
         play_alarm_melody(*melody_failing, *r, *t, token);
         melody_ended->set();
@@ -309,7 +309,7 @@ TEST_F(SoundThreads, GeneratorThatThrowsEndsOnlyItsThread) {
 }
 
 TEST_F(SoundThreads, GeneratorBlockingForLongNeverHoldsTheCaller) {
-    ring->begin(time->now() + 600);
+    ring->begin(time->monotonic() + 600);
     // start() returns while the first note has not ended, and keeps not ending.
     ASSERT_TRUE(start_melody(threads, first, ring, time));
     ASSERT_TRUE(run_until(*first.tones, "play", 294));

@@ -35,7 +35,7 @@ class StartPauseTest : public AppFixture {
         a().pomodoro_phase_index = 0;
         a().pomodoro_remaining_seconds = 1500;
     }
-    void ring() { a().alarm_ringing->begin(clock.now() + 60); }
+    void ring() { a().alarm_ringing->begin(clock.monotonic() + 60); }
 };
 
 TEST_F(StartPauseTest, DebounceAcceptsPressesTwoTenthsApart) {

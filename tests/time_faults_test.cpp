@@ -43,18 +43,6 @@ TEST(StopwatchText, ElapsedTimeBelowZeroReadsZero) {
     EXPECT_EQ(stopwatch_text(86410.25), "24:00:10.25");
 }
 
-TEST(RingEnd, ALimitOnlyBringsALaterEndForward) {
-    RingState ring;
-    const RingState::Token token = ring.begin(5000);
-    ring.limit_end_time(4000);
-    EXPECT_EQ(ring.end_time(), 4000);
-    ring.limit_end_time(4500);
-    EXPECT_EQ(ring.end_time(), 4000);
-    // Still the same ring: its melody plays on.
-    EXPECT_TRUE(ring.is_current(token));
-    EXPECT_TRUE(ring.ringing());
-}
-
 // ---- The modes on the real window -----------------------------------------------------
 
 class TimeFaults : public ModeFixture {
@@ -313,8 +301,8 @@ TEST_F(TimeFaults, ClockShowsTheSteppedTime) {
     expect_ticking();
 }
 
-// Alarm: one ring per calendar date. A ring set back an hour still ends within its
-// 600 s, and the alarm's minute coming round again that date does not ring again.
+// Alarm: one ring per calendar date. A ring set back an hour still ends 600 s after it
+// began, and the alarm's minute coming round again that date does not ring again.
 TEST_F(TimeFaults, AlarmSetBackAnHourWhileRinging) {
     start_at(SUMMER - 5, alarm_at(10, 0));
     show_mode("alarm");
@@ -326,10 +314,10 @@ TEST_F(TimeFaults, AlarmSetBackAnHourWhileRinging) {
     ASSERT_TRUE(a().is_alarm_ringing());
     const double stepped = clock.now();
     EXPECT_LE(a().alarm_ring_end_time(), stepped + 600 + 1e-6);
-    clock.advance(590);
+    clock.advance(575); // about 587 s into the ring
     advance(1'000);
     EXPECT_TRUE(a().is_alarm_ringing());
-    advance(10'000);
+    advance(15'000);
     EXPECT_FALSE(a().is_alarm_ringing());
     // The melody heard it too: no thread plays on.
     advance(3'000);
@@ -345,6 +333,44 @@ TEST_F(TimeFaults, AlarmSetBackAnHourWhileRinging) {
     EXPECT_TRUE(a().is_alarm_ringing());
     EXPECT_EQ(rings(), 2);
 }
+
+// A ring lasts 600 s of time passing, however the wall clock is set meanwhile: set back
+// 60 s, 60 s into the ring (a ring of 660 s once), set back an hour, or set forward.
+struct WallStep {
+    double into_ring_s, step_s;
+};
+std::ostream& operator<<(std::ostream& out, const WallStep& w) {
+    return out << w.step_s << " s at " << w.into_ring_s << " s into the ring";
+}
+class RingLength : public TimeFaults, public ::testing::WithParamInterface<WallStep> {};
+
+TEST_P(RingLength, SixHundredSecondsOfTimePassingWhateverTheWallClockDoes) {
+    const WallStep c = GetParam();
+    start_at(SUMMER - 5, alarm_at(10, 0));
+    show_mode("alarm");
+    for (int i = 0; i < 1000 && !a().is_alarm_ringing(); ++i)
+        advance(30);
+    ASSERT_TRUE(a().is_alarm_ringing());
+    const double began = clock.monotonic();
+    clock.advance(c.into_ring_s);
+    advance(30);
+    step_clock(c.step_s);
+    ASSERT_TRUE(a().is_alarm_ringing());
+    clock.advance(began + 598 - clock.monotonic());
+    advance(1'000);
+    EXPECT_TRUE(a().is_alarm_ringing()); // 599 s in
+    advance(2'000);
+    EXPECT_FALSE(a().is_alarm_ringing()); // 601 s in
+    // The melody heard it too: no thread plays on.
+    advance(3'000);
+    EXPECT_EQ(virtual_cues->running(), 0);
+    EXPECT_EQ(rings(), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(WallSteps, RingLength,
+                         ::testing::Values(WallStep{60, -60}, WallStep{10, -HOUR},
+                                           WallStep{300, -299}, WallStep{60, HOUR},
+                                           WallStep{60, 30}));
 
 TEST_F(TimeFaults, AlarmStoppedThenSetBackAnHourStaysQuiet) {
     start_at(SUMMER - 5, alarm_at(10, 0));

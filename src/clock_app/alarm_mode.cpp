@@ -35,7 +35,8 @@ std::optional<std::int64_t> read_alarm_entry(const QLineEdit* entry) {
 } // namespace
 
 void MinimalistClockApp::_alarm_steps(const LocalDateTime& reading) {
-    const double now = seams.time.now();
+    // The ring lasts its length of time passing, whatever the wall clock does meanwhile.
+    const double now = seams.time.monotonic();
     // 1. Ring check, once per calendar day at the alarm's hour and minute.
     if (alarm_active && alarm_configured && reading.hour == alarm_hour &&
         reading.minute == alarm_minute) {
@@ -46,11 +47,8 @@ void MinimalistClockApp::_alarm_steps(const LocalDateTime& reading) {
             alarm_last_fired_date = std::move(today);
         }
     }
-    // 2. Ring timeout. A clock set back must not stretch the ring: it ends at most its
-    // length after the step.
-    if (is_alarm_ringing())
-        alarm_ringing->limit_end_time(now + RING_SECONDS);
-    if (is_alarm_ringing() && now > alarm_ring_end_time())
+    // 2. Ring timeout.
+    if (is_alarm_ringing() && now > alarm_ringing->end_monotonic())
         stop_alarm();
     // 3. The stop-alarm button follows the ringing and the mode; touched only when
     // it must change, since this runs on every tick.

@@ -113,7 +113,9 @@ bool MinimalistClockApp::is_alarm_ringing() const {
 }
 
 double MinimalistClockApp::alarm_ring_end_time() const {
-    return alarm_ringing->end_time();
+    // The ring's end is kept on the monotonic clock; on the wall clock it lies as far
+    // ahead as the monotonic end does.
+    return seams.time.now() + (alarm_ringing->end_monotonic() - seams.time.monotonic());
 }
 
 void MinimalistClockApp::create_widgets() {

@@ -17,6 +17,10 @@ class LinuxDesktop final : public Desktop {
     // Run before anything uses the bus: a bus that accepts but does not answer (a frozen
     // daemon, a stuck socket) is replaced by none, for the toolkit as for the program.
     static void guard_session_bus();
+    // Run once the toolkit has started: where the bus was silent, pins the toolkit to
+    // none for the run and looks at the bus again off the user-interface thread, a
+    // bounded number of times; keep-awake is asked for once it answers.
+    static void toolkit_started();
 
     LinuxDesktop();
     ~LinuxDesktop() override;
@@ -40,6 +44,9 @@ class LinuxDesktop final : public Desktop {
     struct Inhibition;
 
   private:
+    // Asks the screen saver over the session bus; its answer lands in state.
+    static void ask_screen_saver(const std::shared_ptr<Inhibition>& state);
+
     std::shared_ptr<Inhibition> _inhibition;
 #ifdef KELO_HAVE_WAYLAND
     std::unique_ptr<WaylandIdleInhibit> _surface_inhibit;
@@ -47,7 +54,8 @@ class LinuxDesktop final : public Desktop {
 };
 
 // What is at a D-Bus address (entries separated by ';', tried in turn): a bus that
-// answers the first step of its handshake within limit (or a transport other than a unix
-// socket, untried here), one that takes the connection and does not answer, or nothing.
+// answers the first step of its handshake within limit (or a transport not looked into
+// here), one that does not take the connection or does not answer in time, or nothing.
+// Unix sockets, tcp: and nonce-tcp: are looked into.
 enum class BusProbe { answers, silent, absent };
 BusProbe probe_session_bus(const std::string& address, std::chrono::milliseconds limit);

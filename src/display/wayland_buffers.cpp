@@ -6,6 +6,7 @@
 // integration Qt hands its raster backing store over in wl_shm buffers, as it does for
 // any widget window. Qt reads the variable when the first window is made.
 #include "display/wayland_buffers.h"
+#include "desktop/toolkit_environment.h"
 
 #include <QByteArray>
 #include <QString>
@@ -39,7 +40,7 @@ void choose_wayland_buffers() {
     // A user's own choice of the toolkit's variable stands.
     if (qEnvironmentVariableIsSet(VARIABLE))
         return;
-    qputenv(VARIABLE, QByteArray("none"));
+    ToolkitEnvironment::set(VARIABLE, QByteArray("none"));
     g_next_handler = qInstallMessageHandler(without_integration_notice);
 }
 #endif

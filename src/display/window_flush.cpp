@@ -15,21 +15,37 @@
 // Wayland), and no socket charges for the gaps there.
 #include "display/window_flush.h"
 
+#include "desktop/toolkit_environment.h"
 #include "display/digit_label.h"
 
 #include <QByteArray>
 #include <QGuiApplication>
 #include <QtGlobal>
 
-#ifdef KELO_HAVE_XCB
+#ifndef _WIN32
 #include <sys/socket.h>
+#endif
+#ifdef KELO_HAVE_XCB
 #include <xcb/xcb.h>
 #endif
 
 void choose_window_flush() {
-    // A user's own choice of the toolkit's variable stands.
+    // A user's own choice of the toolkit's variable stands; ours is for the toolkit
+    // alone and taken back once it has started.
     if (!qEnvironmentVariableIsSet("QT_XCB_NO_MITSHM"))
-        qputenv("QT_XCB_NO_MITSHM", QByteArray("1"));
+        ToolkitEnvironment::set("QT_XCB_NO_MITSHM", QByteArray("1"));
+}
+
+bool is_local_socket(int fd) {
+#ifdef _WIN32
+    (void)fd;
+    return false;
+#else
+    sockaddr_storage address{};
+    socklen_t length = sizeof address;
+    return getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) == 0 &&
+           address.ss_family == AF_UNIX;
+#endif
 }
 
 void widen_window_flush() {
@@ -41,14 +57,15 @@ void widen_window_flush() {
     const int fd = xcb_get_file_descriptor(c);
     int current = 0;
     socklen_t length = sizeof current;
-    if (getsockopt(fd, SOL_SOCKET, SO_SNDBUF, &current, &length) != 0)
-        return;
     // The kernel caps the request at its limit for users and reports it doubled, for
-    // its own bookkeeping; a larger buffer already set stays.
+    // its own bookkeeping; a larger buffer already set stays. A TCP socket keeps the
+    // kernel's autotuning, which a fixed buffer would end.
     int wanted = WINDOW_FLUSH_SEND_BUFFER;
-    if (current < 2 * wanted)
+    if (is_local_socket(fd) && getsockopt(fd, SOL_SOCKET, SO_SNDBUF, &current, &length) == 0 &&
+        current < 2 * wanted)
         setsockopt(fd, SOL_SOCKET, SO_SNDBUF, &wanted, sizeof wanted);
-    // Even so the row's bounding rectangle is more than a quarter: only its glyphs go.
+    // On a local socket even the widened buffer's quarter is less than the row's bounding
+    // rectangle, and a remote one gains from fewer bytes as well: only the glyphs go.
     RowDamage::set_banded(true);
 #endif
 }

@@ -8,5 +8,10 @@ constexpr int WINDOW_FLUSH_SEND_BUFFER = 212992;
 // toolkit's backing store is flushed to an X server.
 void choose_window_flush();
 // Once the application object exists: a send buffer on the toolkit's X connection that
-// holds a frame, so a flush does not wait for the server to read the one before.
+// holds a frame, so a flush does not wait for the server to read the one before. Only
+// on a local socket: over TCP (ssh -X, DISPLAY=host:0) a fixed buffer would turn off
+// the kernel's own tuning of it.
 void widen_window_flush();
+
+// Whether the socket is a local (AF_UNIX) one.
+bool is_local_socket(int fd);

@@ -1,8 +1,11 @@
 // load_config and save_config: the settings file in the working directory.
 #include "clock_app/clock_app.h"
+#include "persistence/folder_save.h"
 
 #include <QFile>
+#ifndef Q_OS_UNIX
 #include <QSaveFile>
+#endif
 #include <optional>
 #include <string_view>
 
@@ -43,17 +46,7 @@ bool open_regular(QFile& file, int flags, QIODevice::OpenMode mode) {
     }
     return true;
 }
-
-// The new file takes the owner, group and mode of the one it replaces, wherever this
-// process may give them: one run as root leaves its user's file the user's. Where it
-// may not (another user's file), the save goes ahead as it is.
-void keep_ownership(int fd, const struct stat& old) {
-    if (::fchown(fd, old.st_uid, old.st_gid) != 0)
-        (void)::fchown(fd, static_cast<uid_t>(-1), old.st_gid);
-    (void)::fchmod(fd, old.st_mode & 0777);
-}
-#endif
-
+#else
 // Writes the text whole, or reports that it could not.
 bool write_whole(QFileDevice& file, const std::string& text) {
     // The text sits in Qt's buffer until flushed, and a commit renames even when that
@@ -66,17 +59,11 @@ bool write_whole(QFileDevice& file, const std::string& text) {
 // Where the folder takes no new file, the file is rewritten in place.
 void write_in_place(const std::string& text) {
     QFile file(CONFIG_FILE);
-#ifdef Q_OS_UNIX
-    if (!open_regular(file, O_WRONLY, QIODevice::WriteOnly | QIODevice::Text))
-        return;
-    if (!file.resize(0))
-        return;
-#else
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text))
         return;
-#endif
     write_whole(file, text);
 }
+#endif
 
 } // namespace
 
@@ -106,14 +93,10 @@ void MinimalistClockApp::load_config() {
 void MinimalistClockApp::save_config() {
     const std::string text = settings_to_json(*this);
 #ifdef Q_OS_UNIX
-    // Only a regular file is ever replaced: a device node or a FIFO at the file's name
-    // (or behind its symlink) is left alone, and the save fails as a save may.
-    const std::optional<struct stat> old = status_of(CONFIG_FILE);
-    if (old && !S_ISREG(old->st_mode))
-        return;
-#endif
+    (void)save_settings_file(text);
+#else
     // A new file renamed over the old one: a crash or a full disk mid-write leaves the
-    // previous settings whole. A symlink stays and its target is replaced.
+    // previous settings whole.
     QSaveFile file(CONFIG_FILE);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Text)) {
         write_in_place(text);
@@ -123,9 +106,6 @@ void MinimalistClockApp::save_config() {
         file.cancelWriting();
         return;
     }
-#ifdef Q_OS_UNIX
-    if (old)
-        keep_ownership(static_cast<int>(file.handle()), *old);
-#endif
     file.commit();
+#endif
 }

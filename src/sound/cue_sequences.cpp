@@ -20,7 +20,7 @@ void play_tone_sequence(ToneGenerator& tones, std::span<const CueTone> sequence)
 
 void play_alarm_melody(ToneGenerator& tones, RingState& ring, const TimeSource& time,
                        RingState::Token token) {
-    while (still_ringing(ring, token) && time.now() < ring.end_time()) {
+    while (still_ringing(ring, token) && time.monotonic() < ring.end_monotonic()) {
         for (int hz : MELODY_NOTES_HZ) {
             if (!still_ringing(ring, token))
                 break;

@@ -12,9 +12,11 @@ class RingState {
   public:
     using Token = std::uint64_t;
 
-    // Starts a new ring ending at end_time; the end time is written first.
-    Token begin(double end_time) {
-        _end_time.store(end_time);
+    // Starts a new ring ending when the monotonic clock reads end_monotonic (time
+    // passing, not the wall clock, which may be set either way meanwhile); the end is
+    // written first.
+    Token begin(double end_monotonic) {
+        _end_monotonic.store(end_monotonic);
         Token next = ((_word.load() >> 1) + 1) << 1 | 1;
         _word.store(next);
         return next;
@@ -29,15 +31,10 @@ class RingState {
         Token expected = token;
         return _word.compare_exchange_strong(expected, token & ~Token{1});
     }
-    double end_time() const { return _end_time.load(); }
-    // Brings the end time forward to latest if it lies later (the clock was set back);
-    // the ring stays the same one. Only the user-interface thread writes the end time.
-    void limit_end_time(double latest) {
-        if (_end_time.load() > latest)
-            _end_time.store(latest);
-    }
+    // Monotonic seconds.
+    double end_monotonic() const { return _end_monotonic.load(); }
 
   private:
     std::atomic<Token> _word{0};
-    std::atomic<double> _end_time{0.0};
+    std::atomic<double> _end_monotonic{0.0};
 };

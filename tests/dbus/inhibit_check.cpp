@@ -5,18 +5,25 @@
 
 #include <QDBusConnection>
 #include <QDir>
+#include <QFile>
 #include <QGuiApplication>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
+#include <arpa/inet.h>
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <netinet/in.h>
 #include <optional>
 #include <string>
 #include <sys/socket.h>
 #include <sys/un.h>
+#include <thread>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -260,8 +267,10 @@ TEST(NoBusProbe, SilentMissingAndOtherSockets) {
         {"unix:path=/nonexistent/bus", BusProbe::absent},
         {"unix:abstract=kelo-nobody-listens", BusProbe::absent},
         {"", BusProbe::absent},
+        // Nobody listens on TCP port 1: the library would fail at once too.
+        {"tcp:host=127.0.0.1,port=1", BusProbe::absent},
         // Transports not looked into are left to the library.
-        {"tcp:host=127.0.0.1,port=1", BusProbe::answers},
+        {"unixexec:path=/bin/true", BusProbe::answers},
     };
     for (const Case& c : cases)
         EXPECT_EQ(probe_session_bus(c.address, LIMIT), c.found) << c.address;
@@ -291,6 +300,216 @@ TEST_F(NoBus, IdentityAndDataFolder) {
     const QString data = linux_desktop.data_dir();
     EXPECT_TRUE(QDir::isAbsolutePath(data)) << data.toStdString();
     EXPECT_TRUE(data.endsWith("/share/kelo-timing")) << data.toStdString();
+}
+
+// ---- The guard's probe on more kinds of bus -------------------------------------------
+
+// A short private folder under /tmp, removed with what it holds at the end: a socket's
+// path must fit in sun_path.
+class ShortFolder {
+  public:
+    ShortFolder() {
+        char name[] = "/tmp/kelo-bus-XXXXXX";
+        if (mkdtemp(name))
+            _path = name;
+    }
+    ~ShortFolder() {
+        if (!_path.empty())
+            QDir(QString::fromStdString(_path)).removeRecursively();
+    }
+    std::string path(const char* name) const { return _path + "/" + name; }
+    bool valid() const { return !_path.empty(); }
+
+  private:
+    std::string _path;
+};
+
+// A listening socket that is never accepted from; with a queue of 0 it fills at once.
+struct Listener {
+    Listener(int family, const std::string& unix_path, int backlog) {
+        fd = socket(family, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        if (family == AF_UNIX) {
+            sockaddr_un addr{};
+            addr.sun_family = AF_UNIX;
+            if (unix_path.size() >= sizeof addr.sun_path)
+                return;
+            std::memcpy(addr.sun_path, unix_path.data(), unix_path.size());
+            ok = bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0;
+        } else {
+            sockaddr_in addr{};
+            addr.sin_family = AF_INET;
+            addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+            socklen_t len = sizeof addr;
+            ok = bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0 &&
+                 getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len) == 0;
+            port = ntohs(addr.sin_port);
+        }
+        ok = ok && listen(fd, backlog) == 0;
+    }
+    ~Listener() {
+        for (int c : clients)
+            close(c);
+        close(fd);
+    }
+    // Connects without waiting until the queue takes no more (EAGAIN); false if it never
+    // filled within a bounded number of connections.
+    bool fill_queue(const std::string& unix_path) {
+        sockaddr_un addr{};
+        addr.sun_family = AF_UNIX;
+        std::memcpy(addr.sun_path, unix_path.data(), unix_path.size());
+        for (int i = 0; i < 64; ++i) {
+            const int c = socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+            if (connect(c, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) {
+                const bool full = errno == EAGAIN;
+                close(c);
+                return full;
+            }
+            clients.push_back(c);
+        }
+        return false;
+    }
+    int fd = -1;
+    bool ok = false;
+    int port = 0;
+    std::vector<int> clients;
+};
+
+// A TCP bus that answers the handshake's first line (after the nonce, where one is
+// given: a wrong nonce gets the connection closed, as the daemon does).
+class AnsweringTcpBus {
+  public:
+    explicit AnsweringTcpBus(std::string nonce = {}) : _listener(AF_INET, {}, 4) {
+        _nonce = std::move(nonce);
+        _thread = std::thread([this] {
+            for (;;) {
+                const int c = accept(_listener.fd, nullptr, nullptr);
+                if (c < 0)
+                    return;
+                std::string got;
+                char buf[256];
+                const std::size_t want = _nonce.size() + 1; // the nonce and the nul
+                while (got.size() < want) {
+                    const ssize_t n = recv(c, buf, sizeof buf, 0);
+                    if (n <= 0)
+                        break;
+                    got.append(buf, static_cast<std::size_t>(n));
+                }
+                if (got.compare(0, _nonce.size(), _nonce) == 0) {
+                    const char reply[] = "REJECTED EXTERNAL\r\n";
+                    send(c, reply, sizeof reply - 1, MSG_NOSIGNAL);
+                }
+                close(c);
+            }
+        });
+    }
+    ~AnsweringTcpBus() {
+        shutdown(_listener.fd, SHUT_RDWR);
+        _thread.join();
+    }
+    int port() const { return _listener.port; }
+    bool ok() const { return _listener.ok; }
+
+  private:
+    Listener _listener;
+    std::string _nonce;
+    std::thread _thread;
+};
+
+std::string tcp_address(const char* transport, int port, const std::string& extra = {}) {
+    return std::string(transport) + ":host=127.0.0.1,port=" + std::to_string(port) + extra;
+}
+
+// A daemon frozen with its listen queue full refuses a non-blocking connect with EAGAIN,
+// where the library's blocking connect would wait: silent, not absent.
+TEST(NoBusProbe, AFullListenQueueIsSilent) {
+    const ShortFolder folder;
+    ASSERT_TRUE(folder.valid());
+    const std::string path = folder.path("full");
+    Listener frozen(AF_UNIX, path, 0);
+    ASSERT_TRUE(frozen.ok);
+    ASSERT_TRUE(frozen.fill_queue(path));
+    EXPECT_EQ(probe_session_bus("unix:path=" + path, LIMIT), BusProbe::silent);
+    // Later entries are not tried: the library would hang on this one first.
+    EXPECT_EQ(probe_session_bus("unix:path=" + path + ";unix:path=/nonexistent/bus", LIMIT),
+              BusProbe::silent);
+}
+
+// tcp: and nonce-tcp: buses are looked into within the same limit as unix sockets.
+TEST(NoBusProbe, TcpAndNonceTcpBuses) {
+    const ShortFolder folder;
+    ASSERT_TRUE(folder.valid());
+    const std::string nonce = "0123456789abcdef";
+    const std::string nonce_file = folder.path("nonce");
+    {
+        QFile f(QString::fromStdString(nonce_file));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(nonce.data(), static_cast<qint64>(nonce.size()));
+    }
+    const Listener frozen(AF_INET, {}, 4); // takes connections, never reads
+    ASSERT_TRUE(frozen.ok);
+    const AnsweringTcpBus bus;
+    ASSERT_TRUE(bus.ok());
+    const AnsweringTcpBus nonce_bus(nonce);
+    ASSERT_TRUE(nonce_bus.ok());
+    const std::string with_nonce = ",noncefile=" + nonce_file;
+    struct Case {
+        std::string address;
+        BusProbe found;
+    } cases[] = {
+        {tcp_address("tcp", frozen.port), BusProbe::silent},
+        {tcp_address("tcp", frozen.port, ",family=ipv4"), BusProbe::silent},
+        {tcp_address("nonce-tcp", frozen.port, with_nonce), BusProbe::silent},
+        {tcp_address("tcp", bus.port()), BusProbe::answers},
+        {tcp_address("nonce-tcp", nonce_bus.port(), with_nonce), BusProbe::answers},
+        {"tcp:host=127.0.0.1,port=1;" + tcp_address("tcp", frozen.port), BusProbe::silent},
+        {"tcp:host=127.0.0.1,port=1", BusProbe::absent},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(probe_session_bus(c.address, LIMIT), c.found) << c.address;
+}
+
+// A bus that answers only after the start's limit (a socket-activated one at login) is
+// looked at again while the clock runs, and gets asked for keep-awake once it answers.
+TEST_F(SessionBus, ABusAnsweringLateStillGetsKeepAwake) {
+    const KeptAddress real;
+    ASSERT_TRUE(real.value());
+    FakeService saver;
+    ASSERT_TRUE(saver.start());
+    const ShortFolder folder;
+    ASSERT_TRUE(folder.valid());
+    const std::string late_socket = folder.path("late");
+    QProcess late_bus;
+    late_bus.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    late_bus.start("python3",
+                   {QStringLiteral(KELO_LATE_BUS_SCRIPT), QString::fromStdString(late_socket), "3",
+                    QString::fromStdString(*real.value())});
+    ASSERT_TRUE(late_bus.waitForStarted(WAIT_MS));
+    ASSERT_TRUE(late_bus.waitForReadyRead(WAIT_MS));
+    ASSERT_EQ(late_bus.readLine().trimmed(), "ready");
+
+    QTemporaryDir work;
+    QProcess program;
+    program.setWorkingDirectory(work.path());
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    env.insert("DBUS_SESSION_BUS_ADDRESS", QString::fromStdString("unix:path=" + late_socket));
+    program.setProcessEnvironment(env);
+    program.setProcessChannelMode(QProcess::ForwardedChannels);
+    program.start(KELO_PROGRAM_PATH, {});
+    ASSERT_TRUE(program.waitForStarted(WAIT_MS));
+    // The first look, 500 ms at start, finds it silent; a later one finds it answering.
+    const auto asked = saver.next("inhibit");
+    ASSERT_TRUE(asked) << "the screen saver was never asked";
+    const Report inhibit = parse(*asked);
+    // The call came over the late bus: the bus sees the relay as its sender.
+    EXPECT_EQ(inhibit.pid, late_bus.processId());
+    EXPECT_EQ(inhibit.app, "Kelo Timing");
+    EXPECT_EQ(program.state(), QProcess::Running);
+    program.terminate();
+    if (!program.waitForFinished(WAIT_MS))
+        program.kill();
+    late_bus.kill();
+    late_bus.waitForFinished(WAIT_MS);
 }
 
 } // namespace

@@ -82,7 +82,7 @@ TEST(RingStateThreads, AMelodySeesTheEndTimeOfTheRingItSees) {
         readers.emplace_back([&] {
             while (!done.load()) {
                 const RingState::Token w = ring.current();
-                const double end = ring.end_time();
+                const double end = ring.end_monotonic();
                 if (w != 0 && end < static_cast<double>(w >> 1))
                     ++stale;
                 ++observed;
@@ -104,7 +104,7 @@ TEST(RingStateThreads, AMelodySeesTheEndTimeOfTheRingItSees) {
     for (auto& t : readers)
         t.join();
     EXPECT_EQ(stale.load(), 0);
-    EXPECT_EQ(ring.end_time(), static_cast<double>(RINGS));
+    EXPECT_EQ(ring.end_monotonic(), static_cast<double>(RINGS));
 }
 
 } // namespace
