@@ -1,7 +1,7 @@
 // What the program changes in its environment for the toolkit alone (the bus address
 // of a silent bus, the X flush, the session manager, the Wayland buffers) is the user's
-// own again once the toolkit has started, and the toolkit stays off the silent bus even so. One start per
-// process: ctest runs it with and without a user's own QT_XCB_NO_MITSHM.
+// own again once the toolkit has started, and the toolkit stays off the silent bus even so. One
+// start per process: ctest runs it with and without a user's own QT_XCB_NO_MITSHM.
 #include "desktop/desktop_linux.h"
 #include "desktop/session_manager.h"
 #include "desktop/toolkit_environment.h"
