@@ -12,6 +12,7 @@
 #include <QTest>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <sys/socket.h>
@@ -73,24 +74,51 @@ Report parse(const QString& line) {
     return {m.captured(1).toUInt(), m.captured(2).toLongLong(), m.captured(3)};
 }
 
+// A folder of its own under /tmp, short whatever the checkout's path: a socket's path
+// must fit in sockaddr_un::sun_path (108 bytes).
+class ShortFolder {
+  public:
+    ShortFolder() {
+        char name[] = "/tmp/kelo-bus-XXXXXX";
+        if (mkdtemp(name))
+            _path = name;
+    }
+    ~ShortFolder() {
+        if (!_path.empty())
+            std::filesystem::remove_all(_path);
+    }
+    bool made() const { return !_path.empty(); }
+    std::string file(const std::string& name) const { return _path + "/" + name; }
+
+  private:
+    std::string _path;
+};
+
 // A bus socket that takes connections into its queue and never answers: a frozen daemon.
+// A name that does not fit in sun_path is refused (listening() is false), never cut.
 class SilentSocket {
   public:
     explicit SilentSocket(const std::string& name) : _name(name) {
-        _fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
         sockaddr_un addr{};
+        const bool abstract = !name.empty() && name[0] == '\0';
+        // A path needs room for its closing nul; an abstract name has none.
+        if (name.empty() || name.size() + (abstract ? 0 : 1) > sizeof addr.sun_path)
+            return;
+        _fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
         addr.sun_family = AF_UNIX;
         std::memcpy(addr.sun_path, name.data(), name.size());
         const auto len = static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + name.size() +
-                                                (name[0] == '\0' ? 0 : 1));
-        if (name[0] != '\0')
+                                                (abstract ? 0 : 1));
+        if (!abstract)
             unlink(name.c_str());
         _listening =
             bind(_fd, reinterpret_cast<sockaddr*>(&addr), len) == 0 && listen(_fd, 16) == 0;
+        _bound = _listening && !abstract;
     }
     ~SilentSocket() {
-        close(_fd);
-        if (_name[0] != '\0')
+        if (_fd >= 0)
+            close(_fd);
+        if (_bound)
             unlink(_name.c_str());
     }
     bool listening() const { return _listening; }
@@ -99,6 +127,7 @@ class SilentSocket {
     std::string _name;
     int _fd = -1;
     bool _listening = false;
+    bool _bound = false;
 };
 
 constexpr std::chrono::milliseconds LIMIT = LinuxDesktop::BUS_ANSWER_LIMIT;
@@ -237,9 +266,9 @@ TEST(SessionBusProbe, TheSessionsBusAnswers) {
 }
 
 TEST(NoBusProbe, SilentMissingAndOtherSockets) {
-    const QString folder = QDir::current().absoluteFilePath("probe");
-    QDir().mkpath(folder);
-    const std::string path = (folder + "/silent").toStdString();
+    const ShortFolder folder;
+    ASSERT_TRUE(folder.made());
+    const std::string path = folder.file("silent");
     SilentSocket silent(path);
     ASSERT_TRUE(silent.listening());
     const std::string abstract_name = "kelo-silent-" + std::to_string(getpid());
@@ -267,9 +296,28 @@ TEST(NoBusProbe, SilentMissingAndOtherSockets) {
         EXPECT_EQ(probe_session_bus(c.address, LIMIT), c.found) << c.address;
 }
 
+// A socket path longer than an address holds cannot be reached: nothing binds it, and
+// the probe calls it absent rather than cutting it to a path that may exist.
+TEST(NoBusProbe, APathLongerThanAnAddressHoldsIsAbsent) {
+    const ShortFolder folder;
+    ASSERT_TRUE(folder.made());
+    const std::string fits = folder.file(std::string(60, 'f'));
+    SilentSocket near_limit(fits);
+    ASSERT_TRUE(near_limit.listening());
+    EXPECT_EQ(probe_session_bus("unix:path=" + fits, LIMIT), BusProbe::silent);
+    const std::string deep = folder.file(std::string(120, 'd'));
+    SilentSocket too_long(deep);
+    EXPECT_FALSE(too_long.listening());
+    EXPECT_EQ(probe_session_bus("unix:path=" + deep, LIMIT), BusProbe::absent);
+    // The first 107 bytes of the long path, where a cut copy would bind, stay free.
+    EXPECT_FALSE(std::filesystem::exists(deep.substr(0, 107)));
+}
+
 TEST(NoBusProbe, TheGuardTakesASilentBusAsNone) {
     const KeptAddress kept;
-    const std::string path = QDir::current().absoluteFilePath("guarded").toStdString();
+    const ShortFolder folder;
+    ASSERT_TRUE(folder.made());
+    const std::string path = folder.file("guarded");
     SilentSocket silent(path);
     ASSERT_TRUE(silent.listening());
     setenv("DBUS_SESSION_BUS_ADDRESS", ("unix:path=" + path).c_str(), 1);
