@@ -102,6 +102,8 @@ class OrcaReader:
             f.write("pcm.!default { type null }\n")
         with open(os.path.join(self.dir, "speechd", "speechd.conf"), "w") as f:
             f.write(SPEECHD_CONF)
+        # Orca's user may not read the checkout (one under /root, say): a copy of its own.
+        launcher = shutil.copy(LAUNCHER, self.dir)
         self._own(self.dir)
         # The accessibility bus, as Orca's user, registered on the desktop's session bus.
         desktop_env = self.desktop.child_env()
@@ -121,7 +123,7 @@ class OrcaReader:
                      "-L", self.dir], "speechd.log", env)
         wait_for(lambda: os.path.exists(self.socket), START_TIMEOUT,
                  what="speech-dispatcher's socket")
-        self._spawn([sys.executable, "-B", LAUNCHER, "--debug-file", self.log_path, "-u",
+        self._spawn([sys.executable, "-B", launcher, "--debug-file", self.log_path, "-u",
                      os.path.join(self.dir, "prefs")], "orca.log", env)
         wait_for(lambda: self._ready(), START_TIMEOUT, interval=0.2, what="Orca to speak")
 
