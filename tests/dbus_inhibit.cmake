@@ -14,8 +14,12 @@ target_compile_definitions(dbus_inhibit_check PRIVATE
 add_dependencies(dbus_inhibit_check fake_screensaver kelo-timing)
 
 set(KELO_DBUS_WORK ${CMAKE_CURRENT_BINARY_DIR}/work/dbus_inhibit)
-file(MAKE_DIRECTORY ${KELO_DBUS_WORK}/runtime)
-file(CHMOD ${KELO_DBUS_WORK}/runtime DIRECTORY_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE)
+file(MAKE_DIRECTORY ${KELO_DBUS_WORK})
+# The same checks from a working folder deeper than a socket address holds: whatever
+# they bind lives under /tmp, not under the build tree.
+string(REPEAT "deep-folder/" 12 KELO_DBUS_DEEP_TAIL)
+set(KELO_DBUS_DEEP ${KELO_DBUS_WORK}/${KELO_DBUS_DEEP_TAIL})
+file(MAKE_DIRECTORY ${KELO_DBUS_DEEP})
 
 if(KELO_DBUS_RUN_SESSION)
   add_test(NAME dbus_inhibit_session_bus
@@ -27,14 +31,22 @@ else()
            COMMAND ${CMAKE_COMMAND} -E echo "dbus-run-session not found")
   set_tests_properties(dbus_inhibit_session_bus PROPERTIES WILL_FAIL TRUE)
 endif()
-# No bus: no address, no runtime folder with a bus socket, no display to autolaunch one on.
-add_test(NAME dbus_inhibit_no_bus
-         COMMAND ${CMAKE_COMMAND} -E env --unset=DBUS_SESSION_BUS_ADDRESS --unset=DISPLAY
-                 --unset=WAYLAND_DISPLAY XDG_RUNTIME_DIR=${KELO_DBUS_WORK}/runtime
-                 $<TARGET_FILE:dbus_inhibit_check> --gtest_filter=NoBus.*:NoBusProbe.*
-         WORKING_DIRECTORY ${KELO_DBUS_WORK})
-set_tests_properties(dbus_inhibit_session_bus dbus_inhibit_no_bus PROPERTIES
-  ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 300)
+# No bus: no address, an empty runtime folder of its own (no bus socket in it), no
+# display to autolaunch one on.
+foreach(where no_bus deep_folder)
+  if(where STREQUAL "no_bus")
+    set(workdir ${KELO_DBUS_WORK})
+  else()
+    set(workdir ${KELO_DBUS_DEEP})
+  endif()
+  add_test(NAME dbus_inhibit_${where}
+           COMMAND ${CMAKE_COMMAND} -E env --unset=DBUS_SESSION_BUS_ADDRESS --unset=DISPLAY
+                   --unset=WAYLAND_DISPLAY ${CMAKE_CURRENT_SOURCE_DIR}/dbus/private_runtime
+                   $<TARGET_FILE:dbus_inhibit_check> --gtest_filter=NoBus.*:NoBusProbe.*
+           WORKING_DIRECTORY ${workdir})
+endforeach()
+set_tests_properties(dbus_inhibit_session_bus dbus_inhibit_no_bus dbus_inhibit_deep_folder
+  PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 300)
 
 # The environment the program changes for the toolkit comes back once it has started;
 # a user's own QT_XCB_NO_MITSHM stands.

@@ -15,8 +15,8 @@ foreach(script ${KELO_REAL_DISPLAY_TESTS})
     TIMEOUT 900
     LABELS realdisplay)
 endforeach()
-# Orca runs once per user on a machine: its case holds a lock of its own (and the case
-# itself waits for any Orca started outside this run).
+# Orca runs once per user on a machine: the case runs its Orca as a user of its own and
+# holds a lock (the case itself also takes a machine-wide one, for other runs).
 set_tests_properties(realdisplay_orca PROPERTIES RESOURCE_LOCK orca TIMEOUT 300)
 
 # C++ suites run again on a real X server, where the window's pixels are the server's.

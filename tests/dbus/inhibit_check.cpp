@@ -16,6 +16,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <netinet/in.h>
 #include <optional>
 #include <string>
@@ -80,24 +81,51 @@ Report parse(const QString& line) {
     return {m.captured(1).toUInt(), m.captured(2).toLongLong(), m.captured(3)};
 }
 
+// A folder of its own under /tmp, short whatever the checkout's path: a socket's path
+// must fit in sockaddr_un::sun_path (108 bytes).
+class ShortFolder {
+  public:
+    ShortFolder() {
+        char name[] = "/tmp/kelo-bus-XXXXXX";
+        if (mkdtemp(name))
+            _path = name;
+    }
+    ~ShortFolder() {
+        if (!_path.empty())
+            std::filesystem::remove_all(_path);
+    }
+    bool made() const { return !_path.empty(); }
+    std::string file(const std::string& name) const { return _path + "/" + name; }
+
+  private:
+    std::string _path;
+};
+
 // A bus socket that takes connections into its queue and never answers: a frozen daemon.
+// A name that does not fit in sun_path is refused (listening() is false), never cut.
 class SilentSocket {
   public:
     explicit SilentSocket(const std::string& name) : _name(name) {
-        _fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
         sockaddr_un addr{};
+        const bool abstract = !name.empty() && name[0] == '\0';
+        // A path needs room for its closing nul; an abstract name has none.
+        if (name.empty() || name.size() + (abstract ? 0 : 1) > sizeof addr.sun_path)
+            return;
+        _fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
         addr.sun_family = AF_UNIX;
         std::memcpy(addr.sun_path, name.data(), name.size());
         const auto len = static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + name.size() +
-                                                (name[0] == '\0' ? 0 : 1));
-        if (name[0] != '\0')
+                                                (abstract ? 0 : 1));
+        if (!abstract)
             unlink(name.c_str());
         _listening =
             bind(_fd, reinterpret_cast<sockaddr*>(&addr), len) == 0 && listen(_fd, 16) == 0;
+        _bound = _listening && !abstract;
     }
     ~SilentSocket() {
-        close(_fd);
-        if (_name[0] != '\0')
+        if (_fd >= 0)
+            close(_fd);
+        if (_bound)
             unlink(_name.c_str());
     }
     bool listening() const { return _listening; }
@@ -106,6 +134,7 @@ class SilentSocket {
     std::string _name;
     int _fd = -1;
     bool _listening = false;
+    bool _bound = false;
 };
 
 constexpr std::chrono::milliseconds LIMIT = LinuxDesktop::BUS_ANSWER_LIMIT;
@@ -244,9 +273,9 @@ TEST(SessionBusProbe, TheSessionsBusAnswers) {
 }
 
 TEST(NoBusProbe, SilentMissingAndOtherSockets) {
-    const QString folder = QDir::current().absoluteFilePath("probe");
-    QDir().mkpath(folder);
-    const std::string path = (folder + "/silent").toStdString();
+    const ShortFolder folder;
+    ASSERT_TRUE(folder.made());
+    const std::string path = folder.file("silent");
     SilentSocket silent(path);
     ASSERT_TRUE(silent.listening());
     const std::string abstract_name = "kelo-silent-" + std::to_string(getpid());
@@ -276,9 +305,28 @@ TEST(NoBusProbe, SilentMissingAndOtherSockets) {
         EXPECT_EQ(probe_session_bus(c.address, LIMIT), c.found) << c.address;
 }
 
+// A socket path longer than an address holds cannot be reached: nothing binds it, and
+// the probe calls it absent rather than cutting it to a path that may exist.
+TEST(NoBusProbe, APathLongerThanAnAddressHoldsIsAbsent) {
+    const ShortFolder folder;
+    ASSERT_TRUE(folder.made());
+    const std::string fits = folder.file(std::string(60, 'f'));
+    SilentSocket near_limit(fits);
+    ASSERT_TRUE(near_limit.listening());
+    EXPECT_EQ(probe_session_bus("unix:path=" + fits, LIMIT), BusProbe::silent);
+    const std::string deep = folder.file(std::string(120, 'd'));
+    SilentSocket too_long(deep);
+    EXPECT_FALSE(too_long.listening());
+    EXPECT_EQ(probe_session_bus("unix:path=" + deep, LIMIT), BusProbe::absent);
+    // The first 107 bytes of the long path, where a cut copy would bind, stay free.
+    EXPECT_FALSE(std::filesystem::exists(deep.substr(0, 107)));
+}
+
 TEST(NoBusProbe, TheGuardTakesASilentBusAsNone) {
     const KeptAddress kept;
-    const std::string path = QDir::current().absoluteFilePath("guarded").toStdString();
+    const ShortFolder folder;
+    ASSERT_TRUE(folder.made());
+    const std::string path = folder.file("guarded");
     SilentSocket silent(path);
     ASSERT_TRUE(silent.listening());
     setenv("DBUS_SESSION_BUS_ADDRESS", ("unix:path=" + path).c_str(), 1);
@@ -303,26 +351,6 @@ TEST_F(NoBus, IdentityAndDataFolder) {
 }
 
 // ---- The guard's probe on more kinds of bus -------------------------------------------
-
-// A short private folder under /tmp, removed with what it holds at the end: a socket's
-// path must fit in sun_path.
-class ShortFolder {
-  public:
-    ShortFolder() {
-        char name[] = "/tmp/kelo-bus-XXXXXX";
-        if (mkdtemp(name))
-            _path = name;
-    }
-    ~ShortFolder() {
-        if (!_path.empty())
-            QDir(QString::fromStdString(_path)).removeRecursively();
-    }
-    std::string path(const char* name) const { return _path + "/" + name; }
-    bool valid() const { return !_path.empty(); }
-
-  private:
-    std::string _path;
-};
 
 // A listening socket that is never accepted from; with a queue of 0 it fills at once.
 struct Listener {
@@ -356,6 +384,8 @@ struct Listener {
     bool fill_queue(const std::string& unix_path) {
         sockaddr_un addr{};
         addr.sun_family = AF_UNIX;
+        if (unix_path.size() >= sizeof addr.sun_path)
+            return false;
         std::memcpy(addr.sun_path, unix_path.data(), unix_path.size());
         for (int i = 0; i < 64; ++i) {
             const int c = socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
@@ -423,8 +453,8 @@ std::string tcp_address(const char* transport, int port, const std::string& extr
 // where the library's blocking connect would wait: silent, not absent.
 TEST(NoBusProbe, AFullListenQueueIsSilent) {
     const ShortFolder folder;
-    ASSERT_TRUE(folder.valid());
-    const std::string path = folder.path("full");
+    ASSERT_TRUE(folder.made());
+    const std::string path = folder.file("full");
     Listener frozen(AF_UNIX, path, 0);
     ASSERT_TRUE(frozen.ok);
     ASSERT_TRUE(frozen.fill_queue(path));
@@ -437,9 +467,9 @@ TEST(NoBusProbe, AFullListenQueueIsSilent) {
 // tcp: and nonce-tcp: buses are looked into within the same limit as unix sockets.
 TEST(NoBusProbe, TcpAndNonceTcpBuses) {
     const ShortFolder folder;
-    ASSERT_TRUE(folder.valid());
+    ASSERT_TRUE(folder.made());
     const std::string nonce = "0123456789abcdef";
-    const std::string nonce_file = folder.path("nonce");
+    const std::string nonce_file = folder.file("nonce");
     {
         QFile f(QString::fromStdString(nonce_file));
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
@@ -476,8 +506,8 @@ TEST_F(SessionBus, ABusAnsweringLateStillGetsKeepAwake) {
     FakeService saver;
     ASSERT_TRUE(saver.start());
     const ShortFolder folder;
-    ASSERT_TRUE(folder.valid());
-    const std::string late_socket = folder.path("late");
+    ASSERT_TRUE(folder.made());
+    const std::string late_socket = folder.file("late");
     QProcess late_bus;
     late_bus.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     late_bus.start("python3",

@@ -12,6 +12,10 @@ from waiting import wait_for
 _pyatspi = None
 # Generous: a loaded machine may take seconds to register a new program on the bus.
 TIMEOUT = 30.0
+# How long one call to the program may take. libatspi gives up after 0.8 s (15 s while
+# a program is new) and then answers as if the object had no name, role or state: on a
+# loaded machine a control the program is slow to describe would read as absent.
+CALL_TIMEOUT_MS = int(TIMEOUT * 1000)
 
 
 def use(desktop):
@@ -21,6 +25,7 @@ def use(desktop):
         if key in desktop.env:
             os.environ[key] = desktop.env[key]
     import pyatspi
+    pyatspi.setTimeout(CALL_TIMEOUT_MS, CALL_TIMEOUT_MS)
     _pyatspi = pyatspi
     return pyatspi
 

@@ -9,6 +9,17 @@ import subprocess
 # How long a child has to end after SIGTERM before it is killed.
 STOP_TIMEOUT = 10
 
+# The session bus's own configuration, with connections from the users named.
+BUS_CONFIG = """\
+<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
+ "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
+<busconfig>
+  <include>/usr/share/dbus-1/session.conf</include>
+  <policy context="default">
+%s  </policy>
+</busconfig>
+"""
+
 
 def tail(path, chars=2000):
     """The end of a log file, or "(no log)"."""
@@ -66,12 +77,20 @@ class Children:
         self.procs.append(proc)
         return proc
 
-    def start_bus(self, env, timeout, command=list):
+    def start_bus(self, env, timeout, command=list, users=(), folder=None):
         """A session bus of its own (command wraps the daemon's argv, to run it as
-        another user); the variables that point the toolkit's accessibility at it."""
+        another user); the variables that point the toolkit's accessibility at it.
+        users: the names of other users it lets in besides its own, through a
+        configuration written to folder."""
+        config = ["--session"]
+        if users:
+            path = os.path.join(folder, "session-bus.conf")
+            with open(path, "w") as f:
+                f.write(BUS_CONFIG % "".join('    <allow user="%s"/>\n' % u for u in users))
+            config = ["--config-file=" + path]
         out = subprocess.run(
-            command(["dbus-daemon", "--session", "--fork", "--print-address=1",
-                     "--print-pid=1"]),
+            command(["dbus-daemon"] + config + ["--fork", "--print-address=1",
+                                                "--print-pid=1"]),
             capture_output=True, text=True, env=env, timeout=timeout, check=True)
         address, pid = out.stdout.split("\n")[:2]
         self._bus_pid = int(pid)

@@ -37,9 +37,12 @@ class RealDesktop:
     several -screen at the same origin under +xinerama, so the monitors are RandR's,
     which also answer Xinerama queries (openbox) and RandR ones (Qt)."""
 
-    def __init__(self, screens=((1280, 800),), accessibility=False, window_manager=True):
+    def __init__(self, screens=((1280, 800),), accessibility=False, window_manager=True,
+                 bus_users=()):
+        """bus_users: other users the session bus lets in (a screen reader of its own)."""
         self.screens = list(screens)
         self.accessibility = accessibility
+        self.bus_users = tuple(bus_users)
         self.window_manager = window_manager
         self.tmp = tempfile.mkdtemp(prefix="kelo-desktop-")
         self._children = Children()
@@ -142,7 +145,8 @@ class RealDesktop:
             # answer, which stalls the program's start.
             self.env["DBUS_SESSION_BUS_ADDRESS"] = "unix:path=" + os.path.join(self.tmp, "no-bus")
             return
-        self.env.update(self._children.start_bus(self.child_env(), START_TIMEOUT))
+        self.env.update(self._children.start_bus(self.child_env(), START_TIMEOUT,
+                                                 users=self.bus_users, folder=self.tmp))
 
     def _start_window_manager(self):
         self._wm = self._children.start(["openbox", "--sm-disable"], env=self.child_env(),

@@ -8,7 +8,7 @@ import unittest
 
 from clock_window import ClockWindow
 from desktop_case import DesktopTestCase
-from orca_reader import OrcaReader
+from orca_reader import OrcaReader, orca_desktop
 
 CLOCK_TIME = re.compile(r"\d\d:\d\d:\d\d [AP]M")
 COUNTDOWN = re.compile(r"\d\d:\d\d:\d\d")
@@ -29,7 +29,7 @@ def alarm_config_ringing_now():
 class OrcaTest(DesktopTestCase):
     @classmethod
     def setUpClass(cls):
-        super().setUpClass()
+        cls.desktop = orca_desktop(cls.SCREENS)
         try:
             cls.orca = OrcaReader(cls.desktop).start()
         except BaseException:

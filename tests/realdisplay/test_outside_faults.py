@@ -1,7 +1,8 @@
 """Faults from outside the program, on the real binary: what stands at the settings
 file's name (a FIFO, a device node in a private mount namespace), ownership between two
 users, and a change of the system's time zone swapped in a private mount namespace.
-The cases that need root skip cleanly without it."""
+The cases that need root skip cleanly without it, and the namespace cases also where no
+private mount namespace can be made (a chroot, a container), saying why."""
 import datetime
 import os
 import shutil
@@ -35,6 +36,18 @@ def shows_time_of(offset_hours):
     return predicate
 
 
+def no_private_mounts():
+    """Why no mount namespace of its own with private propagation can be made here, or
+    None. In a chroot whose root is no mount point, or a container without the right,
+    unshare ends at once."""
+    out = subprocess.run(["unshare", "-m", "--propagation", "private", "true"],
+                         stdin=subprocess.DEVNULL, capture_output=True, text=True)
+    if out.returncode == 0:
+        return None
+    return "no private mount namespace here (`unshare -m` exited %d: %s)" % (
+        out.returncode, out.stderr.strip() or "no message")
+
+
 class PrivateMounts:
     """A mount namespace of its own, held by a sleeping process: commands and the
     program enter it through nsenter, which keeps the process (and so its pid).
@@ -45,8 +58,15 @@ class PrivateMounts:
         self.holder = subprocess.Popen(["unshare", "-m", "--propagation", "private",
                                         "sleep", "3600"], stdin=subprocess.DEVNULL)
         mine = os.readlink("/proc/self/ns/mnt")
-        wait_for(lambda: os.readlink("/proc/%d/ns/mnt" % self.holder.pid) != mine, TIMEOUT,
-                 what="the private mount namespace")
+
+        def entered():
+            if self.holder.poll() is not None:
+                raise RuntimeError("unshare -m ended with %d" % self.holder.returncode)
+            try:
+                return os.readlink("/proc/%d/ns/mnt" % self.holder.pid) != mine
+            except FileNotFoundError:  # gone between the two looks
+                return False
+        wait_for(entered, TIMEOUT, what="the private mount namespace")
         self._enter = ["nsenter", "-t", str(self.holder.pid), "-m"]
 
     def prefix(self, workdir):
@@ -101,6 +121,9 @@ class OutsideFaultsTest(DesktopTestCase):
     def private_mounts(self):
         if not is_root():
             self.skipTest("a mount namespace of its own needs root")
+        reason = no_private_mounts()
+        if reason:
+            self.skipTest(reason)
         self.mounts = PrivateMounts()
         return self.mounts
 
@@ -207,6 +230,48 @@ class OutsideFaultsTest(DesktopTestCase):
         finally:
             code = clock.close()
         self.assertEqual(code, 0)
+
+
+# The system as seen inside a chroot: the real folders bound in, the root itself a plain
+# folder of a tmpfs (no mount point), as in a debootstrap root entered with chroot.
+CHROOT_SCRIPT = """
+set -e
+root="$1/root"; shift
+mount -t tmpfs kelo-chroot "${root%/root}"
+mkdir "$root"
+for link in bin sbin lib lib64; do
+  if [ -L "/$link" ]; then ln -s "$(readlink "/$link")" "$root/$link"; fi
+done
+for folder in /usr /etc /dev /proc /sys /tmp "$@"; do
+  mkdir -p "$root$folder" && mount --bind "$folder" "$root$folder"
+done
+cd "$root"
+exec chroot "$root" sh -c 'cd "$0" && exec "$@"' "$KELO_CASES_DIR" "$PYTHON" -B -m unittest -v \
+  test_outside_faults.OutsideFaultsTest.test_a_device_node_behind_a_symlink_survives_the_save \
+  test_outside_faults.OutsideFaultsTest.test_the_clock_follows_a_new_system_zone
+"""
+
+
+@unittest.skipUnless(os.path.exists("/usr/bin/unshare") and os.path.exists("/usr/sbin/chroot"),
+                     "needs unshare and chroot")
+class WithoutPrivateMountsTest(unittest.TestCase):
+    def test_the_namespace_cases_skip_with_their_reason_in_a_chroot(self):
+        if not is_root():
+            self.skipTest("a chroot needs root")
+        if no_private_mounts():
+            self.skipTest(no_private_mounts())
+        here = os.path.dirname(os.path.abspath(__file__))
+        binary = os.path.dirname(os.path.abspath(os.environ.get("KELO_BINARY", "build/x")))
+        top = tempfile.mkdtemp(prefix="kelo-chroot-")
+        self.addCleanup(shutil.rmtree, top, ignore_errors=True)
+        env = dict(os.environ, KELO_CASES_DIR=here, PYTHON="/usr/bin/python3")
+        out = subprocess.run(["unshare", "-m", "--propagation", "private", "sh", "-c",
+                              CHROOT_SCRIPT, "kelo-chroot", top, here, binary],
+                             stdin=subprocess.DEVNULL, capture_output=True, text=True,
+                             env=env, timeout=600)
+        report = out.stdout + out.stderr
+        self.assertEqual(out.returncode, 0, report)
+        self.assertEqual(report.count("skipped 'no private mount namespace here"), 2, report)
 
 
 if __name__ == "__main__":

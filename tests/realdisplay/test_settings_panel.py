@@ -7,6 +7,8 @@ at through the X server's pixels. Set KELO_PANEL_SHOTS to a folder to keep scree
 """
 import json
 import os
+import signal
+import threading
 import time
 import unittest
 
@@ -453,6 +455,25 @@ class SettingsPanelTest(DesktopTestCase):
             self.assertEqual(outcomes, [outcomes[0]] * len(outcomes), case)
             if not case[4]:
                 self.assertEqual(self.clock.settings(), before, f"{case} changed nothing")
+
+    # -- a program slow to answer ----------------------------------------------------
+    def test_a_control_the_program_is_slow_to_describe_is_found(self):
+        # A loaded machine: the program answers the tree's questions seconds late. The
+        # pause outlasts libatspi's own patience with a program (0.8 s, 15 s while new).
+        p = self.panel
+        p.open()
+        self.assertIsNotNone(p.wait_find("push button", "Fullscreen (F)"))
+        pid = self.clock.proc.pid
+        os.kill(pid, signal.SIGSTOP)
+        resume = threading.Timer(16.0, os.kill, (pid, signal.SIGCONT))
+        resume.start()
+        try:
+            found = p.find("push button", "Fullscreen (F)")
+        finally:
+            resume.cancel()
+            os.kill(pid, signal.SIGCONT)
+        self.assertIsNotNone(found, "the button read as absent while the program was slow")
+        self.assertEqual(found["name"], "Fullscreen (F)")
 
     # -- the look at three sizes -----------------------------------------------------
     def test_the_panel_in_each_mode_at_three_sizes(self):
