@@ -1,7 +1,8 @@
-// The Linux desktop: the screen saver held off over the session bus and, on Wayland,
-// by the compositor; the desktop-file identity, the installed data folder.
+// The Linux desktop: idleness held off over the session bus and, on Wayland, by the
+// compositor; the desktop-file identity, the installed data folder.
 #pragma once
 
+#include "desktop/bus_inhibit_linux.h"
 #include "desktop/desktop.h"
 
 #include <chrono>
@@ -30,17 +31,17 @@ class LinuxDesktop final : public Desktop {
     QString data_dir() const override;
     bool window_manager_fullscreen() const override;
 
-    // The screen saver's answer has not come yet.
+    // A session service's answer has not come yet.
     bool awaiting_answer() const;
-    // The screen saver is held off now: it answered and no release came since.
+    // Idleness is held off over the bus now: granted and no release came since.
     bool holds_inhibition() const;
+    // Which service holds it.
+    BusSleepInhibit::Route inhibition_route() const;
     // The compositor holds off idleness for the window's surface (Wayland).
     bool holds_surface_inhibition() const;
 
-    struct Inhibition;
-
   private:
-    std::shared_ptr<Inhibition> _inhibition;
+    std::unique_ptr<BusSleepInhibit> _bus_inhibit;
 #ifdef KELO_HAVE_WAYLAND
     std::unique_ptr<WaylandIdleInhibit> _surface_inhibit;
 #endif
