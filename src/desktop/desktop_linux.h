@@ -30,6 +30,10 @@ class LinuxDesktop final : public Desktop {
     void set_identity() override;
     QString data_dir() const override;
     bool window_manager_fullscreen() const override;
+    // Mutter's dark frame (_GTK_THEME_VARIANT "dark") and KWin's colour scheme
+    // (_KDE_NET_WM_COLOR_SCHEME, the shipped kelo-timing-dark.colors), set once per
+    // native window over the toolkit's own xcb connection.
+    void apply_dark_frame(QWidget* window) override;
 
     // A session service's answer has not come yet.
     bool awaiting_answer() const;
@@ -42,6 +46,8 @@ class LinuxDesktop final : public Desktop {
 
   private:
     std::unique_ptr<BusSleepInhibit> _bus_inhibit;
+    // The native window that has the frame hints already.
+    unsigned long _dark_frame_window = 0;
 #ifdef KELO_HAVE_WAYLAND
     std::unique_ptr<WaylandIdleInhibit> _surface_inhibit;
 #endif
