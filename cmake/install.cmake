@@ -20,6 +20,11 @@ endif()
 
 install(TARGETS kelo-timing RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(FILES ${CMAKE_SOURCE_DIR}/resources/icon.ico DESTINATION ${KELO_INSTALL_DATA_DIR})
+if(UNIX AND NOT APPLE)
+  # The colour scheme that KDE's window manager gives the window's frame.
+  install(FILES ${CMAKE_SOURCE_DIR}/resources/kelo-timing-dark.colors
+          DESTINATION ${KELO_INSTALL_DATA_DIR})
+endif()
 if(WIN32)
   # Windows looks beside the executable.
   install(FILES ${CMAKE_SOURCE_DIR}/resources/icon.ico DESTINATION ${CMAKE_INSTALL_BINDIR})

@@ -1,5 +1,6 @@
-# The screen-saver inhibition on a real session bus: a fake screen saver, and the
-# checks run under dbus-run-session, and once more with no bus at all.
+# Keep-awake on a real session bus: stand-ins for the portal, the screen saver and the
+# session manager, and the checks run under dbus-run-session (a bus that starts no real
+# service on demand), and once more with no bus at all.
 find_program(KELO_DBUS_RUN_SESSION dbus-run-session)
 
 add_executable(fake_screensaver ${CMAKE_CURRENT_SOURCE_DIR}/dbus/fake_screensaver.cpp)
@@ -22,8 +23,9 @@ set(KELO_DBUS_DEEP ${KELO_DBUS_WORK}/${KELO_DBUS_DEEP_TAIL})
 file(MAKE_DIRECTORY ${KELO_DBUS_DEEP})
 
 if(KELO_DBUS_RUN_SESSION)
+  set(KELO_DBUS_CONFIG --config-file=${CMAKE_CURRENT_SOURCE_DIR}/dbus/session.conf)
   add_test(NAME dbus_inhibit_session_bus
-           COMMAND ${KELO_DBUS_RUN_SESSION} -- $<TARGET_FILE:dbus_inhibit_check>
+           COMMAND ${KELO_DBUS_RUN_SESSION} ${KELO_DBUS_CONFIG} -- $<TARGET_FILE:dbus_inhibit_check>
                    --gtest_filter=SessionBus.*:SessionBusProbe.*
            WORKING_DIRECTORY ${KELO_DBUS_WORK})
 else()
@@ -59,3 +61,13 @@ add_test(NAME toolkit_environment_users_own_flush
          COMMAND ${CMAKE_COMMAND} -E env QT_XCB_NO_MITSHM=0 $<TARGET_FILE:toolkit_env_check>)
 set_tests_properties(toolkit_environment_restored toolkit_environment_users_own_flush
   PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 300)
+
+# The services asked in turn, each one missing or refusing.
+if(KELO_DBUS_RUN_SESSION)
+  add_test(NAME dbus_inhibit_routes
+           COMMAND ${KELO_DBUS_RUN_SESSION} ${KELO_DBUS_CONFIG} -- $<TARGET_FILE:dbus_inhibit_check>
+                   --gtest_filter=InhibitRoutes.*
+           WORKING_DIRECTORY ${KELO_DBUS_WORK})
+  set_tests_properties(dbus_inhibit_routes PROPERTIES
+    ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 300)
+endif()

@@ -28,6 +28,9 @@ class Desktop {
     // manager that announces the state): a resize or move from the program while it
     // does would make Qt withdraw the state. Otherwise the program sizes the window.
     virtual bool window_manager_fullscreen() const { return false; }
+    // The dark frame where Win32 is missing: the hints an X11 window manager takes from
+    // the window for its frame's colours.
+    virtual void apply_dark_frame(QWidget* window) { (void)window; }
 };
 
 // Does nothing: the tests' default, and platforms with nothing to offer.

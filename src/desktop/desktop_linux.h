@@ -1,7 +1,8 @@
-// The Linux desktop: the screen saver held off over the session bus and, on Wayland,
-// by the compositor; the desktop-file identity, the installed data folder.
+// The Linux desktop: idleness held off over the session bus and, on Wayland, by the
+// compositor; the desktop-file identity, the installed data folder.
 #pragma once
 
+#include "desktop/bus_inhibit_linux.h"
 #include "desktop/desktop.h"
 
 #include <chrono>
@@ -33,21 +34,24 @@ class LinuxDesktop final : public Desktop {
     void set_identity() override;
     QString data_dir() const override;
     bool window_manager_fullscreen() const override;
+    // Mutter's dark frame (_GTK_THEME_VARIANT "dark") and KWin's colour scheme
+    // (_KDE_NET_WM_COLOR_SCHEME, the shipped kelo-timing-dark.colors), set once per
+    // native window over the toolkit's own xcb connection.
+    void apply_dark_frame(QWidget* window) override;
 
-    // The screen saver's answer has not come yet.
+    // A session service's answer has not come yet.
     bool awaiting_answer() const;
-    // The screen saver is held off now: it answered and no release came since.
+    // Idleness is held off over the bus now: granted and no release came since.
     bool holds_inhibition() const;
+    // Which service holds it.
+    BusSleepInhibit::Route inhibition_route() const;
     // The compositor holds off idleness for the window's surface (Wayland).
     bool holds_surface_inhibition() const;
 
-    struct Inhibition;
-
   private:
-    // Asks the screen saver over the session bus; its answer lands in state.
-    static void ask_screen_saver(const std::shared_ptr<Inhibition>& state);
-
-    std::shared_ptr<Inhibition> _inhibition;
+    std::unique_ptr<BusSleepInhibit> _bus_inhibit;
+    // The native window that has the frame hints already.
+    unsigned long _dark_frame_window = 0;
 #ifdef KELO_HAVE_WAYLAND
     std::unique_ptr<WaylandIdleInhibit> _surface_inhibit;
 #endif

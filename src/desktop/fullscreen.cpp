@@ -91,9 +91,13 @@ void MinimalistClockApp::toggle_fullscreen() {
     root->setWindowState(root->windowState() & ~Qt::WindowFullScreen);
     const std::string restore =
         parse_geometry(_normal_geometry) ? _normal_geometry : std::string(FALLBACK_GEOMETRY);
-    if (by_window_manager)
-        apply_inside_geometry(root, restore, _normal_frame_offset);
-    else
+    if (by_window_manager) {
+        // Scaled, the toolkit's logical pixels cannot hold every place in the server's
+        // (an odd one at 2), and its move would land the window a pixel beside it: the
+        // manager gives back the place it kept.
+        if (root->devicePixelRatioF() == 1.0)
+            apply_inside_geometry(root, restore, _normal_frame_offset);
+    } else
         apply_geometry(root, restore);
     seams.scheduler.after(TITLE_BAR_AFTER_FULLSCREEN_MS, [this] { apply_dark_title_bar(); });
 }

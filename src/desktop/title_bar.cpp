@@ -11,8 +11,13 @@
 
 void MinimalistClockApp::apply_dark_title_bar() {
     const Win32Api* api = seams.desktop.win32();
-    if (!api || !root)
+    if (!root)
         return;
+    if (!api) {
+        // Elsewhere the desktop's own way, where it has one.
+        seams.desktop.apply_dark_frame(root);
+        return;
+    }
     win32::apply_dark_title_bar(api, native_handle(root),
                                 {TITLE_BAR_COLOR, TITLE_BAR_TEXT_COLOR, BG_COLOR});
 }

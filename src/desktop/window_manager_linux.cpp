@@ -1,9 +1,13 @@
 // Whether the X window manager makes a window full screen itself: only one that lists
 // the full-screen state in the root window's _NET_SUPPORTED does. Without one (a bare
 // X server, or a manager such as twm) the program sizes the window to the monitor.
+// And the hints that give the manager's frame the window's dark colours.
 #include "desktop/desktop_linux.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QGuiApplication>
+#include <QWidget>
 #include <cstdlib>
 #include <cstring>
 
@@ -49,16 +53,65 @@ bool fullscreen_announced(xcb_connection_t* c) {
     std::free(reply);
     return found;
 }
+
+xcb_connection_t* toolkit_connection() {
+    if (QGuiApplication::platformName() != QLatin1String("xcb"))
+        return nullptr;
+    auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    return x11 ? x11->connection() : nullptr;
+}
+
+xcb_atom_t atom(xcb_connection_t* c, const char* name) {
+    xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(
+        c, xcb_intern_atom(c, 0, static_cast<uint16_t>(std::strlen(name)), name), nullptr);
+    const xcb_atom_t found = reply ? reply->atom : static_cast<xcb_atom_t>(XCB_ATOM_NONE);
+    std::free(reply);
+    return found;
+}
+
+void set_text(xcb_connection_t* c, xcb_window_t window, xcb_atom_t property, xcb_atom_t type,
+              const QByteArray& value) {
+    if (property == XCB_ATOM_NONE || type == XCB_ATOM_NONE)
+        return;
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, window, property, type, 8,
+                        static_cast<uint32_t>(value.size()), value.constData());
+}
 } // namespace
 #endif
 
 bool LinuxDesktop::window_manager_fullscreen() const {
 #ifdef KELO_HAVE_XCB
-    if (QGuiApplication::platformName() != QLatin1String("xcb"))
-        return false;
-    auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-    return x11 && x11->connection() && fullscreen_announced(x11->connection());
+    xcb_connection_t* c = toolkit_connection();
+    return c && fullscreen_announced(c);
 #else
     return false;
+#endif
+}
+
+void LinuxDesktop::apply_dark_frame(QWidget* window) {
+#ifdef KELO_HAVE_XCB
+    xcb_connection_t* c = toolkit_connection();
+    // Only a window that has its native window already; once per native window, since
+    // each change makes the manager draw its frame again.
+    if (!c || !window || !window->internalWinId() || window->internalWinId() == _dark_frame_window)
+        return;
+    _dark_frame_window = window->internalWinId();
+    const auto id = static_cast<xcb_window_t>(_dark_frame_window);
+    // Mutter draws the frame of a window that asks for GTK's dark variant dark.
+    set_text(c, id, atom(c, "_GTK_THEME_VARIANT"), atom(c, "UTF8_STRING"), "dark");
+    // KWin colours the frame from the colour-scheme file the window names, a path.
+    for (const QString& folder : {data_dir(), executable_dir()}) {
+        if (folder.isEmpty())
+            continue;
+        const QFileInfo scheme(QDir(folder).filePath("kelo-timing-dark.colors"));
+        if (!scheme.isFile())
+            continue;
+        set_text(c, id, atom(c, "_KDE_NET_WM_COLOR_SCHEME"), XCB_ATOM_STRING,
+                 scheme.absoluteFilePath().toUtf8());
+        break;
+    }
+    xcb_flush(c);
+#else
+    (void)window;
 #endif
 }

@@ -4,6 +4,7 @@
 #include "harness/app_fixture.h"
 
 #include <QDBusConnection>
+#include <QDBusMessage>
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
@@ -39,9 +40,10 @@ class FakeService {
             _proc.waitForFinished(WAIT_MS);
         }
     }
-    bool start() {
+    // services: what the fake owns (see fake_screensaver.cpp), the screen saver by default.
+    bool start(const QStringList& services = {}) {
         _proc.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        _proc.start(FAKE_SCREENSAVER_PATH, {});
+        _proc.start(FAKE_SCREENSAVER_PATH, services);
         return _proc.waitForStarted(WAIT_MS) && next("ready").has_value();
     }
     // The next report beginning with word, running the event loop while waiting.
@@ -137,6 +139,12 @@ class SilentSocket {
     bool _bound = false;
 };
 
+// Has the fake send the answers it holds back.
+void answer_held() {
+    QDBusConnection::sessionBus().call(QDBusMessage::createMethodCall(
+        "org.kelo.FakeDesktop", "/", "org.kelo.FakeDesktop", "Answer"));
+}
+
 constexpr std::chrono::milliseconds LIMIT = LinuxDesktop::BUS_ANSWER_LIMIT;
 
 // The environment variable as it was, put back at the end of a test.
@@ -200,14 +208,16 @@ TEST_F(SessionBus, InhibitsAtStartAndReleasesAtClose) {
 
 TEST_F(SessionBus, ClosedBeforeTheAnswerStillLetsGo) {
     FakeService saver;
-    ASSERT_TRUE(saver.start());
+    // The screen saver answers only when told: the close comes before its answer.
+    ASSERT_TRUE(saver.start({"screensaver:hold"}));
     start_app(false);
     ASSERT_TRUE(linux_desktop.awaiting_answer());
+    const auto asked = saver.next("inhibit");
+    ASSERT_TRUE(asked);
     window->close(); // the close does not wait for the screen saver
     ASSERT_TRUE(a().closed());
     EXPECT_TRUE(linux_desktop.awaiting_answer());
-    const auto asked = saver.next("inhibit");
-    ASSERT_TRUE(asked);
+    answer_held();
     const auto released = saver.next("uninhibit");
     ASSERT_TRUE(released);
     EXPECT_EQ(parse(*released).cookie, parse(*asked).cookie);
@@ -540,6 +550,170 @@ TEST_F(SessionBus, ABusAnsweringLateStillGetsKeepAwake) {
         program.kill();
     late_bus.kill();
     late_bus.waitForFinished(WAIT_MS);
+
+// -- the services asked in turn ------------------------------------------------------
+
+// The value of key in a report's "key=value" fields; the app's name and the reason, last,
+// may hold spaces.
+QString field(const QString& line, const QString& key) {
+    static const QRegularExpression re(R"((\w+)=(\S*))");
+    if (key == "reason")
+        return line.section(" reason=", 1);
+    if (key == "app")
+        return line.section(" app=", 1).section(" reason=", 0, 0);
+    for (auto it = re.globalMatch(line); it.hasNext();) {
+        const auto m = it.next();
+        if (m.captured(1) == key)
+            return m.captured(2);
+    }
+    return {};
+}
+
+// Reports the fake made before this point: a ping travels behind every call this
+// process sent, so what arrived before it is all there is.
+QStringList reports_so_far(FakeService& fake) {
+    fake.skipped.clear();
+    QDBusMessage ping =
+        QDBusMessage::createMethodCall("org.kelo.FakeDesktop", "/", "org.kelo.FakeDesktop", "Ping");
+    QDBusConnection::sessionBus().call(ping, QDBus::NoBlock);
+    if (!fake.next("ping"))
+        return {"(no ping)"};
+    return fake.skipped;
+}
+
+// The first word of each report, with the refused service's name.
+QStringList kinds(const QStringList& lines) {
+    QStringList out;
+    for (const QString& line : lines)
+        out << (line.startsWith("refused ") ? line.section(' ', 0, 1) : line.section(' ', 0, 0));
+    return out;
+}
+
+using Route = BusSleepInhibit::Route;
+
+struct RouteCase {
+    const char* name;
+    QStringList services;
+    // The reports up to the grant, in order; the grant's report last (none: every one refused).
+    QStringList asked;
+    Route held;
+    // The report of the release, empty where nothing was held.
+    QString released;
+};
+
+const RouteCase ROUTE_CASES[] = {
+    {"all three: the portal",
+     {"session", "screensaver", "portal"},
+     {"portal-inhibit"},
+     Route::portal,
+     "portal-close"},
+    {"the portal alone", {"portal"}, {"portal-inhibit"}, Route::portal, "portal-close"},
+    {"the portal refuses: the screen saver",
+     {"portal:refuse", "screensaver", "session"},
+     {"refused portal", "inhibit"},
+     Route::screensaver,
+     "uninhibit"},
+    {"no portal: the screen saver",
+     {"screensaver", "session"},
+     {"inhibit"},
+     Route::screensaver,
+     "uninhibit"},
+    {"no portal, no screen saver: the session manager",
+     {"session"},
+     {"session-inhibit"},
+     Route::session_manager,
+     "session-uninhibit"},
+    {"both refuse: the session manager",
+     {"portal:refuse", "screensaver:refuse", "session"},
+     {"refused portal", "refused screensaver", "session-inhibit"},
+     Route::session_manager,
+     "session-uninhibit"},
+    {"all refuse: nothing held",
+     {"portal:refuse", "screensaver:refuse", "session:refuse"},
+     {"refused portal", "refused screensaver", "refused session"},
+     Route::none,
+     ""},
+};
+
+using InhibitRoutes = LinuxDesktopApp;
+
+TEST_F(InhibitRoutes, EachServiceInTurnAndItsOwnRelease) {
+    for (const RouteCase& c : ROUTE_CASES) {
+        SCOPED_TRACE(c.name);
+        FakeService fake;
+        ASSERT_TRUE(fake.start(c.services));
+        QFile::remove(QDir(dir.path()).filePath("kelo_config.json"));
+        LinuxDesktop fresh;
+        desktop_override = &fresh;
+        start(true);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !fresh.awaiting_answer(); }, WAIT_MS));
+        const QStringList asked = reports_so_far(fake);
+        EXPECT_EQ(kinds(asked), c.asked);
+        EXPECT_EQ(fresh.inhibition_route(), c.held);
+        EXPECT_EQ(fresh.holds_inhibition(), c.held != Route::none);
+        const QString grant = asked.isEmpty() ? QString() : asked.last();
+        for (const QString& line : asked)
+            EXPECT_EQ(field(line, "pid").toLongLong(), QCoreApplication::applicationPid());
+        if (c.held == Route::portal) {
+            EXPECT_EQ(field(grant, "flags"), "8");
+            EXPECT_EQ(field(grant, "reason"), "The clock is on screen");
+        } else if (c.held == Route::session_manager) {
+            EXPECT_EQ(field(grant, "flags"), "8");
+            EXPECT_EQ(field(grant, "app"), "kelo-timing");
+        } else if (c.held == Route::screensaver) {
+            EXPECT_EQ(field(grant, "app"), "Kelo Timing");
+        }
+
+        close_app();
+        ASSERT_TRUE(a().closed());
+        EXPECT_FALSE(fresh.holds_inhibition());
+        const QStringList released = reports_so_far(fake);
+        if (c.released.isEmpty()) {
+            EXPECT_TRUE(released.isEmpty()) << released.join(" | ").toStdString();
+        } else {
+            ASSERT_EQ(kinds(released), QStringList{c.released});
+            // The same request object or cookie that was granted.
+            EXPECT_EQ(released.first().section(' ', 1, 1), grant.section(' ', 1, 1));
+        }
+        EXPECT_TRUE(config_exists());
+        app.reset();
+        delete window;
+        window = nullptr;
+        desktop_override = nullptr;
+    }
+}
+
+TEST_F(InhibitRoutes, ClosedBeforeThePortalAnswersStillLetsGo) {
+    FakeService fake;
+    ASSERT_TRUE(fake.start({"portal:hold", "screensaver"}));
+    start_app(false);
+    ASSERT_TRUE(fake.next("portal-inhibit"));
+    ASSERT_TRUE(linux_desktop.awaiting_answer());
+    window->close();
+    answer_held();
+    ASSERT_TRUE(a().closed());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !linux_desktop.awaiting_answer(); }, WAIT_MS));
+    const QStringList seen = reports_so_far(fake);
+    ASSERT_EQ(kinds(seen), QStringList{"portal-close"});
+    EXPECT_EQ(seen[0].section(' ', 1, 1), "/org/freedesktop/portal/desktop/request/kelo1001");
+    EXPECT_FALSE(linux_desktop.holds_inhibition());
+}
+
+TEST_F(InhibitRoutes, ClosedWhileTheChainIsUnderWayAsksNoFurther) {
+    FakeService fake;
+    ASSERT_TRUE(fake.start({"portal:refuse:hold", "screensaver"}));
+    start_app(false);
+    const auto refused = fake.next("refused");
+    ASSERT_TRUE(refused);
+    EXPECT_EQ(refused->section(' ', 1, 1), "portal");
+    window->close();
+    ASSERT_TRUE(a().closed());
+    answer_held();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !linux_desktop.awaiting_answer(); }, WAIT_MS));
+    // The refusal came after the close: the screen saver is not asked at all.
+    const QStringList after = reports_so_far(fake);
+    EXPECT_TRUE(after.isEmpty()) << after.join(" | ").toStdString();
+    EXPECT_EQ(linux_desktop.inhibition_route(), Route::none);
 }
 
 } // namespace

@@ -108,22 +108,32 @@ class ClockWindow(AccessibleProgram):
                                          stdin=subprocess.DEVNULL, stdout=log, stderr=log)
         self.window = wait_for(self._find_window, TIMEOUT, what="the clock's window")
         wait_for(self._viewable, TIMEOUT, what="the window to be mapped")
-        # The first frames are drawn once openbox has placed and framed the window.
+        # The first frames are drawn once the manager has placed and framed the window.
         if self.desktop.window_manager:
-            wait_for(lambda: self.frame_extents() is not None, TIMEOUT, what="openbox's frame")
+            wait_for(lambda: self.frame_extents() is not None, TIMEOUT,
+                     what=self.desktop.window_manager + "'s frame")
         self.settle()
         return self
 
-    def close(self, timeout=TIMEOUT):
-        """The window manager's close request; returns the exit code."""
+    def close(self, timeout=TIMEOUT, through_manager=False):
+        """The window manager's close request (WM_DELETE_WINDOW); returns the exit code.
+        through_manager: asked of the manager itself (_NET_CLOSE_WINDOW, as its close
+        button does), which then sends the request."""
         if self.proc is None:
             return None
         if self.proc.poll() is None and self.window is not None:
-            protocols = self.atom("WM_PROTOCOLS")
-            ev = xevent.ClientMessage(window=self.window, client_type=protocols,
-                                      data=(32, [self.atom("WM_DELETE_WINDOW"), X.CurrentTime,
-                                                 0, 0, 0]))
-            self.window.send_event(ev)
+            if through_manager:
+                ev = xevent.ClientMessage(window=self.window,
+                                          client_type=self.atom("_NET_CLOSE_WINDOW"),
+                                          data=(32, [X.CurrentTime, 2, 0, 0, 0]))
+                self.root.send_event(
+                    ev, event_mask=X.SubstructureRedirectMask | X.SubstructureNotifyMask)
+            else:
+                protocols = self.atom("WM_PROTOCOLS")
+                ev = xevent.ClientMessage(window=self.window, client_type=protocols,
+                                          data=(32, [self.atom("WM_DELETE_WINDOW"),
+                                                     X.CurrentTime, 0, 0, 0]))
+                self.window.send_event(ev)
             self.x.flush()
         try:
             code = self.proc.wait(timeout=timeout)
@@ -216,7 +226,7 @@ class ClockWindow(AccessibleProgram):
         return "_NET_WM_STATE_FULLSCREEN" in self.wm_state()
 
     def frame_extents(self):
-        """(left, right, top, bottom) of openbox's frame, or None before it framed us."""
+        """(left, right, top, bottom) of the manager's frame, or None before it framed us."""
         prop = self.window.get_full_property(self.atom("_NET_FRAME_EXTENTS"), Xatom.CARDINAL)
         return tuple(prop.value) if prop and len(prop.value) == 4 else None
 

@@ -8,10 +8,12 @@ from real_desktop import RealDesktop
 
 class DesktopTestCase(unittest.TestCase):
     SCREENS = ((1280, 800),)
+    WINDOW_MANAGER = "openbox"
 
     @classmethod
     def setUpClass(cls):
-        cls.desktop = accessibility.started(RealDesktop(screens=cls.SCREENS, accessibility=True))
+        cls.desktop = accessibility.started(RealDesktop(
+            screens=cls.SCREENS, accessibility=True, window_manager=cls.WINDOW_MANAGER))
 
     @classmethod
     def tearDownClass(cls):

@@ -1,5 +1,6 @@
-"""A private X desktop for one test: Xvfb on a free display, openbox, optionally a
-session bus with the accessibility bus.
+"""A private X desktop for one test: Xvfb on a free display, a window manager (openbox,
+or GNOME's mutter or KDE's kwin_x11 as X11 window managers), optionally a session bus
+with the accessibility bus.
 
 Xvfb picks its own display number (-displayfd), so parallel runs never collide.
 Everything started here is stopped by close(), also when a test fails.
@@ -20,6 +21,15 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 # Generous: a loaded 2-core machine may take seconds to start a server.
 START_TIMEOUT = 30.0
 
+# The window managers a desktop may run, by name: the command and its environment.
+WINDOW_MANAGERS = {
+    "openbox": (["openbox", "--sm-disable"], {}),
+    # GNOME's, composited; without a bus it runs with its session services missing.
+    "mutter": (["mutter", "--x11", "--replace", "--sm-disable"], {}),
+    # KDE's, composited; a Qt program of its own, so on the X server whatever the caller's.
+    "kwin": (["kwin_x11", "--replace"], {"QT_QPA_PLATFORM": "xcb", "KWIN_COMPOSE": "O2"}),
+}
+
 
 class _SetMonitor(rq.Request):
     """RandR 1.5 SetMonitor, its monitor fields flat (python-xlib's own fails to pack)."""
@@ -37,13 +47,14 @@ class RealDesktop:
     several -screen at the same origin under +xinerama, so the monitors are RandR's,
     which also answer Xinerama queries (openbox) and RandR ones (Qt)."""
 
-    def __init__(self, screens=((1280, 800),), accessibility=False, window_manager=True,
+    def __init__(self, screens=((1280, 800),), accessibility=False, window_manager="openbox",
                  bus_users=()):
-        """bus_users: other users the session bus lets in (a screen reader of its own)."""
+        """window_manager: a name of WINDOW_MANAGERS, or False for a bare server.
+        bus_users: other users the session bus lets in (a screen reader of its own)."""
         self.screens = list(screens)
         self.accessibility = accessibility
         self.bus_users = tuple(bus_users)
-        self.window_manager = window_manager
+        self.window_manager = "openbox" if window_manager is True else window_manager
         self.tmp = tempfile.mkdtemp(prefix="kelo-desktop-")
         self._children = Children()
         self.env = {}
@@ -149,22 +160,36 @@ class RealDesktop:
                                                  users=self.bus_users, folder=self.tmp))
 
     def _start_window_manager(self):
-        self._wm = self._children.start(["openbox", "--sm-disable"], env=self.child_env(),
-                                        log=os.path.join(self.tmp, "openbox.log"))
-        # openbox names itself on the root before it has loaded its theme and entered its
-        # event loop, and the requests that arrive in between are lost: a window mapped
-        # then is never framed and never shown. So the desktop is ready once a request is
-        # answered: _NET_REQUEST_FRAME_EXTENTS for a probe that is never mapped, repeated.
+        command, env = WINDOW_MANAGERS[self.window_manager]
+        self._wm = self._children.start(command, env=self.child_env(env),
+                                        log=os.path.join(self.tmp, "wm.log"))
+        # A manager names itself on the root before it has loaded its theme and entered
+        # its event loop (openbox), and the requests that arrive in between are lost: a
+        # window mapped then is never framed and never shown. So the desktop is ready once
+        # a request is answered: _NET_REQUEST_FRAME_EXTENTS for a probe that is never
+        # mapped, repeated. A manager that does not offer it (kwin_x11) is ready once it
+        # has announced what it supports: map requests from then on wait for it.
         root = self.x.screen().root
-        probe = root.create_window(0, 0, 1, 1, 0, self.x.screen().root_depth)
+        supported = self.x.intern_atom("_NET_SUPPORTED")
         request = self.x.intern_atom("_NET_REQUEST_FRAME_EXTENTS")
+
+        def announced():
+            if self._wm.poll() is not None:
+                raise RuntimeError("%s ended: %s" % (self.window_manager, self._log("wm.log")))
+            return root.get_full_property(supported, Xatom.ATOM)
+
+        listed = wait_for(announced, START_TIMEOUT, interval=0.01,
+                          what=self.window_manager + " to announce what it supports")
+        if request not in listed.value:
+            return
+        probe = root.create_window(0, 0, 1, 1, 0, self.x.screen().root_depth)
         extents = self.x.intern_atom("_NET_FRAME_EXTENTS")
         asked = 0.0
 
         def answered():
             nonlocal asked
             if self._wm.poll() is not None:
-                raise RuntimeError("openbox ended: " + self._log("openbox.log"))
+                raise RuntimeError("%s ended: %s" % (self.window_manager, self._log("wm.log")))
             if probe.get_full_property(extents, X.AnyPropertyType) is not None:
                 return True
             if time.monotonic() - asked > 0.1:
@@ -177,7 +202,8 @@ class RealDesktop:
             return False
 
         try:
-            wait_for(answered, START_TIMEOUT, interval=0.01, what="openbox to answer a request")
+            wait_for(answered, START_TIMEOUT, interval=0.01,
+                     what=self.window_manager + " to answer a request")
         finally:
             probe.destroy()
             self.x.sync()
@@ -217,6 +243,6 @@ class RealDesktop:
         parts = ["Xvfb: " + self._log("xvfb.log")]
         if self.window_manager:
             alive = self._wm is not None and self._wm.poll() is None
-            parts.append("openbox (%s): %s" % ("running" if alive else "ended",
-                                               self._log("openbox.log")))
+            parts.append("%s (%s): %s" % (self.window_manager, "running" if alive else "ended",
+                                          self._log("wm.log")))
         return "\n".join(parts)

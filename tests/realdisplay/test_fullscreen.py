@@ -4,7 +4,8 @@ back the exact client rectangle, however many round trips are made. On a bare X 
 with no window manager to do it, the program covers the monitor itself.
 
 Every state is checked after it has settled, so a full screen that the program undoes a
-few milliseconds after the window manager made it does not pass for one.
+few milliseconds after the window manager made it does not pass for one; after each
+return every pixel of the window is as it was before, the ticking digits aside.
 """
 import unittest
 
@@ -27,7 +28,56 @@ def state(clock):
             "frame": clock.frame_extents()}
 
 
+def digit_box(clock, shot):
+    """The digits' ink box in the window, from the row's band (the upper three fifths,
+    above the status line and the bar's white dot), or None."""
+    band = clock.grab((0, 0, shot.width, shot.height * 3 // 5))
+    return ink_box(band)
+
+
+def undrawn_rows(clock, before):
+    """The rows of the window whose pixels differ from the shot before, the digits' box
+    (they tick) left out: what the window failed to draw again. None when the size
+    differs."""
+    now = clock.grab()
+    if (now.width, now.height) != (before.width, before.height):
+        return None
+    boxes = [b for b in (digit_box(clock, before), digit_box(clock, now)) if b]
+    # A few pixels round the ink for the glyphs' soft edges.
+    x0 = min((b[0] for b in boxes), default=0) - 4
+    x1 = max((b[2] for b in boxes), default=-1) + 5
+    y0 = min((b[1] for b in boxes), default=0) - 4
+    y1 = max((b[3] for b in boxes), default=-1) + 5
+    row = now.width * 4
+    rows = []
+    for y in range(now.height):
+        a, b = before._data[y * row:(y + 1) * row], now._data[y * row:(y + 1) * row]
+        if y0 <= y < y1:
+            left, right = max(0, x0) * 4, min(now.width, x1) * 4
+            a, b = a[:left] + a[right:], b[:left] + b[right:]
+        if a[0::4] != b[0::4] or a[1::4] != b[1::4] or a[2::4] != b[2::4]:
+            rows.append(y)
+    return rows
+
+
+def settled_shot(clock):
+    """The window's pixels once a compositing manager's opening effect is over: two
+    shots a moment apart alike, the digits aside."""
+    shot = [clock.grab()]
+
+    def alike():
+        clock.settle(0.2)
+        now, shot[0] = shot[0], clock.grab()
+        return undrawn_rows(clock, now) == []
+
+    clock.wait_until(alike, "the window's pixels to settle", timeout=WAIT)
+    return shot[0]
+
+
 class FullscreenTest(unittest.TestCase):
+    # Which manager the desktop runs (a name of real_desktop.WINDOW_MANAGERS).
+    WINDOW_MANAGER = "openbox"
+
     def expect(self, clock, want, what):
         """Waits for the state want, lets it settle and checks it is still there."""
         try:
@@ -37,18 +87,34 @@ class FullscreenTest(unittest.TestCase):
         clock.settle(SETTLE)
         self.assertEqual(state(clock), want, what)
 
-    def round_trips(self, clock, monitor, enter, leave, count):
+    def round_trips(self, clock, monitor, enter, leave, count, pixels=True):
+        """pixels: also every pixel drawn as before after each return (not where the
+        pointer on a control changes how it looks)."""
         windowed = state(clock)
         self.assertFalse(windowed["fullscreen"])
+        drawn = settled_shot(clock)
         full = {"fullscreen": True, "client": monitor, "frame": (0, 0, 0, 0)}
         for i in range(count):
             enter()
             self.expect(clock, full, "full screen on %s, round trip %d" % (monitor, i + 1))
             leave()
             self.expect(clock, windowed, "the earlier window, round trip %d" % (i + 1))
+            if not pixels:
+                continue
+            # Every pixel drawn again as before, the ticking digits aside.
+            try:
+                clock.wait_until(lambda: undrawn_rows(clock, drawn) == [],
+                                 "the window drawn again", timeout=WAIT)
+            except TimeoutError:
+                pass
+            rows = undrawn_rows(clock, drawn)
+            self.assertEqual(rows, [], "rows unlike before, round trip %d: %s" % (
+                i + 1, rows and (rows[0], rows[-1], len(rows))))
 
-    def key_round_trips(self, screens, leave_key, count, place=None):
-        with RealDesktop(screens=screens) as desktop:
+    def key_round_trips(self, screens, leave_key, count, place=None, xft_dpi=None):
+        with RealDesktop(screens=screens, window_manager=self.WINDOW_MANAGER) as desktop:
+            if xft_dpi:
+                desktop.set_xft_dpi(xft_dpi)
             clock = ClockWindow(desktop).start()
             try:
                 monitor = desktop.monitors()[0]
@@ -82,8 +148,12 @@ class FullscreenTest(unittest.TestCase):
     def test_escape_leaves_full_screen_for_the_earlier_window(self):
         self.key_round_trips([(1280, 800)], "Escape", 3)
 
+    def test_f_presses_at_xft_dpi_192_give_back_the_exact_place(self):
+        # Scaled by 2, the toolkit's pixels cannot hold an odd place of the server's.
+        self.key_round_trips([(2560, 1600)], "f", 3, xft_dpi=192)
+
     def test_the_panel_button_enters_and_leaves_with_the_panel_open(self):
-        with RealDesktop(accessibility=True) as desktop:
+        with RealDesktop(accessibility=True, window_manager=self.WINDOW_MANAGER) as desktop:
             pyatspi = accessibility.use(desktop)
             clock = ClockWindow(desktop).start()
             try:
@@ -101,7 +171,7 @@ class FullscreenTest(unittest.TestCase):
                     cx, cy, _, _ = clock.client_rect()
                     clock.click(bx + bw // 2 - cx, by + bh // 2 - cy)
 
-                self.round_trips(clock, desktop.monitors()[0], press, press, 3)
+                self.round_trips(clock, desktop.monitors()[0], press, press, 3, pixels=False)
                 self.assertTrue(accessibility.showing(button()), "the panel stays open")
             finally:
                 clock.kill()

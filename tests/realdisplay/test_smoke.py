@@ -6,6 +6,7 @@ from Xlib import display as xdisplay
 from accessibility import shown_now
 from clock_window import ClockWindow
 from desktop_case import DesktopTestCase
+from digit_ink import ink_mask
 from real_desktop import RealDesktop, wait_for
 
 
@@ -18,8 +19,15 @@ class SmokeTest(DesktopTestCase):
             self.assertFalse(clock.is_fullscreen())
             clock.wait_for_text(shown_now, "the digits to show the current time")
             self.assertEqual(clock.status_text(), "CLOCK")
+            # What the desktop shows ticks: the row's ink on the screen changes.
+            band = (0, 0, w, h * 3 // 5)
+            first = ink_mask(clock.grab(band))
+            self.assertIn(1, first, "digit ink on the screen")
+            clock.wait_until(lambda: ink_mask(clock.grab(band)) != first,
+                             "the digits on the screen to tick")
         finally:
-            code = clock.close()
+            # As the window manager's close button asks.
+            code = clock.close(through_manager=True)
         self.assertEqual(code, 0)
         saved = clock.settings()
         self.assertIsNotNone(saved)

@@ -10,6 +10,7 @@ endif()
 foreach(f
     bin/kelo-timing
     share/kelo-timing/icon.ico
+    share/kelo-timing/kelo-timing-dark.colors
     share/icons/hicolor/16x16/apps/kelo-timing.png
     share/icons/hicolor/32x32/apps/kelo-timing.png
     share/applications/kelo-timing.desktop

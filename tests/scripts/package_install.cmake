@@ -9,6 +9,7 @@ set(expected
     usr/share/icons/hicolor/16x16/apps/kelo-timing.png
     usr/share/icons/hicolor/32x32/apps/kelo-timing.png
     usr/share/kelo-timing/icon.ico
+    usr/share/kelo-timing/kelo-timing-dark.colors
     usr/share/man/man1/kelo-timing.1.gz
     usr/share/metainfo/${METAINFO_NAME})
 
