@@ -28,6 +28,10 @@ class Desktop {
     // manager that announces the state): a resize or move from the program while it
     // does would make Qt withdraw the state. Otherwise the program sizes the window.
     virtual bool window_manager_fullscreen() const { return false; }
+    // The compositor alone places and sizes windows (Wayland): the program switches the
+    // toolkit's full-screen state and nothing else, and Qt gives the window back the size
+    // it had when the compositor ends the state.
+    virtual bool compositor_fullscreen() const { return false; }
 };
 
 // Does nothing: the tests' default, and platforms with nothing to offer.

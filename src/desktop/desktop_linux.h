@@ -29,6 +29,7 @@ class LinuxDesktop final : public Desktop {
     void set_identity() override;
     QString data_dir() const override;
     bool window_manager_fullscreen() const override;
+    bool compositor_fullscreen() const override;
 
     // The screen saver's answer has not come yet.
     bool awaiting_answer() const;

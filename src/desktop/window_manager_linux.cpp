@@ -1,6 +1,6 @@
-// Whether the X window manager makes a window full screen itself: only one that lists
-// the full-screen state in the root window's _NET_SUPPORTED does. Without one (a bare
-// X server, or a manager such as twm) the program sizes the window to the monitor.
+// Who makes a window full screen: a Wayland compositor always; an X window manager only
+// when it lists the full-screen state in the root window's _NET_SUPPORTED. Without one (a
+// bare X server, or a manager such as twm) the program sizes the window to the monitor.
 #include "desktop/desktop_linux.h"
 
 #include <QGuiApplication>
@@ -61,4 +61,9 @@ bool LinuxDesktop::window_manager_fullscreen() const {
 #else
     return false;
 #endif
+}
+
+bool LinuxDesktop::compositor_fullscreen() const {
+    // A Wayland client cannot place or size its surface against the compositor's state.
+    return QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
 }
