@@ -1,6 +1,7 @@
 # The real-display layer on Wayland: the cases in realdisplay/wayland_cases.py run the real
-# program with the wayland platform under a private headless sway, one compositor per
-# class, started as an unprivileged user. wl_input is their pointer and keyboard.
+# program with the wayland platform under a private headless sway or GNOME Shell, one
+# compositor per class, started as an unprivileged user. wl_input is sway's pointer and
+# keyboard; GNOME Shell takes them over its remote-desktop interface.
 find_package(PkgConfig)
 if(PKG_CONFIG_FOUND)
   pkg_check_modules(KELO_WL_INPUT_DEPS IMPORTED_TARGET wayland-client xkbcommon)
@@ -31,17 +32,35 @@ else()
   set(KELO_WL_INPUT_PATH "")
 endif()
 
-set(KELO_WAYLAND_CASES SmokeTest StartPauseTest PulseTest FullScreenTest PanelTest CloseTest
-    KeepAwakeTest SilentBusTest)
-foreach(case ${KELO_WAYLAND_CASES})
-  add_test(NAME realdisplay_wayland_${case}
-           COMMAND /usr/bin/python3 -B wayland_run.py -m unittest -v wayland_cases.${case}
-           WORKING_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}/realdisplay)
-  set_tests_properties(realdisplay_wayland_${case} PROPERTIES
-    ENVIRONMENT "KELO_BINARY=$<TARGET_FILE:kelo-timing>;KELO_WL_INPUT=${KELO_WL_INPUT_PATH};TZ=UTC"
-    TIMEOUT 600
-    SKIP_RETURN_CODE 77
-    LABELS realdisplay)
+# The classes each desktop runs, one ctest per desktop and class, a compositor of its own
+# per class: sway's keep their names (realdisplay_wayland_<class>), the others are
+# realdisplay_<desktop>_<class>. "_scale2": the output at scale 2, the same layout in
+# logical pixels.
+set(KELO_WAYLAND_CASES_sway SmokeTest StartPauseTest PulseTest FullScreenTest PanelTest
+    CloseTest KeepAwakeTest SilentBusTest)
+set(KELO_WAYLAND_CASES_gnome SmokeTest FullScreenTest PanelTest CloseTest)
+set(KELO_WAYLAND_CASES_gnome_scale2 SmokeTest FullScreenTest)
+foreach(desktop sway gnome gnome_scale2)
+  string(REGEX REPLACE "_scale2$" "" compositor ${desktop})
+  set(scale 1)
+  if(desktop MATCHES "_scale2$")
+    set(scale 2)
+  endif()
+  foreach(case ${KELO_WAYLAND_CASES_${desktop}})
+    if(desktop STREQUAL "sway")
+      set(name realdisplay_wayland_${case})
+    else()
+      set(name realdisplay_${desktop}_${case})
+    endif()
+    add_test(NAME ${name}
+             COMMAND /usr/bin/python3 -B wayland_run.py -m unittest -v wayland_cases.${case}
+             WORKING_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}/realdisplay)
+    set_tests_properties(${name} PROPERTIES
+      ENVIRONMENT "KELO_BINARY=$<TARGET_FILE:kelo-timing>;KELO_WL_INPUT=${KELO_WL_INPUT_PATH};TZ=UTC;KELO_WAYLAND_COMPOSITOR=${compositor};KELO_WAYLAND_SCALE=${scale}"
+      TIMEOUT 600
+      SKIP_RETURN_CODE 77
+      LABELS realdisplay)
+  endforeach()
 endforeach()
 
 # C++ suites on the compositor.

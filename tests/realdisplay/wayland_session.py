@@ -180,12 +180,17 @@ class Input:
 
 
 class WaylandSession:
-    """size: the headless output's mode. floating: windows float at the size they ask
+    """A headless sway. size: the headless output's mode. floating: windows float at the size they ask
     for, as on a stacking desktop; otherwise sway tiles them. bus: a session bus with
     accessibility, as the X11 desktops of the real-display layer have."""
 
-    def __init__(self, size=(1280, 800), floating=True, bus=False, extra_config=""):
+    NAME = "sway"
+    # sway draws no title bar here (see the configuration below) and Qt draws none.
+    CLIENT_DECORATION = False
+
+    def __init__(self, size=(1280, 800), floating=True, bus=False, extra_config="", scale=1):
         self.size = tuple(size)
+        self.scale = scale
         self.floating = floating
         self.bus = bus
         self.extra_config = extra_config
@@ -239,7 +244,8 @@ class WaylandSession:
         config = os.path.join(self.tmp, "sway.conf")
         with open(config, "w") as f:
             f.write("xwayland disable\n"
-                    f"output * mode {w}x{h} position 0 0\n"
+                    f"output * mode {w * self.scale}x{h * self.scale} position 0 0 "
+                    f"scale {self.scale}\n"
                     "seat seat0 hide_cursor 300\n"
                     # No title bar: sway's first report of a titled window counts the
                     # title in the window's rectangle until its next arrangement.
@@ -346,6 +352,35 @@ class WaylandSession:
             v = self.view(pid, title)
             return v if v and v.get("visible") and v["window_rect"]["width"] > 0 else None
         return wait_for(mapped, timeout, what="the window's first frame")
+
+    # -- the interface all sessions share ---------------------------------------------
+    def window(self, pid, title=None):
+        """The process's window: its inside ("rect") and frame on the layout, whether it
+        is full screen; None when it has none."""
+        v = self.view(pid, title)
+        return v and self._normal(v)
+
+    def windows(self, pid=None):
+        return [self._normal(v) for v in self.views(pid)]
+
+    @staticmethod
+    def _normal(v):
+        r = v["rect"]
+        return {"pid": v["pid"], "title": v.get("name"), "rect": content_rect(v),
+                "frame": (r["x"], r["y"], r["width"], r["height"]),
+                "fullscreen": v["fullscreen_mode"] != 0}
+
+    def close_window(self, pid):
+        self.swaymsg(f"[pid={pid}]", "kill")
+
+    def give_keyboard(self, pid):
+        """Focuses the process's window."""
+        self.swaymsg(f"[pid={pid}]", "focus")
+
+    def inhibits_idle(self, pid):
+        """Whether the compositor holds off idleness for the process's surface."""
+        v = self.view(pid)
+        return v is not None and v["idle_inhibitors"]["application"] != "none"
 
     # -- pixels ----------------------------------------------------------------------
     def screenshot(self, path, rect=None):
