@@ -1,19 +1,24 @@
 # The real-display layer on Wayland: the cases in realdisplay/wayland_cases.py run the real
-# program with the wayland platform under a private headless sway or GNOME Shell, one
-# compositor per class, started as an unprivileged user. wl_input is sway's pointer and
-# keyboard; GNOME Shell takes them over its remote-desktop interface.
+# program with the wayland platform under a private headless sway, GNOME Shell or KWin,
+# one compositor per class, started as an unprivileged user. wl_input is the pointer and
+# keyboard on sway and KWin; GNOME Shell takes them over its remote-desktop interface.
 find_package(PkgConfig)
 if(PKG_CONFIG_FOUND)
   pkg_check_modules(KELO_WL_INPUT_DEPS IMPORTED_TARGET wayland-client xkbcommon)
   pkg_get_variable(KELO_WAYLAND_SCANNER wayland-scanner wayland_scanner)
 endif()
 
-if(KELO_WL_INPUT_DEPS_FOUND AND KELO_WAYLAND_SCANNER)
+# KWin's fake input comes with Debian's plasma-wayland-protocols, the others with the tree.
+set(KELO_PLASMA_PROTOCOLS /usr/share/plasma-wayland-protocols)
+if(KELO_WL_INPUT_DEPS_FOUND AND KELO_WAYLAND_SCANNER AND EXISTS ${KELO_PLASMA_PROTOCOLS}/fake-input.xml)
   set(protocols_out ${CMAKE_CURRENT_BINARY_DIR}/wayland_protocols)
   file(MAKE_DIRECTORY ${protocols_out})
   set(wl_input_sources ${CMAKE_CURRENT_SOURCE_DIR}/wayland/wl_input.c)
-  foreach(protocol wlr-virtual-pointer-unstable-v1 virtual-keyboard-unstable-v1)
+  foreach(protocol wlr-virtual-pointer-unstable-v1 virtual-keyboard-unstable-v1 fake-input)
     set(xml ${CMAKE_CURRENT_SOURCE_DIR}/wayland/${protocol}.xml)
+    if(protocol STREQUAL "fake-input")
+      set(xml ${KELO_PLASMA_PROTOCOLS}/${protocol}.xml)
+    endif()
     add_custom_command(
       OUTPUT ${protocols_out}/${protocol}-client-protocol.h ${protocols_out}/${protocol}.c
       COMMAND ${KELO_WAYLAND_SCANNER} client-header ${xml}
@@ -40,7 +45,9 @@ set(KELO_WAYLAND_CASES_sway SmokeTest StartPauseTest PulseTest FullScreenTest Pa
     CloseTest KeepAwakeTest SilentBusTest)
 set(KELO_WAYLAND_CASES_gnome SmokeTest FullScreenTest PanelTest CloseTest)
 set(KELO_WAYLAND_CASES_gnome_scale2 SmokeTest FullScreenTest)
-foreach(desktop sway gnome gnome_scale2)
+set(KELO_WAYLAND_CASES_kwin SmokeTest FullScreenTest PanelTest CloseTest)
+set(KELO_WAYLAND_CASES_kwin_scale2 SmokeTest FullScreenTest)
+foreach(desktop sway gnome gnome_scale2 kwin kwin_scale2)
   string(REGEX REPLACE "_scale2$" "" compositor ${desktop})
   set(scale 1)
   if(desktop MATCHES "_scale2$")

@@ -149,6 +149,9 @@ def session_class():
     if name == "gnome":
         from gnome_session import GnomeSession
         return GnomeSession
+    if name == "kwin":
+        from kwin_session import KwinSession
+        return KwinSession
     return WaylandSession
 
 
