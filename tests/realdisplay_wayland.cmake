@@ -40,12 +40,13 @@ endif()
 # The classes each desktop runs, one ctest per desktop and class, a compositor of its own
 # per class: sway's keep their names (realdisplay_wayland_<class>), the others are
 # realdisplay_<desktop>_<class>. "_scale2": the output at scale 2, the same layout in
-# logical pixels.
+# logical pixels. GNOME has no keep-awake class yet: Mutter 43 offers no idle inhibitor,
+# and the program does not ask org.gnome.SessionManager (see GnomeSession).
 set(KELO_WAYLAND_CASES_sway SmokeTest StartPauseTest PulseTest FullScreenTest PanelTest
     CloseTest KeepAwakeTest SilentBusTest)
 set(KELO_WAYLAND_CASES_gnome SmokeTest FullScreenTest PanelTest CloseTest)
 set(KELO_WAYLAND_CASES_gnome_scale2 SmokeTest FullScreenTest)
-set(KELO_WAYLAND_CASES_kwin SmokeTest FullScreenTest PanelTest CloseTest)
+set(KELO_WAYLAND_CASES_kwin SmokeTest FullScreenTest PanelTest CloseTest KeepAwakeTest)
 set(KELO_WAYLAND_CASES_kwin_scale2 SmokeTest FullScreenTest)
 foreach(desktop sway gnome gnome_scale2 kwin kwin_scale2)
   string(REGEX REPLACE "_scale2$" "" compositor ${desktop})

@@ -30,6 +30,7 @@ class LinuxDesktop final : public Desktop {
     QString data_dir() const override;
     bool window_manager_fullscreen() const override;
     bool compositor_fullscreen() const override;
+    void theme_title_bar(const QColor& bar, const QColor& text) override;
 
     // The screen saver's answer has not come yet.
     bool awaiting_answer() const;

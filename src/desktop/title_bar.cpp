@@ -7,11 +7,16 @@
 #include "desktop/win32_window.h"
 #include "settings_panel/event_router.h"
 
+#include <QColor>
 #include <QEvent>
 
 void MinimalistClockApp::apply_dark_title_bar() {
     const Win32Api* api = seams.desktop.win32();
-    if (!api || !root)
+    if (!api) {
+        seams.desktop.theme_title_bar(QColor(TITLE_BAR_COLOR), QColor(TITLE_BAR_TEXT_COLOR));
+        return;
+    }
+    if (!root)
         return;
     win32::apply_dark_title_bar(api, native_handle(root),
                                 {TITLE_BAR_COLOR, TITLE_BAR_TEXT_COLOR, BG_COLOR});

@@ -1,7 +1,10 @@
-// Who makes a window full screen: a Wayland compositor always; an X window manager only
-// when it lists the full-screen state in the root window's _NET_SUPPORTED. Without one (a
-// bare X server, or a manager such as twm) the program sizes the window to the monitor.
+// What the Linux desktop does to the window's frame. Full screen: a Wayland compositor
+// makes it always; an X window manager only when it lists the full-screen state in the
+// root window's _NET_SUPPORTED. Without one (a bare X server, or a manager such as twm)
+// the program sizes the window to the monitor. The title bar: on Wayland Qt's own.
 #include "desktop/desktop_linux.h"
+
+#include "desktop/client_title_bar.h"
 
 #include <QGuiApplication>
 #include <cstdlib>
@@ -63,7 +66,20 @@ bool LinuxDesktop::window_manager_fullscreen() const {
 #endif
 }
 
+namespace {
+bool on_wayland() {
+    return QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
+}
+} // namespace
+
 bool LinuxDesktop::compositor_fullscreen() const {
     // A Wayland client cannot place or size its surface against the compositor's state.
-    return QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
+    return on_wayland();
+}
+
+void LinuxDesktop::theme_title_bar(const QColor& bar, const QColor& text) {
+    // Where the compositor draws no frame (Mutter), Qt draws the bar in the palette's
+    // colours; a compositor's own frame (KWin's) is left to it.
+    if (on_wayland())
+        set_client_title_bar_colours(bar, text);
 }

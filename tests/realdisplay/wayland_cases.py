@@ -8,6 +8,7 @@ idle inhibitors in sway's tree), from grim's pixels, from the accessible tree an
 settings file; input comes from one virtual pointer and keyboard kept for the session.
 Set KELO_WAYLAND_SHOTS to a folder to keep screenshots.
 """
+import collections
 import json
 import os
 import subprocess
@@ -201,6 +202,8 @@ class SmokeTest(WaylandTestCase):
         wait_for(lambda: clock.grab()._data != first._data, TIMEOUT, interval=0.3,
                  what="the digits to tick on screen")
         clock.shot("wayland_clock")
+        if self.session.CLIENT_DECORATION:
+            assert_dark_title_bar(self, clock)
 
 
 class StartPauseTest(WaylandTestCase):
@@ -275,9 +278,26 @@ class FullScreenTest(WaylandTestCase):
             # as it did before full screen (not the white of a buffer never painted).
             wait_for(lambda: drawn_as(before, clock.grab()), TIMEOUT,
                      what=f"the whole window drawn, {trip}")
+            if self.session.CLIENT_DECORATION:
+                # Qt makes its bar anew when full screen ends: dark again.
+                assert_dark_title_bar(self, clock, trip)
             clock.shot(f"wayland_back_{i}")
         time.sleep(1.5)
         self.assertTrue(drawn_as(before, clock.grab()), "drawn still, 1.5 s later")
+
+
+def assert_dark_title_bar(case, clock, trip=""):
+    """Qt's own bar above the inside (GNOME): the window's near-black with text and
+    buttons in #DDDDDD, not the light grey of the default palette."""
+    fx, fy, fw, _ = clock.frame()
+    _, y, _, _ = clock.rect()
+    bar = clock.session.grab((fx, fy, fw, y - fy))
+    counts = collections.Counter(bar.pixel(x, row) for row in range(bar.height)
+                                 for x in range(bar.width))
+    case.assertEqual(counts.most_common(1)[0][0], (0x12, 0x11, 0x10),
+                     f"the title bar's colour {trip}")
+    case.assertIn((0xDD, 0xDD, 0xDD), counts, f"the title's colour {trip}")
+    clock.shot("wayland_title_bar")
 
 
 def drawn_as(before, after):
@@ -399,12 +419,19 @@ class KeepAwakeTest(WaylandTestCase):
     SHOWN_SECONDS = 8
 
     def idle_watch(self, name):
-        """swayidle, touching a file once the seat has been idle for IDLE_SECONDS."""
+        """swayidle, touching a file once the seat has been idle for IDLE_SECONDS (over
+        KWin's idle protocol, which sway and KWin both offer)."""
         flag = os.path.join(self.session.workdir("idle"), name)
         proc = self.session.run(["swayidle", "-w", "timeout", str(self.IDLE_SECONDS),
                                  f"touch {flag}"], log="swayidle.log")
         self.addCleanup(lambda: (proc.terminate(), proc.wait()))
         return flag, proc
+
+    def inhibitor_held(self, clock):
+        """Whether the compositor shows the window's idle inhibitor. sway's tree shows
+        it; KWin's scripts do not (None), and there the idle watch alone tells."""
+        held = clock.inhibits_idle()
+        return True if held is None else held
 
     def test_the_shown_clock_holds_off_idle_until_it_closes(self):
         # Without the program the seat goes idle: the watch works.
@@ -414,16 +441,17 @@ class KeepAwakeTest(WaylandTestCase):
         watch.wait()
 
         clock = self.start_clock()
-        wait_for(clock.inhibits_idle, TIMEOUT, what="the window's idle inhibitor")
+        wait_for(lambda: self.inhibitor_held(clock), TIMEOUT, what="the window's idle inhibitor")
         # Full screen and back keep it.
         for full in (True, False):
             clock.key("f")
             wait_for(lambda: clock.is_fullscreen() == full, TIMEOUT, what=f"F to {full}")
             time.sleep(0.3)
-        wait_for(clock.inhibits_idle, TIMEOUT, what="the inhibitor after full screen")
+        wait_for(lambda: self.inhibitor_held(clock), TIMEOUT,
+                 what="the inhibitor after full screen")
         flag, watch = self.idle_watch("shown")
         time.sleep(self.SHOWN_SECONDS)
-        self.assertTrue(clock.inhibits_idle())
+        self.assertTrue(self.inhibitor_held(clock))
         self.assertFalse(os.path.exists(flag), "idle while the clock was shown")
         self.assertEqual(clock.close(), 0, clock.log())
         wait_for(lambda: os.path.exists(flag), TIMEOUT, what="idle once the clock closed")

@@ -120,8 +120,8 @@ int main(int argc, char** argv) {
     struct zwp_virtual_keyboard_v1* keyboard = NULL;
     if (wlr) {
         pointer = zwlr_virtual_pointer_manager_v1_create_virtual_pointer(s.pointer_manager, s.seat);
-        keyboard = zwp_virtual_keyboard_manager_v1_create_virtual_keyboard(s.keyboard_manager,
-                                                                           s.seat);
+        keyboard =
+            zwp_virtual_keyboard_manager_v1_create_virtual_keyboard(s.keyboard_manager, s.seat);
     } else {
         org_kde_kwin_fake_input_authenticate(s.fake, "wl_input", "test input");
     }
@@ -160,8 +160,8 @@ int main(int argc, char** argv) {
                 org_kde_kwin_fake_input_pointer_motion_absolute(s.fake, wl_fixed_from_int(x),
                                                                 wl_fixed_from_int(y));
             } else {
-                zwlr_virtual_pointer_v1_motion_absolute(pointer, now_ms(), (uint32_t)x,
-                                                        (uint32_t)y, width, height);
+                zwlr_virtual_pointer_v1_motion_absolute(pointer, now_ms(), (uint32_t)x, (uint32_t)y,
+                                                        width, height);
                 zwlr_virtual_pointer_v1_frame(pointer);
             }
         } else if ((strcmp(verb, "press") == 0 || strcmp(verb, "release") == 0) &&
