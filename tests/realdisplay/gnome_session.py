@@ -52,21 +52,13 @@ _WINDOWS_JS = """(() => {
 })()"""
 
 
-def missing_tools():
-    return [t for t in ("gnome-shell", "dbus-daemon") if not _which(t)]
-
-
-def _which(tool):
-    return any(os.access(os.path.join(p, tool), os.X_OK)
-               for p in os.environ.get("PATH", "/usr/bin:/bin").split(":"))
-
-
 class MutterInput:
     """One org.gnome.Mutter.RemoteDesktop session on a connection of its own, kept for the
     whole test: its virtual keyboard and pointer live as long as that connection. Holds
     are timed here between two calls, each of which Mutter has taken when it returns."""
 
     def __init__(self, session):
+        # Not the session's own connection: the remote-desktop session ends with this one.
         self._bus = Gio.DBusConnection.new_for_address_sync(
             session.env["DBUS_SESSION_BUS_ADDRESS"],
             Gio.DBusConnectionFlags.AUTHENTICATION_CLIENT |
@@ -147,37 +139,23 @@ class GnomeSession(WaylandSession):
     CLIENT_DECORATION = True
 
     def __init__(self, size=(1280, 800), scale=1, bus=True, **_ignored):
-        super().__init__(size=size, bus=True)
-        self.scale = scale
-        self._shell_bus = None
+        super().__init__(size=size, bus=True, scale=scale)
 
-    def start(self):
-        try:
-            self._start_buses()
-            self._start_shell()
-            self.input = MutterInput(self)
-        except BaseException:
-            self.close()
-            raise
-        return self
-
-    def close(self):
-        if self._shell_bus is not None:
-            self._shell_bus.close_sync(None)
-            self._shell_bus = None
-        super().close()
+    def _make_input(self):
+        return MutterInput(self)
 
     # -- pieces ----------------------------------------------------------------------
+    def _start_bus(self):
+        """Started by the shell itself, before it."""
+
+    def _start_compositor(self):
+        self._start_buses()
+        self._start_shell()
+
     def _start_buses(self):
-        self.env = {
-            "HOME": self.private_dir("home"),
-            "XDG_RUNTIME_DIR": self.private_dir("runtime"),
-            "XDG_CONFIG_HOME": self.private_dir("config"),
-            "XDG_CACHE_HOME": self.private_dir("cache"),
-            "XDG_DATA_HOME": self.private_dir("data"),
-            # dconf's files in the private home: the extension's switch stays here.
-            "GSETTINGS_BACKEND": "keyfile",
-        }
+        self.env = self.private_home()
+        # GLib's settings in a file of the private home: the extension's switch stays here.
+        self.env["GSETTINGS_BACKEND"] = "keyfile"
         system = self._children.start_bus(self.child_env(), START_TIMEOUT, command=_as_user)
         # A second daemon: the first one's pid is what the session stops; this one is a
         # child of its own, ended with the shell.
@@ -231,10 +209,7 @@ class GnomeSession(WaylandSession):
             return os.path.exists(os.path.join(runtime, "wayland-0"))
         wait_for(socket, START_TIMEOUT, what="gnome-shell's Wayland socket")
         self.env["WAYLAND_DISPLAY"] = "wayland-0"
-        self._shell_bus = Gio.DBusConnection.new_for_address_sync(
-            self.env["DBUS_SESSION_BUS_ADDRESS"],
-            Gio.DBusConnectionFlags.AUTHENTICATION_CLIENT |
-            Gio.DBusConnectionFlags.MESSAGE_BUS_CONNECTION, None, None)
+        self.connect_dbus()
 
         def extensions_ready():
             try:
@@ -278,7 +253,7 @@ class GnomeSession(WaylandSession):
 
     # -- the shell over D-Bus --------------------------------------------------------
     def _call(self, dest, path, interface, method, args, timeout=TIMEOUT):
-        reply = self._shell_bus.call_sync(dest, path, interface, method, args, None,
+        reply = self._dbus.call_sync(dest, path, interface, method, args, None,
                                           Gio.DBusCallFlags.NONE, int(timeout * 1000), None)
         return reply.unpack() if reply is not None else ()
 
@@ -317,25 +292,8 @@ class GnomeSession(WaylandSession):
                         "fullscreen": w["fullscreen"], "frame": frame, "rect": rect})
         return out
 
-    def window(self, pid, title=None):
-        for w in self.windows(pid):
-            if title is None or w["title"] == title:
-                return w
-        return None
-
-    def views(self, pid=None):
-        return self.windows(pid)
-
-    def view(self, pid, title=None):
-        return self.window(pid, title)
-
     def wait_for_view(self, pid, title=None, timeout=TIMEOUT, alive=None):
-        def mapped():
-            if alive is not None and alive.poll() is not None:
-                raise RuntimeError(f"the program exited with {alive.returncode}")
-            w = self.window(pid, title)
-            return w if w and w["shown"] and w["frame"][2] > 0 else None
-        wait_for(mapped, timeout, what="the window on screen")
+        self.wait_for_window(pid, title, timeout, alive)
         # Mutter mostly gives a new window the keyboard, but not always one that no
         # launcher's activation token names (a window shown while the shell settles):
         # then the shell activates it, as a click on it would.

@@ -49,33 +49,14 @@ class KwinSession(WaylandSession):
 
     def __init__(self, size=(1280, 800), scale=1, bus=True, **_ignored):
         super().__init__(size=size, bus=True, scale=scale)
-        self._bus = None
         self._scripts = 0
 
-    def start(self):
-        try:
-            self._start_kwin()
-            self.input = Input(self)
-        except BaseException:
-            self.close()
-            raise
-        return self
+    def _start_bus(self):
+        """Started before KWin, in _start_compositor."""
 
-    def close(self):
-        if self._bus is not None:
-            self._bus.close_sync(None)
-            self._bus = None
-        super().close()
-
-    def _start_kwin(self):
-        self.env = {
-            "HOME": self.private_dir("home"),
-            "XDG_RUNTIME_DIR": self.private_dir("runtime"),
-            "XDG_CONFIG_HOME": self.private_dir("config"),
-            "XDG_CACHE_HOME": self.private_dir("cache"),
-            "XDG_DATA_HOME": self.private_dir("data"),
-            "KWIN_SCREENSHOT_NO_PERMISSION_CHECKS": "1",
-        }
+    def _start_compositor(self):
+        self.env = self.private_home()
+        self.env["KWIN_SCREENSHOT_NO_PERMISSION_CHECKS"] = "1"
         # No key repeat: on a loaded machine a release may come later than the delay.
         with open(os.path.join(self.env["XDG_CONFIG_HOME"], "kcminputrc"), "w") as f:
             f.write("[Keyboard]\nKeyRepeat=nothing\n")
@@ -109,10 +90,7 @@ class KwinSession(WaylandSession):
             return os.path.exists(os.path.join(runtime, "wayland-kelo"))
         wait_for(socket, START_TIMEOUT, what="KWin's Wayland socket")
         self.env["WAYLAND_DISPLAY"] = "wayland-kelo"
-        self._bus = Gio.DBusConnection.new_for_address_sync(
-            self.env["DBUS_SESSION_BUS_ADDRESS"],
-            Gio.DBusConnectionFlags.AUTHENTICATION_CLIENT |
-            Gio.DBusConnectionFlags.MESSAGE_BUS_CONNECTION, None, None)
+        self.connect_dbus()
 
         def scripting():
             try:
@@ -124,10 +102,10 @@ class KwinSession(WaylandSession):
     # -- KWin over D-Bus -------------------------------------------------------------
     def _call(self, path, interface, method, args, fds=None):
         if fds is None:
-            reply = self._bus.call_sync("org.kde.KWin", path, interface, method, args, None,
+            reply = self._dbus.call_sync("org.kde.KWin", path, interface, method, args, None,
                                         Gio.DBusCallFlags.NONE, int(TIMEOUT * 1000), None)
         else:
-            reply, _ = self._bus.call_with_unix_fd_list_sync(
+            reply, _ = self._dbus.call_with_unix_fd_list_sync(
                 "org.kde.KWin", path, interface, method, args, None, Gio.DBusCallFlags.NONE,
                 int(TIMEOUT * 1000), fds, None)
         return reply.unpack() if reply is not None else ()
@@ -173,25 +151,8 @@ class KwinSession(WaylandSession):
                         "rect": tuple(round(v) for v in w["inside"])})
         return out
 
-    def window(self, pid, title=None):
-        for w in self.windows(pid):
-            if title is None or w["title"] == title:
-                return w
-        return None
-
-    def views(self, pid=None):
-        return self.windows(pid)
-
-    def view(self, pid, title=None):
-        return self.window(pid, title)
-
     def wait_for_view(self, pid, title=None, timeout=TIMEOUT, alive=None):
-        def mapped():
-            if alive is not None and alive.poll() is not None:
-                raise RuntimeError(f"the program exited with {alive.returncode}")
-            w = self.window(pid, title)
-            return w if w and w["rect"][2] > 0 else None
-        return wait_for(mapped, timeout, what="the window on screen")
+        return self.wait_for_window(pid, title, timeout, alive)
 
     def _each_window(self, pid, action):
         self.script("workspace.clientList().filter(function (c) { return c.pid === "

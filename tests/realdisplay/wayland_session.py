@@ -205,16 +205,22 @@ class WaylandSession:
         try:
             self._start_compositor()
             self._start_bus()
-            self.input = Input(self)
+            self.input = self._make_input()
         except BaseException:
             self.close()
             raise
         return self
 
+    def _make_input(self):
+        return Input(self)
+
     def close(self):
         if self.input is not None:
             self.input.close()
             self.input = None
+        if getattr(self, "_dbus", None) is not None:
+            self._dbus.close_sync(None)
+            self._dbus = None
         self._children.stop()
         shutil.rmtree(self.tmp, ignore_errors=True)
 
@@ -238,6 +244,23 @@ class WaylandSession:
 
     workdir = private_dir
 
+    def private_home(self):
+        """A home, runtime, configuration, cache and data folder of the session's own."""
+        return {"HOME": self.private_dir("home"), "XDG_RUNTIME_DIR": self.private_dir("runtime"),
+                "XDG_CONFIG_HOME": self.private_dir("config"),
+                "XDG_CACHE_HOME": self.private_dir("cache"),
+                "XDG_DATA_HOME": self.private_dir("data")}
+
+    def connect_dbus(self):
+        """A connection of the test's own to the session's bus (GLib's), kept as _dbus
+        and closed with the session."""
+        from gi.repository import Gio
+        self._dbus = Gio.DBusConnection.new_for_address_sync(
+            self.env["DBUS_SESSION_BUS_ADDRESS"],
+            Gio.DBusConnectionFlags.AUTHENTICATION_CLIENT |
+            Gio.DBusConnectionFlags.MESSAGE_BUS_CONNECTION, None, None)
+        return self._dbus
+
     def _start_compositor(self):
         runtime = self.private_dir("runtime")
         w, h = self.size
@@ -254,16 +277,12 @@ class WaylandSession:
             if self.floating:
                 f.write('for_window [app_id=".*"] floating enable\n')
             f.write(self.extra_config)
-        self.env = {
-            "HOME": self.private_dir("home"),
-            "XDG_RUNTIME_DIR": runtime,
-            "XDG_CONFIG_HOME": self.private_dir("config"),
-            "XDG_CACHE_HOME": self.private_dir("cache"),
-            "XDG_DATA_HOME": self.private_dir("data"),
+        self.env = self.private_home()
+        self.env.update({
             "WLR_BACKENDS": "headless",
             "WLR_LIBINPUT_NO_DEVICES": "1",
             "WLR_RENDERER": "pixman",
-        }
+        })
         proc = self.run(["sway", "--config", config], log="sway.log")
 
         def ready():
@@ -357,11 +376,22 @@ class WaylandSession:
     def window(self, pid, title=None):
         """The process's window: its inside ("rect") and frame on the layout, whether it
         is full screen; None when it has none."""
-        v = self.view(pid, title)
-        return v and self._normal(v)
+        for w in self.windows(pid):
+            if title is None or w["title"] == title:
+                return w
+        return None
 
     def windows(self, pid=None):
         return [self._normal(v) for v in self.views(pid)]
+
+    def wait_for_window(self, pid, title=None, timeout=TIMEOUT, alive=None):
+        """The process's window once the compositor shows it."""
+        def shown():
+            if alive is not None and alive.poll() is not None:
+                raise RuntimeError(f"the program exited with {alive.returncode}")
+            w = self.window(pid, title)
+            return w if w and w.get("shown", True) and w["rect"][2] > 0 else None
+        return wait_for(shown, timeout, what="the window on screen")
 
     @staticmethod
     def _normal(v):
