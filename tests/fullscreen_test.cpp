@@ -120,8 +120,11 @@ class RecordingDesktop final : public Desktop {
     const Win32Api* win32() const override { return &api; }
     // Set: the platform of an X11 window manager that makes full screen itself.
     bool window_manager_fullscreen() const override { return by_window_manager; }
+    // Set: a Wayland compositor, which alone places and sizes the window.
+    bool compositor_fullscreen() const override { return by_compositor; }
     Win32Api api;
     bool by_window_manager = false;
+    bool by_compositor = false;
 };
 
 class FullscreenTest : public AppFixture {
@@ -358,6 +361,33 @@ TEST_F(FullscreenTest, TitleBarIsThemedAgain50msAfterLeaving) {
     dark_mode_calls.clear();
     advance(50);
     EXPECT_EQ(std::count(dark_mode_calls.begin(), dark_mode_calls.end(), left_at + 50), 1);
+}
+
+// Wayland: the program switches the state and nothing else. Full screen holds past the
+// 10 ms step, and leaving neither resizes nor moves the window to the remembered text:
+// the toolkit's own restore of its windowed size stands. A resize of ours raced Mutter's
+// configure: the window came back smaller, or stayed full screen.
+TEST_F(FullscreenTest, UnderACompositorOnlyTheStateIsSwitched) {
+    recording_desktop.by_compositor = true;
+    for (const Monitor& m : MONITORS) {
+        SCOPED_TRACE(m.screen);
+        place_window(m.window_pos);
+        const QRect inside = window->geometry();
+        key(Qt::Key_F);
+        ASSERT_TRUE(a()._is_fullscreen);
+        EXPECT_TRUE(window->windowState() & Qt::WindowFullScreen);
+        advance(200);
+        EXPECT_TRUE(window->windowState() & Qt::WindowFullScreen);
+        EXPECT_EQ(window->geometry(), QRect(m.bounds[0], m.bounds[1], m.bounds[2], m.bounds[3]));
+        a()._normal_geometry = "700x420+90+60";
+        a()._normal_frame_offset = QPoint(4, 22);
+        key(Qt::Key_F);
+        EXPECT_FALSE(a()._is_fullscreen);
+        EXPECT_FALSE(window->windowState() & Qt::WindowFullScreen);
+        advance(100);
+        EXPECT_NE(window->size(), QSize(700, 420));
+        EXPECT_EQ(window->geometry(), inside);
+    }
 }
 
 } // namespace

@@ -1,18 +1,24 @@
 # The real-display layer on Wayland: the cases in realdisplay/wayland_cases.py run the real
-# program with the wayland platform under a private headless sway, one compositor per
-# class, started as an unprivileged user. wl_input is their pointer and keyboard.
+# program with the wayland platform under a private headless sway, GNOME Shell or KWin,
+# one compositor per class, started as an unprivileged user. wl_input is the pointer and
+# keyboard on sway and KWin; GNOME Shell takes them over its remote-desktop interface.
 find_package(PkgConfig)
 if(PKG_CONFIG_FOUND)
   pkg_check_modules(KELO_WL_INPUT_DEPS IMPORTED_TARGET wayland-client xkbcommon)
   pkg_get_variable(KELO_WAYLAND_SCANNER wayland-scanner wayland_scanner)
 endif()
 
-if(KELO_WL_INPUT_DEPS_FOUND AND KELO_WAYLAND_SCANNER)
+# KWin's fake input comes with Debian's plasma-wayland-protocols, the others with the tree.
+set(KELO_PLASMA_PROTOCOLS /usr/share/plasma-wayland-protocols)
+if(KELO_WL_INPUT_DEPS_FOUND AND KELO_WAYLAND_SCANNER AND EXISTS ${KELO_PLASMA_PROTOCOLS}/fake-input.xml)
   set(protocols_out ${CMAKE_CURRENT_BINARY_DIR}/wayland_protocols)
   file(MAKE_DIRECTORY ${protocols_out})
   set(wl_input_sources ${CMAKE_CURRENT_SOURCE_DIR}/wayland/wl_input.c)
-  foreach(protocol wlr-virtual-pointer-unstable-v1 virtual-keyboard-unstable-v1)
+  foreach(protocol wlr-virtual-pointer-unstable-v1 virtual-keyboard-unstable-v1 fake-input)
     set(xml ${CMAKE_CURRENT_SOURCE_DIR}/wayland/${protocol}.xml)
+    if(protocol STREQUAL "fake-input")
+      set(xml ${KELO_PLASMA_PROTOCOLS}/${protocol}.xml)
+    endif()
     add_custom_command(
       OUTPUT ${protocols_out}/${protocol}-client-protocol.h ${protocols_out}/${protocol}.c
       COMMAND ${KELO_WAYLAND_SCANNER} client-header ${xml}
@@ -31,17 +37,39 @@ else()
   set(KELO_WL_INPUT_PATH "")
 endif()
 
-set(KELO_WAYLAND_CASES SmokeTest SharedMemoryTest StartPauseTest PulseTest FullScreenTest
-    PanelTest CloseTest KeepAwakeTest SilentBusTest)
-foreach(case ${KELO_WAYLAND_CASES})
-  add_test(NAME realdisplay_wayland_${case}
-           COMMAND /usr/bin/python3 -B wayland_run.py -m unittest -v wayland_cases.${case}
-           WORKING_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}/realdisplay)
-  set_tests_properties(realdisplay_wayland_${case} PROPERTIES
-    ENVIRONMENT "KELO_BINARY=$<TARGET_FILE:kelo-timing>;KELO_WL_INPUT=${KELO_WL_INPUT_PATH};TZ=UTC"
-    TIMEOUT 600
-    SKIP_RETURN_CODE 77
-    LABELS realdisplay)
+# The classes each desktop runs, one ctest per desktop and class, a compositor of its own
+# per class: sway's keep their names (realdisplay_wayland_<class>), the others are
+# realdisplay_<desktop>_<class>. "_scale2": the output at scale 2, the same layout in
+# logical pixels. GNOME has no keep-awake class: Mutter 43 offers no idle inhibitor, and
+# what the program asks over the bus there is dbus_inhibit_routes' (the headless shell runs
+# no session manager).
+set(KELO_WAYLAND_CASES_sway SmokeTest SharedMemoryTest StartPauseTest PulseTest FullScreenTest PanelTest
+    CloseTest KeepAwakeTest SilentBusTest)
+set(KELO_WAYLAND_CASES_gnome SmokeTest FullScreenTest PanelTest CloseTest)
+set(KELO_WAYLAND_CASES_gnome_scale2 SmokeTest FullScreenTest)
+set(KELO_WAYLAND_CASES_kwin SmokeTest FullScreenTest PanelTest CloseTest KeepAwakeTest)
+set(KELO_WAYLAND_CASES_kwin_scale2 SmokeTest FullScreenTest)
+foreach(desktop sway gnome gnome_scale2 kwin kwin_scale2)
+  string(REGEX REPLACE "_scale2$" "" compositor ${desktop})
+  set(scale 1)
+  if(desktop MATCHES "_scale2$")
+    set(scale 2)
+  endif()
+  foreach(case ${KELO_WAYLAND_CASES_${desktop}})
+    if(desktop STREQUAL "sway")
+      set(name realdisplay_wayland_${case})
+    else()
+      set(name realdisplay_${desktop}_${case})
+    endif()
+    add_test(NAME ${name}
+             COMMAND /usr/bin/python3 -B wayland_run.py -m unittest -v wayland_cases.${case}
+             WORKING_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}/realdisplay)
+    set_tests_properties(${name} PROPERTIES
+      ENVIRONMENT "KELO_BINARY=$<TARGET_FILE:kelo-timing>;KELO_WL_INPUT=${KELO_WL_INPUT_PATH};TZ=UTC;KELO_WAYLAND_COMPOSITOR=${compositor};KELO_WAYLAND_SCALE=${scale}"
+      TIMEOUT 600
+      SKIP_RETURN_CODE 77
+      LABELS realdisplay)
+  endforeach()
 endforeach()
 
 # C++ suites on the compositor.

@@ -7,6 +7,7 @@
 #include <QGuiApplication>
 #include <QString>
 
+class QColor;
 class QWidget;
 
 class Desktop {
@@ -31,6 +32,16 @@ class Desktop {
     // The dark frame where Win32 is missing: the hints an X11 window manager takes from
     // the window for its frame's colours.
     virtual void apply_dark_frame(QWidget* window) { (void)window; }
+    // The compositor alone places and sizes windows (Wayland): the program switches the
+    // toolkit's full-screen state and nothing else, and Qt gives the window back the size
+    // it had when the compositor ends the state.
+    virtual bool compositor_fullscreen() const { return false; }
+    // The title bar's colours where Win32 is missing and the program draws the bar
+    // itself (Qt's client-side bar on Wayland); elsewhere the desktop's own frame stays.
+    virtual void theme_title_bar(const QColor& bar, const QColor& text) {
+        (void)bar;
+        (void)text;
+    }
 };
 
 // Does nothing: the tests' default, and platforms with nothing to offer.

@@ -34,6 +34,8 @@ class LinuxDesktop final : public Desktop {
     void set_identity() override;
     QString data_dir() const override;
     bool window_manager_fullscreen() const override;
+    bool compositor_fullscreen() const override;
+    void theme_title_bar(const QColor& bar, const QColor& text) override;
     // Mutter's dark frame (_GTK_THEME_VARIANT "dark") and KWin's colour scheme
     // (_KDE_NET_WM_COLOR_SCHEME, the shipped kelo-timing-dark.colors), set once per
     // native window over the toolkit's own xcb connection.

@@ -64,7 +64,9 @@ bool apply_inside_geometry(QWidget* window, const std::string& text, QPoint fram
 } // namespace
 
 void MinimalistClockApp::toggle_fullscreen() {
-    const bool by_window_manager = seams.desktop.window_manager_fullscreen();
+    // On Wayland the compositor covers the output and gives the surface back its size.
+    const bool by_compositor = seams.desktop.compositor_fullscreen();
+    const bool by_window_manager = by_compositor || seams.desktop.window_manager_fullscreen();
     if (!_is_fullscreen) {
         _normal_geometry = format_geometry(root->width(), root->height(), root->x(), root->y());
         _normal_frame_offset = root->geometry().topLeft() - root->pos();
@@ -89,16 +91,20 @@ void MinimalistClockApp::toggle_fullscreen() {
     }
     _is_fullscreen = false;
     root->setWindowState(root->windowState() & ~Qt::WindowFullScreen);
-    const std::string restore =
-        parse_geometry(_normal_geometry) ? _normal_geometry : std::string(FALLBACK_GEOMETRY);
-    if (by_window_manager) {
-        // Scaled, the toolkit's logical pixels cannot hold every place in the server's
-        // (an odd one at 2), and its move would land the window a pixel beside it: the
-        // manager gives back the place it kept.
-        if (root->devicePixelRatioF() == 1.0)
-            apply_inside_geometry(root, restore, _normal_frame_offset);
-    } else
-        apply_geometry(root, restore);
+    // Under a compositor Qt restores the windowed size from its configure; a resize or
+    // move of ours raced it (Mutter then kept the smaller size, or the state).
+    if (!by_compositor) {
+        const std::string restore =
+            parse_geometry(_normal_geometry) ? _normal_geometry : std::string(FALLBACK_GEOMETRY);
+        if (by_window_manager) {
+            // Scaled, the toolkit's logical pixels cannot hold every place in the server's
+            // (an odd one at 2), and its move would land the window a pixel beside it: the
+            // manager gives back the place it kept.
+            if (root->devicePixelRatioF() == 1.0)
+                apply_inside_geometry(root, restore, _normal_frame_offset);
+        } else
+            apply_geometry(root, restore);
+    }
     seams.scheduler.after(TITLE_BAR_AFTER_FULLSCREEN_MS, [this] { apply_dark_title_bar(); });
 }
 

@@ -7,17 +7,21 @@
 #include "desktop/win32_window.h"
 #include "settings_panel/event_router.h"
 
+#include <QColor>
 #include <QEvent>
 
 void MinimalistClockApp::apply_dark_title_bar() {
     const Win32Api* api = seams.desktop.win32();
-    if (!root)
-        return;
     if (!api) {
-        // Elsewhere the desktop's own way, where it has one.
-        seams.desktop.apply_dark_frame(root);
+        // Elsewhere the desktop's own way, where it has one: Qt's own bar (Wayland), the
+        // window manager's hints (X11).
+        seams.desktop.theme_title_bar(QColor(TITLE_BAR_COLOR), QColor(TITLE_BAR_TEXT_COLOR));
+        if (root)
+            seams.desktop.apply_dark_frame(root);
         return;
     }
+    if (!root)
+        return;
     win32::apply_dark_title_bar(api, native_handle(root),
                                 {TITLE_BAR_COLOR, TITLE_BAR_TEXT_COLOR, BG_COLOR});
 }

@@ -1,8 +1,11 @@
-// Whether the X window manager makes a window full screen itself: only one that lists
-// the full-screen state in the root window's _NET_SUPPORTED does. Without one (a bare
-// X server, or a manager such as twm) the program sizes the window to the monitor.
-// And the hints that give the manager's frame the window's dark colours.
+// What the Linux desktop does to the window's frame. Full screen: a Wayland compositor
+// makes it always; an X window manager only when it lists the full-screen state in the
+// root window's _NET_SUPPORTED. Without one (a bare X server, or a manager such as twm)
+// the program sizes the window to the monitor. The frame: on Wayland Qt's own title bar,
+// on X11 the hints that give the manager's frame the window's dark colours.
 #include "desktop/desktop_linux.h"
+
+#include "desktop/client_title_bar.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -114,4 +117,22 @@ void LinuxDesktop::apply_dark_frame(QWidget* window) {
 #else
     (void)window;
 #endif
+}
+
+namespace {
+bool on_wayland() {
+    return QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
+}
+} // namespace
+
+bool LinuxDesktop::compositor_fullscreen() const {
+    // A Wayland client cannot place or size its surface against the compositor's state.
+    return on_wayland();
+}
+
+void LinuxDesktop::theme_title_bar(const QColor& bar, const QColor& text) {
+    // Where the compositor draws no frame (Mutter), Qt draws the bar in the palette's
+    // colours; a compositor's own frame (KWin's) is left to it.
+    if (on_wayland())
+        set_client_title_bar_colours(bar, text);
 }

@@ -8,6 +8,7 @@ idle inhibitors in sway's tree), from grim's pixels, from the accessible tree an
 settings file; input comes from one virtual pointer and keyboard kept for the session.
 Set KELO_WAYLAND_SHOTS to a folder to keep screenshots.
 """
+import collections
 import json
 import os
 import subprocess
@@ -18,7 +19,7 @@ import unittest
 import accessibility
 import config_file
 from config_file import CONFIG
-from digit_ink import glyph_peaks
+from digit_ink import glyph_peaks, ink_mask
 from wayland_session import WaylandSession, content_rect, wait_for
 
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -44,10 +45,24 @@ class WaylandClock(accessibility.AccessibleProgram):
                                      cwd=self.workdir, log="clock.log")
         try:
             self.session.wait_for_view(self.proc.pid, TITLE, alive=self.proc)
+            if self.session.bus:
+                # Keys go to the program once it has taken the keyboard's focus, which
+                # it reports as the active state of its window.
+                try:
+                    wait_for(self.window_active, 5.0, interval=0.1, what="the keyboard")
+                except TimeoutError:
+                    self.session.give_keyboard(self.proc.pid)
+                    wait_for(self.window_active, TIMEOUT, interval=0.1,
+                             what="the window active, with the keyboard")
         except BaseException:
             self.kill()
             raise
         return self
+
+    def window_active(self):
+        frame = self.a11y_app().getChildAtIndex(0)
+        return frame is not None and frame.getState().contains(
+            accessibility._pyatspi.STATE_ACTIVE)
 
     def kill(self):
         if self.proc is not None and self.proc.poll() is None:
@@ -57,7 +72,7 @@ class WaylandClock(accessibility.AccessibleProgram):
     def close(self, timeout=TIMEOUT):
         """The compositor's close request; returns the exit code."""
         if self.proc.poll() is None:
-            self.session.swaymsg(f"[pid={self.proc.pid}]", "kill")
+            self.session.close_window(self.proc.pid)
         try:
             return self.proc.wait(timeout=timeout)
         except subprocess.TimeoutExpired:
@@ -75,17 +90,20 @@ class WaylandClock(accessibility.AccessibleProgram):
 
     # -- the compositor's view -------------------------------------------------------
     def view(self):
-        return self.session.view(self.proc.pid, TITLE)
+        return self.session.window(self.proc.pid, TITLE)
 
     def rect(self):
         """The window's inside on the output: (x, y, width, height)."""
-        return content_rect(self.view())
+        return self.view()["rect"]
+
+    def frame(self):
+        return self.view()["frame"]
 
     def is_fullscreen(self):
-        return self.view()["fullscreen_mode"] != 0
+        return self.view()["fullscreen"]
 
     def inhibits_idle(self):
-        return self.view()["idle_inhibitors"]["application"] != "none"
+        return self.session.inhibits_idle(self.proc.pid)
 
     # -- input, relative to the window's inside --------------------------------------
     def click(self, x, y, **kw):
@@ -108,6 +126,9 @@ class WaylandClock(accessibility.AccessibleProgram):
     def shot(self, name):
         folder = os.environ.get("KELO_WAYLAND_SHOTS")
         if folder:
+            # One folder per compositor and scale: sway, gnome, kwin, gnome@2, ...
+            scale = self.session.scale
+            folder = os.path.join(folder, self.session.NAME + (f"@{scale}" if scale != 1 else ""))
             os.makedirs(folder, exist_ok=True)
             self.session.screenshot(os.path.join(folder, name + ".png"))
 
@@ -123,13 +144,29 @@ class WaylandClock(accessibility.AccessibleProgram):
                  interval=0.1, what=f"mode {mode}")
 
 
+def session_class():
+    """The compositor KELO_WAYLAND_COMPOSITOR names (sway unless it names another)."""
+    name = os.environ.get("KELO_WAYLAND_COMPOSITOR", "sway")
+    if name == "gnome":
+        from gnome_session import GnomeSession
+        return GnomeSession
+    if name == "kwin":
+        from kwin_session import KwinSession
+        return KwinSession
+    return WaylandSession
+
+
+# The output's scale, KELO_WAYLAND_SCALE: the layout keeps OUTPUT in logical pixels.
+SCALE = int(os.environ.get("KELO_WAYLAND_SCALE", "1"))
+
+
 class WaylandTestCase(unittest.TestCase):
     """One compositor with a session bus and accessibility for the class."""
     BUS = True
 
     @classmethod
     def setUpClass(cls):
-        session = WaylandSession(size=OUTPUT, bus=cls.BUS)
+        session = session_class()(size=OUTPUT, bus=cls.BUS, scale=SCALE)
         cls.session = accessibility.started(session) if cls.BUS else session.start()
 
     @classmethod
@@ -157,10 +194,16 @@ class SmokeTest(WaylandTestCase):
         clock.wait_for_text(accessibility.shown_now, "the digits to show the current time")
         self.assertEqual(clock.status_text(), "CLOCK")
         # The compositor shows the program's frames: the background and white digits.
-        colours = clock.grab().colours()
+        first = clock.grab()
+        colours = first.colours()
         self.assertIn((0x12, 0x11, 0x10), colours)
         self.assertIn((0xFF, 0xFF, 0xFF), colours)
+        # And its digits tick on screen: the seconds change within a few seconds.
+        wait_for(lambda: clock.grab()._data != first._data, TIMEOUT, interval=0.3,
+                 what="the digits to tick on screen")
         clock.shot("wayland_clock")
+        if self.session.CLIENT_DECORATION:
+            assert_dark_title_bar(self, clock)
 
 
 # What the EGL route maps: Qt's client-buffer plugin and Mesa's vendor library, drivers
@@ -252,23 +295,71 @@ class PulseTest(WaylandTestCase):
 
 
 class FullScreenTest(WaylandTestCase):
+    # Three round trips left with F, one with Escape.
+    LEAVE_KEYS = ("f", "f", "f", "Escape")
+
     def test_f_and_escape_give_the_output_and_back_the_exact_window(self):
         clock = self.start_clock()
-        windowed = (clock.rect(), clock.view()["rect"])
+        windowed = (clock.rect(), clock.frame())
         self.assertFalse(clock.is_fullscreen())
-        for i, leave in enumerate(("f", "Escape", "f")):
+        before = clock.grab()
+        for i, leave in enumerate(self.LEAVE_KEYS):
+            trip = f"round trip {i + 1}, left with {leave}"
             clock.key("f")
             wait_for(lambda: clock.is_fullscreen() and clock.rect() == (0, 0) + OUTPUT,
-                     TIMEOUT, what=f"full screen, round trip {i + 1}")
+                     TIMEOUT, what=f"full screen, {trip}")
             time.sleep(0.3)  # a program undoing it just after would show here
-            self.assertEqual(clock.rect(), (0, 0) + OUTPUT)
+            self.assertEqual(clock.rect(), (0, 0) + OUTPUT, trip)
             clock.shot(f"wayland_fullscreen_{i}")
             clock.key(leave)
             wait_for(lambda: not clock.is_fullscreen() and
-                     (clock.rect(), clock.view()["rect"]) == windowed, TIMEOUT,
-                     what=f"the earlier window after {leave}, round trip {i + 1}")
+                     (clock.rect(), clock.frame()) == windowed, TIMEOUT,
+                     what=f"the earlier window, {trip}")
             time.sleep(0.3)
-            self.assertEqual((clock.rect(), clock.view()["rect"]), windowed)
+            self.assertEqual((clock.rect(), clock.frame()), windowed, trip)
+            self.assertFalse(clock.is_fullscreen(), trip)
+            # Every pixel is drawn again: outside the digit row's band the window looks
+            # as it did before full screen (not the white of a buffer never painted).
+            wait_for(lambda: drawn_as(before, clock.grab()), TIMEOUT,
+                     what=f"the whole window drawn, {trip}")
+            if self.session.CLIENT_DECORATION:
+                # Qt makes its bar anew when full screen ends: dark again.
+                assert_dark_title_bar(self, clock, trip)
+            clock.shot(f"wayland_back_{i}")
+        time.sleep(1.5)
+        self.assertTrue(drawn_as(before, clock.grab()), "drawn still, 1.5 s later")
+
+
+def assert_dark_title_bar(case, clock, trip=""):
+    """Qt's own bar above the inside (GNOME): the window's near-black with text and
+    buttons in #DDDDDD, not the light grey of the default palette."""
+    fx, fy, fw, _ = clock.frame()
+    _, y, _, _ = clock.rect()
+    bar = clock.session.grab((fx, fy, fw, y - fy))
+    counts = collections.Counter(bar.pixel(x, row) for row in range(bar.height)
+                                 for x in range(bar.width))
+    case.assertEqual(counts.most_common(1)[0][0], (0x12, 0x11, 0x10),
+                     f"the title bar's colour {trip}")
+    case.assertIn((0xDD, 0xDD, 0xDD), counts, f"the title's colour {trip}")
+    clock.shot("wayland_title_bar")
+
+
+def drawn_as(before, after):
+    """Whether after holds the same pixels as before in every row outside the band of
+    rows that hold digit ink in before (the digits tick), widened by a tenth of the
+    height for their anti-aliased edges."""
+    if (before.width, before.height) != (after.width, after.height):
+        return False
+    mask = ink_mask(before)
+    w = before.width
+    rows = [y for y in range(before.height) if b"\x01" in mask[y * w:(y + 1) * w]]
+    if not rows:
+        return False
+    pad = before.height // 10
+    top, bottom = max(0, rows[0] - pad), min(before.height, rows[-1] + 1 + pad)
+    stride = w * before.STEP
+    return (before._data[:top * stride] == after._data[:top * stride] and
+            before._data[bottom * stride:] == after._data[bottom * stride:])
 
 
 class PanelTest(WaylandTestCase):
@@ -339,7 +430,7 @@ class CloseTest(WaylandTestCase):
         self.assertIsNotNone(saved)
         self.assertEqual(len(saved.split("\n")), 20)
         self.assertIn("timer_duration_seconds", json.loads(saved))
-        self.assertEqual(self.session.views(), [])
+        self.assertEqual(self.session.windows(), [])
 
 
 class SilentBusTest(WaylandTestCase):
@@ -372,12 +463,19 @@ class KeepAwakeTest(WaylandTestCase):
     SHOWN_SECONDS = 8
 
     def idle_watch(self, name):
-        """swayidle, touching a file once the seat has been idle for IDLE_SECONDS."""
+        """swayidle, touching a file once the seat has been idle for IDLE_SECONDS (over
+        KWin's idle protocol, which sway and KWin both offer)."""
         flag = os.path.join(self.session.workdir("idle"), name)
         proc = self.session.run(["swayidle", "-w", "timeout", str(self.IDLE_SECONDS),
                                  f"touch {flag}"], log="swayidle.log")
         self.addCleanup(lambda: (proc.terminate(), proc.wait()))
         return flag, proc
+
+    def inhibitor_held(self, clock):
+        """Whether the compositor shows the window's idle inhibitor. sway's tree shows
+        it; KWin's scripts do not (None), and there the idle watch alone tells."""
+        held = clock.inhibits_idle()
+        return True if held is None else held
 
     def test_the_shown_clock_holds_off_idle_until_it_closes(self):
         # Without the program the seat goes idle: the watch works.
@@ -387,16 +485,17 @@ class KeepAwakeTest(WaylandTestCase):
         watch.wait()
 
         clock = self.start_clock()
-        wait_for(clock.inhibits_idle, TIMEOUT, what="the window's idle inhibitor")
+        wait_for(lambda: self.inhibitor_held(clock), TIMEOUT, what="the window's idle inhibitor")
         # Full screen and back keep it.
         for full in (True, False):
             clock.key("f")
             wait_for(lambda: clock.is_fullscreen() == full, TIMEOUT, what=f"F to {full}")
             time.sleep(0.3)
-        wait_for(clock.inhibits_idle, TIMEOUT, what="the inhibitor after full screen")
+        wait_for(lambda: self.inhibitor_held(clock), TIMEOUT,
+                 what="the inhibitor after full screen")
         flag, watch = self.idle_watch("shown")
         time.sleep(self.SHOWN_SECONDS)
-        self.assertTrue(clock.inhibits_idle())
+        self.assertTrue(self.inhibitor_held(clock))
         self.assertFalse(os.path.exists(flag), "idle while the clock was shown")
         self.assertEqual(clock.close(), 0, clock.log())
         wait_for(lambda: os.path.exists(flag), TIMEOUT, what="idle once the clock closed")

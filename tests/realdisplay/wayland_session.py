@@ -180,12 +180,17 @@ class Input:
 
 
 class WaylandSession:
-    """size: the headless output's mode. floating: windows float at the size they ask
+    """A headless sway. size: the headless output's mode. floating: windows float at the size they ask
     for, as on a stacking desktop; otherwise sway tiles them. bus: a session bus with
     accessibility, as the X11 desktops of the real-display layer have."""
 
-    def __init__(self, size=(1280, 800), floating=True, bus=False, extra_config=""):
+    NAME = "sway"
+    # sway draws no title bar here (see the configuration below) and Qt draws none.
+    CLIENT_DECORATION = False
+
+    def __init__(self, size=(1280, 800), floating=True, bus=False, extra_config="", scale=1):
         self.size = tuple(size)
+        self.scale = scale
         self.floating = floating
         self.bus = bus
         self.extra_config = extra_config
@@ -200,16 +205,22 @@ class WaylandSession:
         try:
             self._start_compositor()
             self._start_bus()
-            self.input = Input(self)
+            self.input = self._make_input()
         except BaseException:
             self.close()
             raise
         return self
 
+    def _make_input(self):
+        return Input(self)
+
     def close(self):
         if self.input is not None:
             self.input.close()
             self.input = None
+        if getattr(self, "_dbus", None) is not None:
+            self._dbus.close_sync(None)
+            self._dbus = None
         self._children.stop()
         shutil.rmtree(self.tmp, ignore_errors=True)
 
@@ -233,13 +244,31 @@ class WaylandSession:
 
     workdir = private_dir
 
+    def private_home(self):
+        """A home, runtime, configuration, cache and data folder of the session's own."""
+        return {"HOME": self.private_dir("home"), "XDG_RUNTIME_DIR": self.private_dir("runtime"),
+                "XDG_CONFIG_HOME": self.private_dir("config"),
+                "XDG_CACHE_HOME": self.private_dir("cache"),
+                "XDG_DATA_HOME": self.private_dir("data")}
+
+    def connect_dbus(self):
+        """A connection of the test's own to the session's bus (GLib's), kept as _dbus
+        and closed with the session."""
+        from gi.repository import Gio
+        self._dbus = Gio.DBusConnection.new_for_address_sync(
+            self.env["DBUS_SESSION_BUS_ADDRESS"],
+            Gio.DBusConnectionFlags.AUTHENTICATION_CLIENT |
+            Gio.DBusConnectionFlags.MESSAGE_BUS_CONNECTION, None, None)
+        return self._dbus
+
     def _start_compositor(self):
         runtime = self.private_dir("runtime")
         w, h = self.size
         config = os.path.join(self.tmp, "sway.conf")
         with open(config, "w") as f:
             f.write("xwayland disable\n"
-                    f"output * mode {w}x{h} position 0 0\n"
+                    f"output * mode {w * self.scale}x{h * self.scale} position 0 0 "
+                    f"scale {self.scale}\n"
                     "seat seat0 hide_cursor 300\n"
                     # No title bar: sway's first report of a titled window counts the
                     # title in the window's rectangle until its next arrangement.
@@ -248,16 +277,12 @@ class WaylandSession:
             if self.floating:
                 f.write('for_window [app_id=".*"] floating enable\n')
             f.write(self.extra_config)
-        self.env = {
-            "HOME": self.private_dir("home"),
-            "XDG_RUNTIME_DIR": runtime,
-            "XDG_CONFIG_HOME": self.private_dir("config"),
-            "XDG_CACHE_HOME": self.private_dir("cache"),
-            "XDG_DATA_HOME": self.private_dir("data"),
+        self.env = self.private_home()
+        self.env.update({
             "WLR_BACKENDS": "headless",
             "WLR_LIBINPUT_NO_DEVICES": "1",
             "WLR_RENDERER": "pixman",
-        }
+        })
         proc = self.run(["sway", "--config", config], log="sway.log")
 
         def ready():
@@ -346,6 +371,46 @@ class WaylandSession:
             v = self.view(pid, title)
             return v if v and v.get("visible") and v["window_rect"]["width"] > 0 else None
         return wait_for(mapped, timeout, what="the window's first frame")
+
+    # -- the interface all sessions share ---------------------------------------------
+    def window(self, pid, title=None):
+        """The process's window: its inside ("rect") and frame on the layout, whether it
+        is full screen; None when it has none."""
+        for w in self.windows(pid):
+            if title is None or w["title"] == title:
+                return w
+        return None
+
+    def windows(self, pid=None):
+        return [self._normal(v) for v in self.views(pid)]
+
+    def wait_for_window(self, pid, title=None, timeout=TIMEOUT, alive=None):
+        """The process's window once the compositor shows it."""
+        def shown():
+            if alive is not None and alive.poll() is not None:
+                raise RuntimeError(f"the program exited with {alive.returncode}")
+            w = self.window(pid, title)
+            return w if w and w.get("shown", True) and w["rect"][2] > 0 else None
+        return wait_for(shown, timeout, what="the window on screen")
+
+    @staticmethod
+    def _normal(v):
+        r = v["rect"]
+        return {"pid": v["pid"], "title": v.get("name"), "rect": content_rect(v),
+                "frame": (r["x"], r["y"], r["width"], r["height"]),
+                "fullscreen": v["fullscreen_mode"] != 0}
+
+    def close_window(self, pid):
+        self.swaymsg(f"[pid={pid}]", "kill")
+
+    def give_keyboard(self, pid):
+        """Focuses the process's window."""
+        self.swaymsg(f"[pid={pid}]", "focus")
+
+    def inhibits_idle(self, pid):
+        """Whether the compositor holds off idleness for the process's surface."""
+        v = self.view(pid)
+        return v is not None and v["idle_inhibitors"]["application"] != "none"
 
     # -- pixels ----------------------------------------------------------------------
     def screenshot(self, path, rect=None):

@@ -1,5 +1,8 @@
-/* A person's hands on a wlroots compositor: one virtual pointer and one virtual keyboard
- * that stay on the seat for the whole run, driven by lines on standard input.
+/* A person's hands on a wlroots compositor or KWin: one virtual pointer and one virtual
+ * keyboard that stay on the seat for the whole run, driven by lines on standard input.
+ * wlroots offers the virtual-pointer and virtual-keyboard protocols; KWin offers its
+ * fake-input protocol instead, which takes evdev codes and sets no modifiers (a shifted
+ * key is pressed with Shift).
  *
  *   wl_input WIDTH HEIGHT        the extent of absolute motion (the output layout)
  *
@@ -26,6 +29,7 @@
 #include <wayland-client.h>
 #include <xkbcommon/xkbcommon.h>
 
+#include "fake-input-client-protocol.h"
 #include "virtual-keyboard-unstable-v1-client-protocol.h"
 #include "wlr-virtual-pointer-unstable-v1-client-protocol.h"
 
@@ -33,6 +37,7 @@ struct state {
     struct wl_seat* seat;
     struct zwlr_virtual_pointer_manager_v1* pointer_manager;
     struct zwp_virtual_keyboard_manager_v1* keyboard_manager;
+    struct org_kde_kwin_fake_input* fake;
 };
 
 static void global(void* data, struct wl_registry* registry, uint32_t name, const char* interface,
@@ -46,7 +51,9 @@ static void global(void* data, struct wl_registry* registry, uint32_t name, cons
     else if (strcmp(interface, zwp_virtual_keyboard_manager_v1_interface.name) == 0)
         s->keyboard_manager =
             wl_registry_bind(registry, name, &zwp_virtual_keyboard_manager_v1_interface, 1);
-    (void)version;
+    /* Keys came with version 4. */
+    else if (strcmp(interface, org_kde_kwin_fake_input_interface.name) == 0 && version >= 4)
+        s->fake = wl_registry_bind(registry, name, &org_kde_kwin_fake_input_interface, 4);
 }
 
 static void global_remove(void* data, struct wl_registry* registry, uint32_t name) {
@@ -104,14 +111,20 @@ int main(int argc, char** argv) {
     struct wl_registry* registry = wl_display_get_registry(display);
     wl_registry_add_listener(registry, &registry_listener, &s);
     wl_display_roundtrip(display);
-    if (!s.seat || !s.pointer_manager || !s.keyboard_manager) {
+    const int wlr = s.seat && s.pointer_manager && s.keyboard_manager;
+    if (!wlr && !s.fake) {
         fprintf(stderr, "wl_input: the compositor offers no seat or no virtual devices\n");
         return 1;
     }
-    struct zwlr_virtual_pointer_v1* pointer =
-        zwlr_virtual_pointer_manager_v1_create_virtual_pointer(s.pointer_manager, s.seat);
-    struct zwp_virtual_keyboard_v1* keyboard =
-        zwp_virtual_keyboard_manager_v1_create_virtual_keyboard(s.keyboard_manager, s.seat);
+    struct zwlr_virtual_pointer_v1* pointer = NULL;
+    struct zwp_virtual_keyboard_v1* keyboard = NULL;
+    if (wlr) {
+        pointer = zwlr_virtual_pointer_manager_v1_create_virtual_pointer(s.pointer_manager, s.seat);
+        keyboard =
+            zwp_virtual_keyboard_manager_v1_create_virtual_keyboard(s.keyboard_manager, s.seat);
+    } else {
+        org_kde_kwin_fake_input_authenticate(s.fake, "wl_input", "test input");
+    }
 
     struct xkb_context* context = xkb_context_new(XKB_CONTEXT_NO_FLAGS);
     struct xkb_rule_names names = {"evdev", "pc105", "us", "", ""};
@@ -120,16 +133,19 @@ int main(int argc, char** argv) {
         fprintf(stderr, "wl_input: no keymap\n");
         return 1;
     }
-    char* text = xkb_keymap_get_as_string(keymap, XKB_KEYMAP_FORMAT_TEXT_V1);
-    const size_t size = strlen(text) + 1;
-    int fd = memfd_create("keymap", MFD_CLOEXEC);
-    if (fd < 0 || write(fd, text, size) != (ssize_t)size) {
-        perror("wl_input: keymap");
-        return 1;
+    if (keyboard) {
+        char* text = xkb_keymap_get_as_string(keymap, XKB_KEYMAP_FORMAT_TEXT_V1);
+        const size_t size = strlen(text) + 1;
+        int fd = memfd_create("keymap", MFD_CLOEXEC);
+        if (fd < 0 || write(fd, text, size) != (ssize_t)size) {
+            perror("wl_input: keymap");
+            return 1;
+        }
+        zwp_virtual_keyboard_v1_keymap(keyboard, WL_KEYBOARD_KEYMAP_FORMAT_XKB_V1, fd,
+                                       (uint32_t)size);
+        close(fd);
+        free(text);
     }
-    zwp_virtual_keyboard_v1_keymap(keyboard, WL_KEYBOARD_KEYMAP_FORMAT_XKB_V1, fd, (uint32_t)size);
-    close(fd);
-    free(text);
     const uint32_t shift_mask = 1u << xkb_keymap_mod_get_index(keymap, XKB_MOD_NAME_SHIFT);
     wl_display_roundtrip(display);
 
@@ -140,19 +156,35 @@ int main(int argc, char** argv) {
         if (sscanf(line, "%31s", verb) != 1)
             continue;
         if (strcmp(verb, "move") == 0 && sscanf(line, "%*s %d %d", &x, &y) == 2) {
-            zwlr_virtual_pointer_v1_motion_absolute(pointer, now_ms(), (uint32_t)x, (uint32_t)y,
-                                                    width, height);
-            zwlr_virtual_pointer_v1_frame(pointer);
+            if (s.fake) {
+                org_kde_kwin_fake_input_pointer_motion_absolute(s.fake, wl_fixed_from_int(x),
+                                                                wl_fixed_from_int(y));
+            } else {
+                zwlr_virtual_pointer_v1_motion_absolute(pointer, now_ms(), (uint32_t)x, (uint32_t)y,
+                                                        width, height);
+                zwlr_virtual_pointer_v1_frame(pointer);
+            }
         } else if ((strcmp(verb, "press") == 0 || strcmp(verb, "release") == 0) &&
                    sscanf(line, "%*s %127s", arg) == 1) {
-            zwlr_virtual_pointer_v1_button(pointer, now_ms(), (uint32_t)button_code(arg),
-                                           strcmp(verb, "press") == 0
-                                               ? WL_POINTER_BUTTON_STATE_PRESSED
-                                               : WL_POINTER_BUTTON_STATE_RELEASED);
-            zwlr_virtual_pointer_v1_frame(pointer);
+            const uint32_t state = strcmp(verb, "press") == 0 ? WL_POINTER_BUTTON_STATE_PRESSED
+                                                              : WL_POINTER_BUTTON_STATE_RELEASED;
+            if (s.fake) {
+                org_kde_kwin_fake_input_button(s.fake, (uint32_t)button_code(arg), state);
+            } else {
+                zwlr_virtual_pointer_v1_button(pointer, now_ms(), (uint32_t)button_code(arg),
+                                               state);
+                zwlr_virtual_pointer_v1_frame(pointer);
+            }
         } else if (strcmp(verb, "wheel") == 0 && sscanf(line, "%*s %d", &x) == 1) {
             for (int i = 0; i < abs(x); ++i) {
                 const int step = x > 0 ? -1 : 1; /* wheel up scrolls towards negative */
+                if (s.fake) {
+                    org_kde_kwin_fake_input_axis(s.fake, WL_POINTER_AXIS_VERTICAL_SCROLL,
+                                                 wl_fixed_from_int(15 * step));
+                    wl_display_flush(display);
+                    usleep(30000);
+                    continue;
+                }
                 zwlr_virtual_pointer_v1_axis_source(pointer, WL_POINTER_AXIS_SOURCE_WHEEL);
                 zwlr_virtual_pointer_v1_axis_discrete(pointer, now_ms(),
                                                       WL_POINTER_AXIS_VERTICAL_SCROLL,
@@ -173,11 +205,20 @@ int main(int argc, char** argv) {
                 continue;
             }
             const int down = strcmp(verb, "keydown") == 0;
+            const uint32_t state =
+                down ? WL_KEYBOARD_KEY_STATE_PRESSED : WL_KEYBOARD_KEY_STATE_RELEASED;
+            if (s.fake) {
+                if (shifted && down)
+                    org_kde_kwin_fake_input_keyboard_key(s.fake, KEY_LEFTSHIFT, state);
+                org_kde_kwin_fake_input_keyboard_key(s.fake, (uint32_t)(kc - 8), state);
+                if (shifted && !down)
+                    org_kde_kwin_fake_input_keyboard_key(s.fake, KEY_LEFTSHIFT, state);
+                wl_display_flush(display);
+                continue;
+            }
             if (shifted && down)
                 zwp_virtual_keyboard_v1_modifiers(keyboard, shift_mask, 0, 0, 0);
-            zwp_virtual_keyboard_v1_key(keyboard, now_ms(), (uint32_t)(kc - 8),
-                                        down ? WL_KEYBOARD_KEY_STATE_PRESSED
-                                             : WL_KEYBOARD_KEY_STATE_RELEASED);
+            zwp_virtual_keyboard_v1_key(keyboard, now_ms(), (uint32_t)(kc - 8), state);
             if (shifted && !down)
                 zwp_virtual_keyboard_v1_modifiers(keyboard, 0, 0, 0, 0);
         } else if (strcmp(verb, "sleep") == 0 && sscanf(line, "%*s %d", &x) == 1) {
@@ -196,8 +237,12 @@ int main(int argc, char** argv) {
         if (wl_display_flush(display) < 0)
             break;
     }
-    zwlr_virtual_pointer_v1_destroy(pointer);
-    zwp_virtual_keyboard_v1_destroy(keyboard);
+    if (pointer)
+        zwlr_virtual_pointer_v1_destroy(pointer);
+    if (keyboard)
+        zwp_virtual_keyboard_v1_destroy(keyboard);
+    if (s.fake)
+        org_kde_kwin_fake_input_destroy(s.fake);
     wl_display_roundtrip(display);
     wl_display_disconnect(display);
     xkb_keymap_unref(keymap);
