@@ -1,6 +1,7 @@
 // Program entry: wires the real seams and runs the event loop.
 #include "clock_app/clock_app.h"
 #include "clock_app/main_window.h"
+#include "command_line/command_line.h"
 #include "desktop/desktop.h"
 #include "display/window_flush.h"
 #if defined(__linux__)
@@ -19,6 +20,11 @@
 #include <cstdlib>
 
 int main(int argc, char** argv) {
+    // Answered without a display, before Qt reads the command line.
+    if (const auto answer = early_answer(argc, argv)) {
+        std::fputs(answer->text.c_str(), stdout);
+        return answer->exit_code;
+    }
     choose_window_flush();
 #if defined(__linux__)
     LinuxDesktop::guard_session_bus();
