@@ -3,6 +3,7 @@
 #include "clock_app/main_window.h"
 #include "command_line/command_line.h"
 #include "desktop/desktop.h"
+#include "desktop/first_window_size.h"
 #include "display/window_flush.h"
 #if defined(__linux__)
 #include "desktop/desktop_linux.h"
@@ -16,6 +17,7 @@
 #include "sound/tone_generator.h"
 
 #include <QGuiApplication>
+#include <QScreen>
 #include <cstdio>
 #include <cstdlib>
 
@@ -52,7 +54,9 @@ int main(int argc, char** argv) {
         tones = std::make_shared<StuckDeviceGuard>(std::move(tones), time);
 
     auto* window = new MainWindow;
-    window->resize(850, 500);
+    // 850x500, or less where the screen's available area is smaller (a high scale).
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    window->resize(first_window_size({850, 500}, screen ? screen->availableSize() : QSize()));
     int rc = 0;
     {
         MinimalistClockApp clock(window,

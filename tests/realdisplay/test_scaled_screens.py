@@ -202,5 +202,24 @@ class XftDpi192Test(ScaledScreen, unittest.TestCase):
     FACTOR = 2
 
 
+class TooLargeForTheScreenTest(unittest.TestCase):
+    """Xft.dpi 192 and QT_SCALE_FACTOR 2 together: 850x500 is 3400x2000 device pixels,
+    more than the 2560x1600 screen; the window opens at the largest size that fits."""
+
+    def test_the_first_window_fits_the_screen(self):
+        DESKTOP.set_xft_dpi(192)
+        clock = ClockWindow(DESKTOP, env={"QT_SCALE_FACTOR": "2"})
+        self.addCleanup(clock.kill)
+        clock.start()
+        clock.settle(0.5)
+        _, _, w, h = clock.client_rect()
+        self.assertLessEqual(w, 2560, (w, h))
+        self.assertLessEqual(h, 1600, (w, h))
+        # The largest that fits: the whole width, the height less at most a title bar.
+        self.assertGreaterEqual(w, 2500, (w, h))
+        self.assertGreaterEqual(h, 1400, (w, h))
+        self.assertIsNotNone(accessibility.row_text(clock.a11y_app()), "the row is shown")
+
+
 if __name__ == "__main__":
     unittest.main()
