@@ -265,7 +265,7 @@ TEST_F(ScreenReaderTest, EachChangeOfStateIsAnnouncedInTheProgramsWords) {
         {"to the timer", 0, Qt::Key_Right, {"Timer, 00:00:05"}},
         {"start", 0, Qt::Key_Space, {"Timer started"}},
         {"pause", 1200, Qt::Key_Space, {"Timer paused, 00:00:03"}},
-        {"resume", 0, Qt::Key_Space, {"Timer started"}},
+        {"resume", 0, Qt::Key_Space, {"Timer resumed, 00:00:03"}},
         {"its end", 3000, Qt::Key_unknown, {"Timer finished"}},
         {"to the clock", 0, Qt::Key_Left, {"Clock, 01:00:"}},
         {"to the trainer", 0, Qt::Key_Left, {"Interval, 00:03. INTERVAL: READY"}},
@@ -354,6 +354,92 @@ TEST_F(ScreenReaderTest, TheOpenPanelHoldsTheFocusWhereEveryKeyActsAsBefore) {
     press(Qt::Key_Tab);
     EXPECT_TRUE(a().panel_frame->isAncestorOf(QApplication::focusWidget()));
     EXPECT_NE(QApplication::focusWidget(), a().panel_frame);
+}
+
+// Told as it happens: full screen by F and by the panel's button, the AM/PM menu's new
+// value, the alarm saved with its time; a status said once; nothing of a refused letter.
+TEST_F(ScreenReaderTest, FullScreenTheMenuTheSavedAlarmAndOneStatusAreTold) {
+    begin();
+    told();
+    press(Qt::Key_F);
+    EXPECT_EQ(told(), (std::vector<std::string>{"Full screen"}));
+    press(Qt::Key_F);
+    EXPECT_EQ(told(), (std::vector<std::string>{"Full screen off"}));
+    open_panel();
+    find<QPushButton>("fullscreen_btn")->setFocus(Qt::TabFocusReason);
+    press(Qt::Key_Return);
+    EXPECT_EQ(told(), (std::vector<std::string>{"Full screen"}));
+    press(Qt::Key_Escape); // the panel, then full screen
+    press(Qt::Key_Escape);
+    EXPECT_EQ(told(), (std::vector<std::string>{"Full screen off"}));
+
+    show_mode("alarm");
+    advance(300);
+    told();
+    open_panel();
+    set_entry("a_hr_entry", "7");
+    set_entry("a_min_entry", "51");
+    auto* menu = find<QComboBox>("ampm_var");
+    ASSERT_NE(menu, nullptr);
+    menu->setFocus(Qt::TabFocusReason);
+    ASSERT_EQ(menu->currentText(), "AM");
+    press(Qt::Key_Down);
+    EXPECT_EQ(told(), (std::vector<std::string>{"PM"}));
+    press(Qt::Key_Up);
+    EXPECT_EQ(told(), (std::vector<std::string>{"AM"}));
+    // A refused letter never reaches the entry, so no edit is raised for it; F still acts.
+    auto* hour = find<QLineEdit>("a_hr_entry");
+    hour->setFocus(Qt::TabFocusReason);
+    hour->setCursorPosition(1);
+    int edits = 0;
+    QObject::connect(hour, &QLineEdit::textEdited, hour, [&] { ++edits; });
+    QObject::connect(hour, &QLineEdit::cursorPositionChanged, hour, [&] { ++edits; });
+    press(Qt::Key_A);
+    press(Qt::Key_B);
+    EXPECT_EQ(hour->text(), "7");
+    EXPECT_EQ(edits, 0);
+    press(Qt::Key_5);
+    EXPECT_EQ(hour->text(), "75");
+    EXPECT_EQ(edits, 2);
+    hour->setText("7");
+    told();
+    find<QPushButton>("save_alarm_btn")->click();
+    advance(300);
+    EXPECT_EQ(told(), (std::vector<std::string>{"Alarm set for 07:51 AM"}));
+
+    // The pomodoro's start: its status once, after its greeting.
+    show_mode("pomodoro");
+    advance(300);
+    told();
+    open_panel();
+    set_entry("pomo_custom_entry", "1,1");
+    find<QPushButton>("pomo_apply_btn")->click();
+    advance(300);
+    const std::vector<std::string> said = told();
+    ASSERT_EQ(said.size(), 1u);
+    const std::string status = "POMODORO: WORK (1/2)";
+    EXPECT_EQ(said[0].find(status), said[0].rfind(status)) << said[0];
+}
+
+// With the focus on the window, asking gives the mode, its state and the time shown;
+// the row says the same when asked, and neither raises an event as the seconds pass.
+TEST_F(ScreenReaderTest, TheWindowAndTheRowDescribeModeStateAndTime) {
+    begin();
+    const auto described = [&](QObject* o) {
+        return QAccessible::queryAccessibleInterface(o)
+            ->text(QAccessible::Description)
+            .toStdString();
+    };
+    EXPECT_EQ(described(window), "Clock, " + digits());
+    show_mode("timer");
+    EXPECT_EQ(described(window), "Timer, 00:05:00");
+    press(Qt::Key_Space);
+    advance(2000);
+    EXPECT_EQ(described(window), "Timer, running, " + digits());
+    press(Qt::Key_Space);
+    EXPECT_EQ(described(window), "Timer, paused, " + digits());
+    EXPECT_EQ(described(a().digits_container), described(window));
+    EXPECT_EQ(name(a().digits_container).toStdString(), digits());
 }
 
 } // namespace

@@ -104,6 +104,7 @@ MinimalistClockApp::MinimalistClockApp(MainWindow* window, AppSeams s)
 }
 
 MinimalistClockApp::~MinimalistClockApp() {
+    _forget_window_state();
     seams.scheduler.shutdown();
     seams.router.clear();
 }

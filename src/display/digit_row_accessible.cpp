@@ -18,6 +18,15 @@ class DigitRowAccessible final : public QAccessibleWidget {
     QAccessibleInterface* child(int) const override { return nullptr; }
     int indexOfChild(const QAccessibleInterface*) const override { return -1; }
     QAccessibleInterface* childAt(int, int) const override { return nullptr; }
+    // Named by the time alone (renamed as it changes); described as the window is, by
+    // the mode, its state and the time, read when asked.
+    QString text(QAccessible::Text t) const override {
+        if (t == QAccessible::Description)
+            if (QAccessibleInterface* w = QAccessible::queryAccessibleInterface(widget()->window()))
+                if (w->object() != object())
+                    return w->text(QAccessible::Description);
+        return QAccessibleWidget::text(t);
+    }
 };
 
 QAccessibleInterface* row_factory(const QString&, QObject* object) {

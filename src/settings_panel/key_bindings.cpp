@@ -42,7 +42,7 @@ void MinimalistClockApp::bind_shortcuts() {
     key(Qt::Key_Escape, [this](QEvent* e) { return handle_escape_key(e); });
     key(Qt::Key_S, [this](QEvent* e) { return handle_shortcut_s(e); });
     key(Qt::Key_F, [this](QEvent*) {
-        toggle_fullscreen();
+        _toggle_fullscreen_and_tell();
         return false;
     });
     // A focused button or box of the panel has clicked at the press already (its own
@@ -96,7 +96,7 @@ bool MinimalistClockApp::handle_escape_key(QEvent*) {
     if (panel_visible)
         toggle_settings_panel();
     else if (_is_fullscreen)
-        toggle_fullscreen();
+        _toggle_fullscreen_and_tell();
     return false;
 }
 

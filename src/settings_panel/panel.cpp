@@ -267,7 +267,8 @@ void MinimalistClockApp::build_settings_panel() {
     auto* fullscreen_btn = panel_button(row, "Fullscreen (F)", 8, 11);
     fullscreen_btn->setObjectName("fullscreen_btn");
     add_hover_effect(fullscreen_btn);
-    QObject::connect(fullscreen_btn, &QPushButton::clicked, root, [this] { toggle_fullscreen(); });
+    QObject::connect(fullscreen_btn, &QPushButton::clicked, root,
+                     [this] { _toggle_fullscreen_and_tell(); });
     hide_btn_var =
         panel_check(row, QString::fromUtf8("Hide \xE2\x9A\x99 Button"), 8, hide_btn_state);
     hide_btn_var->setObjectName("hide_btn_var");

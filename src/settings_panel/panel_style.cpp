@@ -34,6 +34,30 @@ class DigitsOnlyValidator final : public QValidator {
     }
 };
 
+// A character the digits-only rule refuses never reaches the entry: Qt would insert it
+// and take it back, and a screen reader hears both as edits ("Selection deleted").
+// The key still goes on to the application-wide bindings (F acts in an entry).
+class RefuseBeforeInsert final : public QObject {
+  public:
+    using QObject::QObject;
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() != QEvent::KeyPress)
+            return false;
+        const auto* e = static_cast<QKeyEvent*>(event);
+        const QString typed = e->text();
+        if (typed.isEmpty() || !typed.at(0).isPrint() ||
+            (e->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)))
+            return false;
+        const auto* entry = static_cast<QLineEdit*>(watched);
+        QString proposed = entry->text();
+        if (entry->hasSelectedText())
+            proposed.replace(entry->selectionStart(), entry->selectedText().size(), typed);
+        else
+            proposed.insert(entry->cursorPosition(), typed);
+        return !validate_numeric(proposed);
+    }
+};
+
 int char_width(const QFont& f, int chars) {
     return QFontMetrics(f).horizontalAdvance(QLatin1Char('0')) * chars;
 }
@@ -174,8 +198,10 @@ QLineEdit* panel_entry(QWidget* parent, int width_chars, int pt, bool digits_onl
                              "selection-color: white; }"
                              "QLineEdit:focus { border-color: %1; }")
                          .arg(PANEL_FOCUS));
-    if (digits_only)
+    if (digits_only) {
         e->setValidator(new DigitsOnlyValidator(e));
+        e->installEventFilter(new RefuseBeforeInsert(e));
+    }
     e->setText(text);
     e->setFixedWidth(char_width(e->font(), width_chars) + 10);
     return e;
