@@ -442,4 +442,45 @@ TEST_F(ScreenReaderTest, TheWindowAndTheRowDescribeModeStateAndTime) {
     EXPECT_EQ(name(a().digits_container).toStdString(), digits());
 }
 
+// Each Tab stop outside the panel shows the amber ring around it while it holds the
+// focus: the time, the gear, Stop Alarm while the alarm rings.
+TEST_F(ScreenReaderTest, EveryTabStopOutsideThePanelShowsTheAmberRing) {
+    ring_alarm_in_a_minute();
+    begin();
+    advance(60'000);
+    ASSERT_TRUE(a().is_alarm_ringing());
+    const QColor amber(0xFF, 0xB0, 0x00);
+    // Amber pixels in the 2 px just outside w's rectangle, in the window's own pixels.
+    const auto amber_around = [&](QWidget* w) {
+        const QImage img = window->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        const QRect r(w->mapTo(window, QPoint(0, 0)), w->size());
+        int hits = 0, total = 0;
+        for (int x = r.left(); x <= r.right(); ++x)
+            for (int y : {r.top() - 1, r.bottom() + 1}) {
+                ++total;
+                hits += img.rect().contains(x, y) && QColor(img.pixel(x, y)) == amber;
+            }
+        return total ? hits * 100 / total : 0;
+    };
+    window->setFocus();
+    advance(50);
+    std::vector<QWidget*> reached;
+    for (int i = 0; i < 3; ++i) {
+        press(Qt::Key_Tab);
+        QWidget* now = QApplication::focusWidget();
+        ASSERT_NE(now, nullptr);
+        reached.push_back(now);
+        SCOPED_TRACE(now->objectName().toStdString());
+        EXPECT_GE(amber_around(now), 90) << "no ring around the focused stop";
+        for (QWidget* other : {a().digits_container, static_cast<QWidget*>(a().toggle_btn),
+                               static_cast<QWidget*>(a().dynamic_island_btn)})
+            if (other != now)
+                EXPECT_LE(amber_around(other), 10) << other->objectName().toStdString();
+    }
+    std::sort(reached.begin(), reached.end());
+    std::vector<QWidget*> stops{a().digits_container, a().toggle_btn, a().dynamic_island_btn};
+    std::sort(stops.begin(), stops.end());
+    EXPECT_EQ(reached, stops);
+}
+
 } // namespace
