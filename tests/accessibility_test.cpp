@@ -44,6 +44,11 @@ class AccessibilityTest : public AppFixture {
         advance(50);
     }
     QString row_name() { return name(a().digits_container); }
+    // The time the row's name ends with, after the mode and its state.
+    std::string row_time() {
+        const QString n = row_name();
+        return n.mid(n.lastIndexOf(QStringLiteral(", ")) + 2).toStdString();
+    }
     void to_mode(const std::string& m) {
         a().set_mode(m);
         advance(100);
@@ -82,7 +87,7 @@ TEST_F(AccessibilityTest, TheDigitRowIsOneTextNamedByWhatItShows) {
     ASSERT_NE(row, nullptr);
     EXPECT_EQ(row->role(), QAccessible::StaticText);
     EXPECT_EQ(row->childCount(), 0);
-    EXPECT_EQ(row_name().toStdString(), digits());
+    EXPECT_EQ(row_time(), digits());
     struct Case {
         const char* mode;
         const char* shown;
@@ -94,7 +99,7 @@ TEST_F(AccessibilityTest, TheDigitRowIsOneTextNamedByWhatItShows) {
         to_mode(c.mode);
         if (c.shown)
             EXPECT_EQ(digits(), c.shown) << c.mode;
-        EXPECT_EQ(row_name().toStdString(), digits()) << c.mode;
+        EXPECT_EQ(row_time(), digits()) << c.mode;
     }
     // The row is in the tree, its per-character labels nowhere.
     std::vector<QObject*> all;
@@ -122,7 +127,7 @@ TEST_F(AccessibilityTest, OutsideARunningStopwatchTheRowIsRenamedWithEachChangeO
             const bool text_changed = digits() != shown;
             const bool renamed = row_name() != named;
             EXPECT_EQ(renamed, text_changed) << c.mode << " at step " << step;
-            EXPECT_EQ(row_name().toStdString(), digits()) << c.mode;
+            EXPECT_EQ(row_time(), digits()) << c.mode;
             changes += text_changed;
             shown = digits();
             named = row_name();
@@ -141,11 +146,11 @@ TEST_F(AccessibilityTest, ARunningStopwatchIsRenamedAtMostOnceASecondAndFullyWhe
     const int renames = renames_over(5000);
     EXPECT_GE(renames, 4);
     EXPECT_LE(renames, 5);
-    EXPECT_NE(row_name().toStdString(), digits()); // it lags while running
+    EXPECT_NE(row_time(), digits()); // it lags while running
     press_space();
     advance(40);
     ASSERT_FALSE(a().sw_running);
-    EXPECT_EQ(row_name().toStdString(), digits());
+    EXPECT_EQ(row_time(), digits());
     EXPECT_EQ(renames_over(3000), 0);
 }
 
@@ -439,7 +444,9 @@ TEST_F(ScreenReaderTest, TheWindowAndTheRowDescribeModeStateAndTime) {
     press(Qt::Key_Space);
     EXPECT_EQ(described(window), "Timer, paused, " + digits());
     EXPECT_EQ(described(a().digits_container), described(window));
-    EXPECT_EQ(name(a().digits_container).toStdString(), digits());
+    EXPECT_EQ(name(a().digits_container).toStdString(), "Timer, paused, " + digits());
+    press(Qt::Key_Space);
+    EXPECT_EQ(name(a().digits_container).toStdString().rfind("Timer, running, ", 0), 0u);
 }
 
 // Each Tab stop outside the panel shows the amber ring around it while it holds the

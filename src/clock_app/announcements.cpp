@@ -187,6 +187,8 @@ void MinimalistClockApp::_announce_start_pause(bool was_running, bool was_paused
                                 !running, false);
     }
     _announce(new_status);
+    if (running != was_running) // the row's name says running or paused
+        digits_container->setAccessibleName(_spoken_state());
 }
 
 void MinimalistClockApp::_announce_alarm_state() {

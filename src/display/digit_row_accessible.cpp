@@ -1,5 +1,6 @@
-// The digit row for screen readers: one element named by the shown text, renamed at
-// most once per change of it and at most once a second while the stopwatch runs.
+// The digit row for screen readers: one element named by the mode, its state and the
+// shown text, renamed at most once per change of it and at most once a second while the
+// stopwatch runs.
 #include "clock_app/clock_app.h"
 
 #include <QAccessible>
@@ -65,6 +66,7 @@ void MinimalistClockApp::_announce_row_text(bool text_changed) {
     }
     _a11y_row_stale = false;
     _a11y_row_announced_at = seams.time.monotonic();
-    // Raises Qt's name-changed event for the row.
-    digits_container->setAccessibleName(QString::fromStdString(current_text.value_or("")));
+    // Raises Qt's name-changed event for the row: "Timer, paused, 00:00:43", what Where
+    // Am I and a Tab onto the time read.
+    digits_container->setAccessibleName(_spoken_state());
 }
