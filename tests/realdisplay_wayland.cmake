@@ -31,8 +31,8 @@ else()
   set(KELO_WL_INPUT_PATH "")
 endif()
 
-set(KELO_WAYLAND_CASES SmokeTest StartPauseTest PulseTest FullScreenTest PanelTest CloseTest
-    KeepAwakeTest SilentBusTest)
+set(KELO_WAYLAND_CASES SmokeTest StartPauseTest PulseTest FullScreenTest PanelTest PanelKeysTest
+    CloseTest KeepAwakeTest SilentBusTest)
 foreach(case ${KELO_WAYLAND_CASES})
   add_test(NAME realdisplay_wayland_${case}
            COMMAND /usr/bin/python3 -B wayland_run.py -m unittest -v wayland_cases.${case}
