@@ -30,11 +30,15 @@ if(WIN32)
   install(FILES ${CMAKE_SOURCE_DIR}/resources/icon.ico DESTINATION ${CMAKE_INSTALL_BINDIR})
 endif()
 if(UNIX AND NOT APPLE)
-  foreach(size 16 32)
+  # The sizes docks, app grids and task managers draw, up to 256 at 200 %, and the
+  # scalable design they are drawn from.
+  foreach(size 16 32 48 64 128 256)
     install(FILES ${CMAKE_SOURCE_DIR}/resources/icons/kelo-timing-${size}.png
             DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps
             RENAME kelo-timing.png)
   endforeach()
+  install(FILES ${CMAKE_SOURCE_DIR}/resources/icons/kelo-timing.svg
+          DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
   install(FILES ${CMAKE_SOURCE_DIR}/resources/kelo-timing.desktop
           DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
   install(FILES ${CMAKE_SOURCE_DIR}/resources/${KELO_APPSTREAM_ID}.metainfo.xml

@@ -25,8 +25,10 @@ work and break rounds.")
   set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
   # The digits are sized for Times New Roman's metrics, which Liberation Serif matches.
   # Qt's Wayland platform plugin: without it a Wayland desktop runs the program through
-  # XWayland, where the compositor's idle inhibition does not reach it.
-  set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-liberation, qt6-wayland")
+  # XWayland, where the compositor's idle inhibition does not reach it. The colour emoji
+  # font draws the stop-alarm button's sign, a box without it.
+  set(CPACK_DEBIAN_PACKAGE_RECOMMENDS
+      "fonts-liberation, qt6-wayland, fonts-noto-color-emoji")
   set(CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
       OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
   include(CPack)

@@ -1,7 +1,9 @@
 // Program entry: wires the real seams and runs the event loop.
 #include "clock_app/clock_app.h"
 #include "clock_app/main_window.h"
+#include "command_line/command_line.h"
 #include "desktop/desktop.h"
+#include "desktop/first_window_size.h"
 #include "desktop/session_manager.h"
 #include "desktop/toolkit_environment.h"
 #include "display/wayland_buffers.h"
@@ -18,10 +20,16 @@
 #include "sound/tone_generator.h"
 
 #include <QGuiApplication>
+#include <QScreen>
 #include <cstdio>
 #include <cstdlib>
 
 int main(int argc, char** argv) {
+    // Answered without a display, before Qt reads the command line.
+    if (const auto answer = early_answer(argc, argv)) {
+        std::fputs(answer->text.c_str(), stdout);
+        return answer->exit_code;
+    }
     choose_window_flush();
     choose_wayland_buffers();
 #if defined(__linux__)
@@ -54,7 +62,9 @@ int main(int argc, char** argv) {
         tones = std::make_shared<StuckDeviceGuard>(std::move(tones), time);
 
     auto* window = new MainWindow;
-    window->resize(850, 500);
+    // 850x500, or less where the screen's available area is smaller (a high scale).
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    window->resize(first_window_size({850, 500}, screen ? screen->availableSize() : QSize()));
     int rc = 0;
     {
         MinimalistClockApp clock(window,

@@ -44,6 +44,11 @@ class AccessibilityTest : public AppFixture {
         advance(50);
     }
     QString row_name() { return name(a().digits_container); }
+    // The time the row's name ends with, after the mode and its state.
+    std::string row_time() {
+        const QString n = row_name();
+        return n.mid(n.lastIndexOf(QStringLiteral(", ")) + 2).toStdString();
+    }
     void to_mode(const std::string& m) {
         a().set_mode(m);
         advance(100);
@@ -82,7 +87,7 @@ TEST_F(AccessibilityTest, TheDigitRowIsOneTextNamedByWhatItShows) {
     ASSERT_NE(row, nullptr);
     EXPECT_EQ(row->role(), QAccessible::StaticText);
     EXPECT_EQ(row->childCount(), 0);
-    EXPECT_EQ(row_name().toStdString(), digits());
+    EXPECT_EQ(row_time(), digits());
     struct Case {
         const char* mode;
         const char* shown;
@@ -94,7 +99,7 @@ TEST_F(AccessibilityTest, TheDigitRowIsOneTextNamedByWhatItShows) {
         to_mode(c.mode);
         if (c.shown)
             EXPECT_EQ(digits(), c.shown) << c.mode;
-        EXPECT_EQ(row_name().toStdString(), digits()) << c.mode;
+        EXPECT_EQ(row_time(), digits()) << c.mode;
     }
     // The row is in the tree, its per-character labels nowhere.
     std::vector<QObject*> all;
@@ -122,7 +127,7 @@ TEST_F(AccessibilityTest, OutsideARunningStopwatchTheRowIsRenamedWithEachChangeO
             const bool text_changed = digits() != shown;
             const bool renamed = row_name() != named;
             EXPECT_EQ(renamed, text_changed) << c.mode << " at step " << step;
-            EXPECT_EQ(row_name().toStdString(), digits()) << c.mode;
+            EXPECT_EQ(row_time(), digits()) << c.mode;
             changes += text_changed;
             shown = digits();
             named = row_name();
@@ -141,11 +146,11 @@ TEST_F(AccessibilityTest, ARunningStopwatchIsRenamedAtMostOnceASecondAndFullyWhe
     const int renames = renames_over(5000);
     EXPECT_GE(renames, 4);
     EXPECT_LE(renames, 5);
-    EXPECT_NE(row_name().toStdString(), digits()); // it lags while running
+    EXPECT_NE(row_time(), digits()); // it lags while running
     press_space();
     advance(40);
     ASSERT_FALSE(a().sw_running);
-    EXPECT_EQ(row_name().toStdString(), digits());
+    EXPECT_EQ(row_time(), digits());
     EXPECT_EQ(renames_over(3000), 0);
 }
 
@@ -265,7 +270,7 @@ TEST_F(ScreenReaderTest, EachChangeOfStateIsAnnouncedInTheProgramsWords) {
         {"to the timer", 0, Qt::Key_Right, {"Timer, 00:00:05"}},
         {"start", 0, Qt::Key_Space, {"Timer started"}},
         {"pause", 1200, Qt::Key_Space, {"Timer paused, 00:00:03"}},
-        {"resume", 0, Qt::Key_Space, {"Timer started"}},
+        {"resume", 0, Qt::Key_Space, {"Timer resumed, 00:00:03"}},
         {"its end", 3000, Qt::Key_unknown, {"Timer finished"}},
         {"to the clock", 0, Qt::Key_Left, {"Clock, 01:00:"}},
         {"to the trainer", 0, Qt::Key_Left, {"Interval, 00:03. INTERVAL: READY"}},
@@ -354,6 +359,135 @@ TEST_F(ScreenReaderTest, TheOpenPanelHoldsTheFocusWhereEveryKeyActsAsBefore) {
     press(Qt::Key_Tab);
     EXPECT_TRUE(a().panel_frame->isAncestorOf(QApplication::focusWidget()));
     EXPECT_NE(QApplication::focusWidget(), a().panel_frame);
+}
+
+// Told as it happens: full screen by F and by the panel's button, the AM/PM menu's new
+// value, the alarm saved with its time; a status said once; nothing of a refused letter.
+TEST_F(ScreenReaderTest, FullScreenTheMenuTheSavedAlarmAndOneStatusAreTold) {
+    begin();
+    told();
+    press(Qt::Key_F);
+    EXPECT_EQ(told(), (std::vector<std::string>{"Full screen"}));
+    press(Qt::Key_F);
+    EXPECT_EQ(told(), (std::vector<std::string>{"Full screen off"}));
+    open_panel();
+    find<QPushButton>("fullscreen_btn")->setFocus(Qt::TabFocusReason);
+    press(Qt::Key_Return);
+    EXPECT_EQ(told(), (std::vector<std::string>{"Full screen"}));
+    press(Qt::Key_Escape); // the panel, then full screen
+    press(Qt::Key_Escape);
+    EXPECT_EQ(told(), (std::vector<std::string>{"Full screen off"}));
+
+    show_mode("alarm");
+    advance(300);
+    told();
+    open_panel();
+    set_entry("a_hr_entry", "7");
+    set_entry("a_min_entry", "51");
+    auto* menu = find<QComboBox>("ampm_var");
+    ASSERT_NE(menu, nullptr);
+    menu->setFocus(Qt::TabFocusReason);
+    ASSERT_EQ(menu->currentText(), "AM");
+    press(Qt::Key_Down);
+    EXPECT_EQ(told(), (std::vector<std::string>{"PM"}));
+    press(Qt::Key_Up);
+    EXPECT_EQ(told(), (std::vector<std::string>{"AM"}));
+    // A refused letter never reaches the entry, so no edit is raised for it; F still acts.
+    auto* hour = find<QLineEdit>("a_hr_entry");
+    hour->setFocus(Qt::TabFocusReason);
+    hour->setCursorPosition(1);
+    int edits = 0;
+    QObject::connect(hour, &QLineEdit::textEdited, hour, [&] { ++edits; });
+    QObject::connect(hour, &QLineEdit::cursorPositionChanged, hour, [&] { ++edits; });
+    press(Qt::Key_A);
+    press(Qt::Key_B);
+    EXPECT_EQ(hour->text(), "7");
+    EXPECT_EQ(edits, 0);
+    press(Qt::Key_5);
+    EXPECT_EQ(hour->text(), "75");
+    EXPECT_EQ(edits, 2);
+    hour->setText("7");
+    told();
+    find<QPushButton>("save_alarm_btn")->click();
+    advance(300);
+    EXPECT_EQ(told(), (std::vector<std::string>{"Alarm set for 07:51 AM"}));
+
+    // The pomodoro's start: its status once, after its greeting.
+    show_mode("pomodoro");
+    advance(300);
+    told();
+    open_panel();
+    set_entry("pomo_custom_entry", "1,1");
+    find<QPushButton>("pomo_apply_btn")->click();
+    advance(300);
+    const std::vector<std::string> said = told();
+    ASSERT_EQ(said.size(), 1u);
+    const std::string status = "POMODORO: WORK (1/2)";
+    EXPECT_EQ(said[0].find(status), said[0].rfind(status)) << said[0];
+}
+
+// With the focus on the window, asking gives the mode, its state and the time shown;
+// the row says the same when asked, and neither raises an event as the seconds pass.
+TEST_F(ScreenReaderTest, TheWindowAndTheRowDescribeModeStateAndTime) {
+    begin();
+    const auto described = [&](QObject* o) {
+        return QAccessible::queryAccessibleInterface(o)
+            ->text(QAccessible::Description)
+            .toStdString();
+    };
+    EXPECT_EQ(described(window), "Clock, " + digits());
+    show_mode("timer");
+    EXPECT_EQ(described(window), "Timer, 00:05:00");
+    press(Qt::Key_Space);
+    advance(2000);
+    EXPECT_EQ(described(window), "Timer, running, " + digits());
+    press(Qt::Key_Space);
+    EXPECT_EQ(described(window), "Timer, paused, " + digits());
+    EXPECT_EQ(described(a().digits_container), described(window));
+    EXPECT_EQ(name(a().digits_container).toStdString(), "Timer, paused, " + digits());
+    press(Qt::Key_Space);
+    EXPECT_EQ(name(a().digits_container).toStdString().rfind("Timer, running, ", 0), 0u);
+}
+
+// Each Tab stop outside the panel shows the amber ring around it while it holds the
+// focus: the time, the gear, Stop Alarm while the alarm rings.
+TEST_F(ScreenReaderTest, EveryTabStopOutsideThePanelShowsTheAmberRing) {
+    ring_alarm_in_a_minute();
+    begin();
+    advance(60'000);
+    ASSERT_TRUE(a().is_alarm_ringing());
+    const QColor amber(0xFF, 0xB0, 0x00);
+    // Amber pixels in the 2 px just outside w's rectangle, in the window's own pixels.
+    const auto amber_around = [&](QWidget* w) {
+        const QImage img = window->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        const QRect r(w->mapTo(window, QPoint(0, 0)), w->size());
+        int hits = 0, total = 0;
+        for (int x = r.left(); x <= r.right(); ++x)
+            for (int y : {r.top() - 1, r.bottom() + 1}) {
+                ++total;
+                hits += img.rect().contains(x, y) && QColor(img.pixel(x, y)) == amber;
+            }
+        return total ? hits * 100 / total : 0;
+    };
+    window->setFocus();
+    advance(50);
+    std::vector<QWidget*> reached;
+    for (int i = 0; i < 3; ++i) {
+        press(Qt::Key_Tab);
+        QWidget* now = QApplication::focusWidget();
+        ASSERT_NE(now, nullptr);
+        reached.push_back(now);
+        SCOPED_TRACE(now->objectName().toStdString());
+        EXPECT_GE(amber_around(now), 90) << "no ring around the focused stop";
+        for (QWidget* other : {a().digits_container, static_cast<QWidget*>(a().toggle_btn),
+                               static_cast<QWidget*>(a().dynamic_island_btn)})
+            if (other != now)
+                EXPECT_LE(amber_around(other), 10) << other->objectName().toStdString();
+    }
+    std::sort(reached.begin(), reached.end());
+    std::vector<QWidget*> stops{a().digits_container, a().toggle_btn, a().dynamic_island_btn};
+    std::sort(stops.begin(), stops.end());
+    EXPECT_EQ(reached, stops);
 }
 
 } // namespace

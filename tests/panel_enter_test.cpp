@@ -2,9 +2,11 @@
 #include "harness/mode_fixture.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QKeyEvent>
 #include <QPushButton>
 #include <QTest>
+#include <functional>
 
 namespace {
 
@@ -192,6 +194,77 @@ TEST_F(ModeFixture, AButtonClicksOncePerEnterPress) {
     EXPECT_TRUE(a()._is_fullscreen) << "Return with a modifier clicked";
     press(Qt::Key_Enter, Qt::KeypadModifier, false);
     EXPECT_FALSE(a()._is_fullscreen);
+}
+
+// Space on a focused button or box of the panel does what a click does, then closes the
+// panel; a repeat of a held Space clicks nothing; Space on a button that applies its
+// section (and so closes the panel) starts nothing.
+TEST_F(ModeFixture, SpaceClicksTheFocusedControlThenClosesThePanel) {
+    struct Case {
+        const char* mode;
+        const char* control;
+        bool repeat;
+        std::function<bool(const MinimalistClockApp&)> clicked;
+    } cases[] = {
+        {"clock", "is_24_var", false, [](const auto& app) { return app.is_24hr; }},
+        {"clock", "hide_btn_var", false, [](const auto& app) { return app.hide_btn_state; }},
+        {"clock", "fullscreen_btn", false, [](const auto& app) { return app._is_fullscreen; }},
+        {"timer", "timer_prog_var", false, [](const auto& app) { return app.show_timer_progress; }},
+        {"clock", "is_24_var", true, [](const auto& app) { return app.is_24hr; }},
+    };
+    start();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.control) + (c.repeat ? " repeat" : ""));
+        show_mode(c.mode);
+        open_panel();
+        const bool before = c.clicked(a());
+        auto* w = find<QWidget>(c.control);
+        ASSERT_NE(w, nullptr);
+        w->setFocus(Qt::TabFocusReason);
+        ASSERT_EQ(QApplication::focusWidget(), w);
+        QKeyEvent down(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "),
+                       c.repeat);
+        QApplication::sendEvent(w, &down);
+        QKeyEvent up(QEvent::KeyRelease, Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "),
+                     c.repeat);
+        QApplication::sendEvent(QApplication::focusWidget(), &up);
+        VirtualScheduler::flush_qt_events();
+        EXPECT_EQ(c.clicked(a()), c.repeat ? before : !before);
+        EXPECT_FALSE(a().panel_visible);
+        if (a()._is_fullscreen)
+            a().toggle_fullscreen();
+    }
+    // The section's button applies it, which closes the panel: the timer does not start.
+    show_mode("timer");
+    open_panel();
+    set_entry("t_hr_entry", "0");
+    set_entry("t_min_entry", "0");
+    set_entry("t_sec_entry", "7");
+    find<QPushButton>("set_reset_timer_btn")->setFocus(Qt::TabFocusReason);
+    key(Qt::Key_Space);
+    EXPECT_EQ(a().timer_duration_seconds, 7);
+    EXPECT_FALSE(a().panel_visible);
+    EXPECT_FALSE(a().timer_running);
+}
+
+// A box that rebuilds the panel keeps the focus on the box of the same name in the new
+// build, so the next Tab goes on from there.
+TEST_F(ModeFixture, RebuildingThePanelKeepsTheFocusOnTheSameControl) {
+    start();
+    open_panel();
+    auto* box = find<QCheckBox>("is_24_var");
+    box->setFocus(Qt::TabFocusReason);
+    key(Qt::Key_Return);
+    ASSERT_TRUE(a().is_24hr);
+    ASSERT_TRUE(a().panel_visible);
+    QWidget* focus = QApplication::focusWidget();
+    ASSERT_NE(focus, nullptr);
+    EXPECT_EQ(focus->objectName(), "is_24_var");
+    EXPECT_EQ(focus, find<QCheckBox>("is_24_var")) << "the focus stayed on the old build";
+    EXPECT_TRUE(static_cast<QCheckBox*>(focus)->isChecked());
+    key(Qt::Key_Tab);
+    ASSERT_NE(QApplication::focusWidget(), nullptr);
+    EXPECT_EQ(QApplication::focusWidget()->objectName(), "fullscreen_btn");
 }
 
 } // namespace

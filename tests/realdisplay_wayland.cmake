@@ -43,8 +43,8 @@ endif()
 # logical pixels. GNOME has no keep-awake class: Mutter 43 offers no idle inhibitor, and
 # what the program asks over the bus there is dbus_inhibit_routes' (the headless shell runs
 # no session manager).
-set(KELO_WAYLAND_CASES_sway SmokeTest SharedMemoryTest StartPauseTest PulseTest FullScreenTest PanelTest
-    CloseTest KeepAwakeTest SilentBusTest)
+set(KELO_WAYLAND_CASES_sway SmokeTest SharedMemoryTest StartPauseTest PulseTest FullScreenTest
+    PanelTest PanelKeysTest CloseTest KeepAwakeTest SilentBusTest)
 set(KELO_WAYLAND_CASES_gnome SmokeTest FullScreenTest PanelTest CloseTest)
 set(KELO_WAYLAND_CASES_gnome_scale2 SmokeTest FullScreenTest)
 set(KELO_WAYLAND_CASES_kwin SmokeTest FullScreenTest PanelTest CloseTest KeepAwakeTest)

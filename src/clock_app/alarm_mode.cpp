@@ -98,6 +98,7 @@ void MinimalistClockApp::apply_alarm_settings() {
     if (panel_visible)
         toggle_settings_panel();
     set_mode("alarm");
+    _announce_alarm_set();
     root->setFocus(Qt::OtherFocusReason);
 }
 
@@ -125,6 +126,9 @@ void MinimalistClockApp::_build_alarm_section(QGroupBox* frame, QVBoxLayout* lay
     if (!is_24hr) {
         ampm_var = panel_option_menu(row, {"AM", "PM"}, QString::fromStdString(alarm_ampm), 8);
         ampm_var->setObjectName("ampm_var");
+        // Orca reads a closed menu's new value on Up and Down as nothing: it is told.
+        QObject::connect(ampm_var, &QComboBox::currentTextChanged, ampm_var,
+                         [this](const QString& text) { _announce(text); });
         pack_in_row(r, ampm_var, 4);
     }
     pack_in_column(layout, row, Pack::centre, 0, 4, 4);

@@ -7,12 +7,15 @@
 #include "clock_app/clock_app.h"
 
 #include "clock_app/main_window.h"
+#include "clock_app/time_text.h"
 #include "settings_panel/event_router.h"
 
 #include <QAccessible>
 #include <QAccessibleWidget>
 #include <QApplication>
 #include <algorithm>
+#include <functional>
+#include <unordered_map>
 
 namespace {
 const char* const ANNOUNCER_NAME = "announcer";
@@ -20,13 +23,33 @@ const char* const ANNOUNCER_NAME = "announcer";
 constexpr int ANNOUNCE_GATHER_MS = 150;
 constexpr int ROW_WAIT_MS = 1500;
 
-// The main window is a frame, as Orca expects of a top-level window.
+// What each main window's description says when a screen reader asks for it.
+std::unordered_map<const QObject*, std::function<QString()>>& window_states() {
+    static std::unordered_map<const QObject*, std::function<QString()>> states;
+    return states;
+}
+
+// The main window is a frame, as Orca expects of a top-level window. Its description is
+// what it shows now, read when asked (Orca's Where Am I), never announced as it changes.
+class WindowAccessible final : public QAccessibleWidget {
+  public:
+    explicit WindowAccessible(QWidget* w) : QAccessibleWidget(w, QAccessible::Window) {}
+    QString text(QAccessible::Text t) const override {
+        if (t == QAccessible::Description) {
+            const auto it = window_states().find(object());
+            if (it != window_states().end())
+                return it->second();
+        }
+        return QAccessibleWidget::text(t);
+    }
+};
+
 QAccessibleInterface* window_factory(const QString&, QObject* object) {
     if (!object || !object->isWidgetType())
         return nullptr;
     auto* w = static_cast<QWidget*>(object);
     if (dynamic_cast<MainWindow*>(object))
-        return new QAccessibleWidget(w, QAccessible::Window);
+        return new WindowAccessible(w);
     if (object->objectName() == QLatin1String(ANNOUNCER_NAME))
         return new QAccessibleWidget(w, QAccessible::Notification);
     return nullptr;
@@ -43,8 +66,9 @@ QString capitalised(const std::string& mode) {
 void MinimalistClockApp::_install_window_accessible() {
     static const bool installed = (QAccessible::installFactory(window_factory), true);
     (void)installed;
+    window_states()[root] = [this] { return _spoken_state(); };
     QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(root);
-    if (iface && iface->role() != QAccessible::Window)
+    if (iface && !dynamic_cast<WindowAccessible*>(iface))
         QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(iface));
     announcer = new QWidget(root);
     announcer->setObjectName(ANNOUNCER_NAME);
@@ -60,6 +84,10 @@ void MinimalistClockApp::_install_window_accessible() {
         }
         return false;
     });
+}
+
+void MinimalistClockApp::_forget_window_state() {
+    window_states().erase(root);
 }
 
 void MinimalistClockApp::_announce(const QString& message) {
@@ -108,7 +136,8 @@ void MinimalistClockApp::_flush_announcements() {
     _a11y_flush_waits = 0;
     QStringList texts;
     for (const AnnouncementPart& p : _a11y_parts)
-        texts.append(p.text);
+        if (!texts.contains(p.text)) // a status told twice in one moment is said once
+            texts.append(p.text);
     _a11y_parts.clear();
     announcer->hide();
     announcer->setAccessibleName(texts.join(QStringLiteral(". ")));
@@ -141,16 +170,25 @@ bool MinimalistClockApp::_mode_running() const {
     return false;
 }
 
-void MinimalistClockApp::_announce_start_pause(bool was_running, const QString& status_before) {
+void MinimalistClockApp::_announce_start_pause(bool was_running, bool was_paused,
+                                               const QString& status_before) {
     const bool running = _mode_running();
     const QString status = sub_label->text();
     const QString new_status = status != status_before ? status : QString();
     if (running != was_running) {
-        const QString what = running ? QStringLiteral(" started") : QStringLiteral(" paused");
-        // A pause is told with the time it stopped at.
-        _queue_announcement(capitalised(mode) + what, !running, false);
+        const bool resumed = running && was_paused;
+        if (resumed) // told with the time it goes on from, shown now
+            _queue_announcement(capitalised(mode) + QStringLiteral(" resumed, ") +
+                                    QString::fromStdString(current_text.value_or("")),
+                                false, false);
+        else // a pause with the time it stopped at, once the row shows it
+            _queue_announcement(capitalised(mode) + (running ? QStringLiteral(" started")
+                                                             : QStringLiteral(" paused")),
+                                !running, false);
     }
     _announce(new_status);
+    if (running != was_running) // the row's name says running or paused
+        digits_container->setAccessibleName(_spoken_state());
 }
 
 void MinimalistClockApp::_announce_alarm_state() {
@@ -170,6 +208,34 @@ void MinimalistClockApp::_announce_alarm_state() {
         _announce(QStringLiteral("Alarm ringing. Space stops it."));
     else
         _announce(QStringLiteral("Alarm ringing. Stop Alarm stops it, reached with Tab."));
+}
+
+void MinimalistClockApp::_announce_alarm_set() {
+    // Said instead of the mode's greeting and its new status line: the time set,
+    // without seconds.
+    const QString status = sub_label->text();
+    std::erase_if(_a11y_parts,
+                  [&](const AnnouncementPart& p) { return p.of_mode || p.text == status; });
+    QString time =
+        QString::fromStdString(alarm_text(alarm_configured, alarm_hour, alarm_minute, is_24hr));
+    time.remove(5, 3); // "07:51:00 AM" -> "07:51 AM"
+    _queue_announcement(QStringLiteral("Alarm set for ") + time, false, true);
+}
+
+void MinimalistClockApp::_toggle_fullscreen_and_tell() {
+    toggle_fullscreen();
+    _announce(_is_fullscreen ? QStringLiteral("Full screen") : QStringLiteral("Full screen off"));
+}
+
+QString MinimalistClockApp::_spoken_state() const {
+    QString text = capitalised(mode);
+    if (_mode_running())
+        text += QStringLiteral(", running");
+    else if (is_paused_active())
+        text += QStringLiteral(", paused");
+    if (current_text && !current_text->empty())
+        text += QStringLiteral(", ") + QString::fromStdString(*current_text);
+    return text;
 }
 
 void MinimalistClockApp::_ask_for_attention() {

@@ -252,6 +252,7 @@ class MinimalistClockApp : public PersistedSettings {
         bool of_mode;  // said of the mode just switched to
     };
     void _install_window_accessible();
+    void _forget_window_state();
     void _announce(const QString& message);
     void _announce_after_render(const QString& message); // with the row's next text
     void _queue_announcement(const QString& message, bool with_row, bool of_mode);
@@ -259,8 +260,13 @@ class MinimalistClockApp : public PersistedSettings {
     void _flush_announcements();
     void _announce_mode_change();
     void _announce_status_change(const QString& status);
-    void _announce_start_pause(bool was_running, const QString& status_before);
+    void _announce_start_pause(bool was_running, bool was_paused, const QString& status_before);
     void _announce_alarm_state();
+    void _announce_alarm_set();
+    // Full screen entered or left, then told.
+    void _toggle_fullscreen_and_tell();
+    // "Timer, paused, 00:00:43": the mode, its state where it has one, the time shown.
+    QString _spoken_state() const;
     void _ask_for_attention();
     bool _mode_running() const;
     QWidget* announcer = nullptr; // the notification a screen reader reads out

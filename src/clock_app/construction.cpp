@@ -5,6 +5,7 @@
 #include "clock_app/precedence_layout.h"
 #include "clock_app/status_label.h"
 #include "display/canvas_widget.h"
+#include "display/focus_mark.h"
 #include "display/progress_math.h"
 #include "settings_panel/event_router.h"
 #include "sound/ring_state.h"
@@ -104,6 +105,7 @@ MinimalistClockApp::MinimalistClockApp(MainWindow* window, AppSeams s)
 }
 
 MinimalistClockApp::~MinimalistClockApp() {
+    _forget_window_state();
     seams.scheduler.shutdown();
     seams.router.clear();
 }
@@ -270,6 +272,8 @@ void MinimalistClockApp::create_widgets() {
     _install_panel_accessible();
     _install_row_accessible();
     _install_mode_bar_accessible();
+    // The window's own Tab stops show where the focus is, as the panel's controls do.
+    mark_focus_on(root, {digits_container, toggle_btn, dynamic_island_btn});
 }
 
 void MinimalistClockApp::add_hover_effect(QPushButton* btn, const char* normal_bg,

@@ -44,6 +44,7 @@ bool MinimalistClockApp::handle_display_click(QEvent*) {
         return true;
     _last_click_time = now;
     const bool was_running = _mode_running();
+    const bool was_paused = is_paused_active();
     const QString status_before = sub_label->text();
     _a11y_hold_status = true;
     // 5.
@@ -64,7 +65,7 @@ bool MinimalistClockApp::handle_display_click(QEvent*) {
         handle_interval_toggle();
     }
     _a11y_hold_status = false;
-    _announce_start_pause(was_running, status_before);
+    _announce_start_pause(was_running, was_paused, status_before);
     return true;
 }
 

@@ -1,5 +1,6 @@
-// The digit row for screen readers: one element named by the shown text, renamed at
-// most once per change of it and at most once a second while the stopwatch runs.
+// The digit row for screen readers: one element named by the mode, its state and the
+// shown text, renamed at most once per change of it and at most once a second while the
+// stopwatch runs.
 #include "clock_app/clock_app.h"
 
 #include <QAccessible>
@@ -18,6 +19,15 @@ class DigitRowAccessible final : public QAccessibleWidget {
     QAccessibleInterface* child(int) const override { return nullptr; }
     int indexOfChild(const QAccessibleInterface*) const override { return -1; }
     QAccessibleInterface* childAt(int, int) const override { return nullptr; }
+    // Named by the time alone (renamed as it changes); described as the window is, by
+    // the mode, its state and the time, read when asked.
+    QString text(QAccessible::Text t) const override {
+        if (t == QAccessible::Description)
+            if (QAccessibleInterface* w = QAccessible::queryAccessibleInterface(widget()->window()))
+                if (w->object() != object())
+                    return w->text(QAccessible::Description);
+        return QAccessibleWidget::text(t);
+    }
 };
 
 QAccessibleInterface* row_factory(const QString&, QObject* object) {
@@ -56,6 +66,7 @@ void MinimalistClockApp::_announce_row_text(bool text_changed) {
     }
     _a11y_row_stale = false;
     _a11y_row_announced_at = seams.time.monotonic();
-    // Raises Qt's name-changed event for the row.
-    digits_container->setAccessibleName(QString::fromStdString(current_text.value_or("")));
+    // Raises Qt's name-changed event for the row: "Timer, paused, 00:00:43", what Where
+    // Am I and a Tab onto the time read.
+    digits_container->setAccessibleName(_spoken_state());
 }

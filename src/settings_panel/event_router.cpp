@@ -92,11 +92,11 @@ bool EventRouter::run_widget_stage(QObject* receiver, QEvent* event) {
     return false;
 }
 
-void EventRouter::run_late_stages(QObject* receiver, QEvent* event, bool receiver_alive) {
-    if (QApplication::activeModalWidget())
+void EventRouter::run_late_stages(QObject* receiver, QEvent* event, bool inside) {
+    if (QApplication::activeModalWidget() || !inside)
         return;
     const QEvent::Type type = stage_type(event);
-    if (receiver_alive && belongs_to_main_window(receiver)) {
+    if (receiver && belongs_to_main_window(receiver)) {
         auto it = _window_handlers.find(type);
         if (it != _window_handlers.end()) {
             const std::vector<EventHandler> handlers = it->second;
@@ -105,7 +105,7 @@ void EventRouter::run_late_stages(QObject* receiver, QEvent* event, bool receive
                     return;
         }
     }
-    if (type == QEvent::KeyPress && (!receiver_alive || belongs_to_main_window(receiver))) {
+    if (type == QEvent::KeyPress) {
         const std::vector<EventHandler> handlers = _key_handlers;
         for (const auto& h : handlers)
             if (h(receiver, event))
@@ -137,7 +137,8 @@ bool RoutingApplication::notify(QObject* receiver, QEvent* event) {
     if (router->run_widget_stage(receiver, event))
         return true;
     QPointer<QObject> alive(receiver);
+    const bool inside = router->belongs_to_main_window(receiver);
     const bool result = QApplication::notify(receiver, event);
-    router->run_late_stages(alive ? receiver : nullptr, event, !alive.isNull());
+    router->run_late_stages(alive ? receiver : nullptr, event, inside);
     return result;
 }

@@ -33,7 +33,10 @@ class EventRouter {
 
     // Called by RoutingApplication::notify.
     bool run_widget_stage(QObject* receiver, QEvent* event);
-    void run_late_stages(QObject* receiver, QEvent* event, bool receiver_alive);
+    // inside: the receiver was one of the main window's widgets when the event arrived;
+    // delivery may have taken it out (a click that rebuilds the panel holding it).
+    void run_late_stages(QObject* receiver, QEvent* event, bool inside);
+    bool belongs_to_main_window(QObject* receiver) const;
     bool wants(QObject* receiver, QEvent::Type type) const;
     // Notes the presses and releases a widget receives. True for a press or
     // double-click that repeats the last press (same widget, button and timestamp,
@@ -47,8 +50,6 @@ class EventRouter {
         QEvent::Type type;
         EventHandler handler;
     };
-    bool belongs_to_main_window(QObject* receiver) const;
-
     struct PressSeen {
         const QObject* receiver = nullptr; // compared, never used
         quint64 timestamp = 0;

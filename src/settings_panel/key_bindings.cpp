@@ -1,8 +1,11 @@
 // Key bindings and the window-level click and size handlers.
 #include "clock_app/clock_app.h"
 
+#include "clock_app/main_window.h"
+
 #include "settings_panel/event_router.h"
 
+#include <QAbstractButton>
 #include <QAbstractSlider>
 #include <QApplication>
 #include <QEvent>
@@ -23,6 +26,12 @@ bool is_plain_key(QEvent* event, int key) {
         return false;
     return k->key() == key;
 }
+// A button or box of the panel, also one a rebuild of the panel has just taken out of
+// the window (it has no parent left).
+bool is_panel_control(QObject* origin, const QWidget* panel, const QWidget* root) {
+    auto* b = qobject_cast<QAbstractButton*>(origin);
+    return b && b != root && (panel->isAncestorOf(b) || !b->parentWidget());
+}
 } // namespace
 
 void MinimalistClockApp::bind_shortcuts() {
@@ -33,10 +42,17 @@ void MinimalistClockApp::bind_shortcuts() {
     key(Qt::Key_Escape, [this](QEvent* e) { return handle_escape_key(e); });
     key(Qt::Key_S, [this](QEvent* e) { return handle_shortcut_s(e); });
     key(Qt::Key_F, [this](QEvent*) {
-        toggle_fullscreen();
+        _toggle_fullscreen_and_tell();
         return false;
     });
-    key(Qt::Key_Space, [this](QEvent*) {
+    // A focused button or box of the panel has clicked at the press already (its own
+    // stage); when that click closed the panel (an applied section), the press was the
+    // panel's and starts nothing.
+    seams.router.on_key([this](QObject* origin, QEvent* e) {
+        if (!is_plain_key(e, Qt::Key_Space))
+            return false;
+        if (!panel_visible && is_panel_control(origin, panel_frame, root))
+            return false;
         handle_spacebar();
         return false;
     });
@@ -80,7 +96,7 @@ bool MinimalistClockApp::handle_escape_key(QEvent*) {
     if (panel_visible)
         toggle_settings_panel();
     else if (_is_fullscreen)
-        toggle_fullscreen();
+        _toggle_fullscreen_and_tell();
     return false;
 }
 

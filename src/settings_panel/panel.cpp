@@ -15,6 +15,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QSlider>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -117,6 +118,9 @@ QScrollArea* scrolling_body(QWidget* parent) {
                 "{ background: #2A2827; }")
             .arg(PANEL_BG));
     scroll->viewport()->setAutoFillBackground(false);
+    // Qt's scroll-bar menu (Scroll Here, Top, Bottom) would open a modal menu of its own
+    // over the panel on a right click; the bar is dragged or the wheel turned instead.
+    scroll->verticalScrollBar()->setContextMenuPolicy(Qt::NoContextMenu);
     // A control reached by the keyboard comes into view, wherever the focus came from.
     QObject::connect(qApp, &QApplication::focusChanged, scroll, [scroll](QWidget*, QWidget* now) {
         if (now && scroll->widget() && scroll->widget()->isAncestorOf(now))
@@ -143,15 +147,12 @@ void MinimalistClockApp::toggle_settings_panel() {
 }
 
 void MinimalistClockApp::build_settings_panel() {
-    // 1. The previous build goes: hidden at once, out of the tree so no lookup finds it,
-    // deleted once control is back in the event loop (one of its widgets may be the one
-    // whose handler is running now).
-    if (_panel_content) {
-        QWidget* old = _panel_content;
-        old->hide();
-        old->setParent(nullptr);
-        old->deleteLater();
-    }
+    // 1. The previous build goes once the new one stands (step 6). The keyboard focus
+    // returns to the control of the same name, so the user stays where they were.
+    QWidget* old = _panel_content;
+    QWidget* focus = QApplication::focusWidget();
+    const QString focused_name =
+        old && focus && old->isAncestorOf(focus) ? focus->objectName() : QString();
     t_hr_entry = t_min_entry = t_sec_entry = nullptr;
     timer_prog_var = nullptr;
     a_hr_entry = a_min_entry = nullptr;
@@ -266,7 +267,8 @@ void MinimalistClockApp::build_settings_panel() {
     auto* fullscreen_btn = panel_button(row, "Fullscreen (F)", 8, 11);
     fullscreen_btn->setObjectName("fullscreen_btn");
     add_hover_effect(fullscreen_btn);
-    QObject::connect(fullscreen_btn, &QPushButton::clicked, root, [this] { toggle_fullscreen(); });
+    QObject::connect(fullscreen_btn, &QPushButton::clicked, root,
+                     [this] { _toggle_fullscreen_and_tell(); });
     hide_btn_var =
         panel_check(row, QString::fromUtf8("Hide \xE2\x9A\x99 Button"), 8, hide_btn_state);
     hide_btn_var->setObjectName("hide_btn_var");
@@ -300,6 +302,18 @@ void MinimalistClockApp::build_settings_panel() {
     frame_layout->addWidget(content);
     if (!panel_frame->isHidden())
         content->show();
+    if (!focused_name.isEmpty())
+        if (auto* same = content->findChild<QWidget*>(focused_name))
+            same->setFocus(Qt::OtherFocusReason);
+
+    // 6. The previous build: hidden, out of the tree so no lookup finds it, deleted once
+    // control is back in the event loop (one of its widgets may be the one whose handler
+    // is running now). The focus moved first, so it never passes through another widget.
+    if (old) {
+        old->hide();
+        old->setParent(nullptr);
+        old->deleteLater();
+    }
 }
 
 void MinimalistClockApp::toggle_24hr_format() {

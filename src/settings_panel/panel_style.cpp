@@ -3,6 +3,7 @@
 
 #include "settings_panel/numeric_entry.h"
 
+#include <QAbstractButton>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFontMetrics>
@@ -33,6 +34,30 @@ class DigitsOnlyValidator final : public QValidator {
     }
 };
 
+// A character the digits-only rule refuses never reaches the entry: Qt would insert it
+// and take it back, and a screen reader hears both as edits ("Selection deleted").
+// The key still goes on to the application-wide bindings (F acts in an entry).
+class RefuseBeforeInsert final : public QObject {
+  public:
+    using QObject::QObject;
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() != QEvent::KeyPress)
+            return false;
+        const auto* e = static_cast<QKeyEvent*>(event);
+        const QString typed = e->text();
+        if (typed.isEmpty() || !typed.at(0).isPrint() ||
+            (e->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)))
+            return false;
+        const auto* entry = static_cast<QLineEdit*>(watched);
+        QString proposed = entry->text();
+        if (entry->hasSelectedText())
+            proposed.replace(entry->selectionStart(), entry->selectedText().size(), typed);
+        else
+            proposed.insert(entry->cursorPosition(), typed);
+        return !validate_numeric(proposed);
+    }
+};
+
 int char_width(const QFont& f, int chars) {
     return QFontMetrics(f).horizontalAdvance(QLatin1Char('0')) * chars;
 }
@@ -43,43 +68,47 @@ QString as_written(QString text) {
     return text.replace(QLatin1Char('&'), QLatin1String("&&"));
 }
 
-// Return or the keypad's Enter, without Ctrl, Alt or Meta: the key that clicks the
-// focused button or box. Space, the usual key, closes the panel first.
-bool is_enter(const QKeyEvent* e) {
-    return (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) &&
+// Return, the keypad's Enter or Space, without Ctrl, Alt or Meta: the keys that click
+// the focused button or box.
+bool is_click_key(const QKeyEvent* e) {
+    const int k = e->key();
+    return (k == Qt::Key_Return || k == Qt::Key_Enter || k == Qt::Key_Space) &&
            !(e->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
 }
 
-// A button clicks on each Return, repeats of a held key and Ctrl+Return included: one
-// click per press, and none with a modifier.
-class EnterOncePerPress final : public QObject {
+// A button or box clicks on the press of Return, Enter or Space, once per press: not on
+// the repeats of a held key, not with a modifier. Qt's own Space clicks on the release,
+// which never comes when the application-wide Space has closed the panel at the press;
+// taking the press here, at the widget's own stage, lets the click come first and the
+// Space binding (which still runs after delivery) close the panel after it.
+class ClickOncePerPress final : public QObject {
   public:
     using QObject::QObject;
-    bool eventFilter(QObject*, QEvent* event) override {
-        if (event->type() != QEvent::KeyPress)
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() != QEvent::KeyPress && event->type() != QEvent::KeyRelease)
             return false;
         const auto* e = static_cast<QKeyEvent*>(event);
-        const bool return_key = e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter;
-        return return_key && (e->isAutoRepeat() || !is_enter(e));
+        const int k = e->key();
+        if (k != Qt::Key_Return && k != Qt::Key_Enter && k != Qt::Key_Space)
+            return false;
+        if (event->type() == QEvent::KeyPress && !e->isAutoRepeat() && is_click_key(e))
+            static_cast<QAbstractButton*>(watched)->click();
+        return true;
     }
 };
 
+void click_once_per_press(QAbstractButton* b) {
+    b->installEventFilter(new ClickOncePerPress(b));
+}
+
 // Draws its own box, so ticked and unticked are one size and the tick is plain to see
 // whatever the platform's style (the style's box fills the same ticked or not, with a
-// grey tick); the caption and the focus mark stay the style's. Enter toggles it, as it
-// clicks a focused button.
+// grey tick); the caption and the focus mark stay the style's.
 class PanelCheck final : public QCheckBox {
   public:
     PanelCheck(const QString& text, QWidget* parent) : QCheckBox(as_written(text), parent) {}
 
   protected:
-    void keyPressEvent(QKeyEvent* e) override {
-        if (is_enter(e) && !e->isAutoRepeat())
-            click();
-        else
-            QCheckBox::keyPressEvent(e);
-    }
-
     void paintEvent(QPaintEvent*) override {
         QStylePainter p(this);
         QStyleOptionButton opt;
@@ -146,9 +175,7 @@ QLabel* panel_label(QWidget* parent, const QString& text, int pt, const char* fg
 
 QPushButton* panel_button(QWidget* parent, const QString& text, int pt, int width_chars) {
     auto* b = new QPushButton(as_written(text), parent);
-    // Enter on the focused button clicks it, once per press.
-    b->setAutoDefault(true);
-    b->installEventFilter(new EnterOncePerPress(b));
+    click_once_per_press(b);
     b->setFont(panel_font(pt));
     // The 1 px border is always there, so the focus mark only recolours it.
     b->setStyleSheet(QString("QPushButton { background-color: #2A2827; color: white; "
@@ -171,8 +198,10 @@ QLineEdit* panel_entry(QWidget* parent, int width_chars, int pt, bool digits_onl
                              "selection-color: white; }"
                              "QLineEdit:focus { border-color: %1; }")
                          .arg(PANEL_FOCUS));
-    if (digits_only)
+    if (digits_only) {
         e->setValidator(new DigitsOnlyValidator(e));
+        e->installEventFilter(new RefuseBeforeInsert(e));
+    }
     e->setText(text);
     e->setFixedWidth(char_width(e->font(), width_chars) + 10);
     return e;
@@ -182,6 +211,7 @@ QCheckBox* panel_check(QWidget* parent, const QString& text, int pt, bool checke
     auto* c = new PanelCheck(text, parent);
     c->setFont(panel_font(pt));
     c->setChecked(checked);
+    click_once_per_press(c);
     c->setStyleSheet("QCheckBox { color: white; background-color: #1A1817; }");
     return c;
 }

@@ -20,13 +20,13 @@ QLabel* panel_label(QWidget* parent, const QString& text, int pt, const char* fg
                     bool bold = false);
 // "#2A2827" with white text; width_chars 0 leaves the width to the text. The text is
 // shown as it is: an '&' is a character (doubled in the button's text), never a
-// shortcut marker. Return clicks it.
+// shortcut marker. Return, Enter or Space click it, once per press.
 QPushButton* panel_button(QWidget* parent, const QString& text, int pt, int width_chars = 0);
 // Centred text; digits_only attaches the digits-only rule to every proposed change.
 QLineEdit* panel_entry(QWidget* parent, int width_chars, int pt, bool digits_only,
                        const QString& text = QString());
 // Its box keeps one size; ticked, it fills "#2A2827" and shows a white tick. Its text
-// is shown as written, as a button's is; Return toggles it.
+// is shown as written, as a button's is; Return, Enter or Space toggle it.
 QCheckBox* panel_check(QWidget* parent, const QString& text, int pt, bool checked);
 QComboBox* panel_option_menu(QWidget* parent, const QStringList& choices, const QString& current,
                              int pt);

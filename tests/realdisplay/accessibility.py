@@ -124,8 +124,11 @@ def digit_row(app):
 
 
 def row_text(app):
+    """The time the row shows: its name ends with it, after the mode and its state
+    ("Timer, paused, 00:00:43")."""
     row = digit_row(app)
-    return None if row is None else name(row)
+    text = None if row is None else name(row)
+    return None if text is None else text.rsplit(", ", 1)[-1]
 
 
 def status_text(app):

@@ -75,7 +75,8 @@ class OrcaTest(DesktopTestCase):
     def test_start_mode_change_and_start_pause_are_spoken(self):
         self.start()
         self.says(r"^Kelo Timing frame", "the window's name")
-        greeting = self.says(r"Clock, " + CLOCK_TIME.pattern, "the mode and the time")
+        greeting = self.says(r"^notification Clock, " + CLOCK_TIME.pattern,
+                             "the mode and the time")
         self.assertTrue(greeting.startswith("notification Clock, "), greeting)
 
         self.step("Right")
@@ -172,6 +173,69 @@ class OrcaTest(DesktopTestCase):
         row = self.says(STOPWATCH.pattern + r" label", "the row's time, moved to")
         self.assertNotIn("00:00:00.00", row)
 
+
+    def test_full_screen_a_resume_the_menu_and_the_saved_alarm_are_spoken(self):
+        self.to_timer("00:05:00")
+        self.step("f")
+        self.says(r"^notification Full screen\.?$", "full screen entered")
+        self.step("f")
+        self.says(r"^notification Full screen off", "full screen left")
+        self.clock.key("space")
+        time.sleep(1.5)
+        self.step("space")
+        self.says(r"Timer paused, " + COUNTDOWN.pattern, "the pause")
+        self.step("space")
+        resumed = self.says(r"Timer resumed, " + COUNTDOWN.pattern, "the resume with its time")
+        # The run counted before the pause, so the resumed time is below the set one.
+        self.assertNotIn("00:05:00", resumed)
+        # Where Am I (the keypad's Enter) where the focus is, the time: the mode, its
+        # state and the time.
+        self.clock.key("space")
+        self.says(r"Timer paused", "the pause")
+        self.step("KP_Enter")
+        self.says(r"Timer, paused, " + COUNTDOWN.pattern, "Where Am I")
+        self.step("Right")
+        self.clock.key("Right")
+        self.says(r"Alarm, ", "the alarm mode")
+        self.step("s")
+        self.says(r"SETTINGS & CONTROLS, Mode Settings: ALARM", "the panel")
+        self.step("Tab")
+        self.says(r"^Hour text", "the hour entry")
+        self.clock.key("End")
+        self.step("a")
+        self.clock.key("b")
+        self.clock.settle(1.0)
+        self.assertFalse([t for t in self.orca.spoken() if "deleted" in t.lower() or
+                          "inserted" in t.lower()], self.orca.spoken())
+        self.clock.key("Tab")
+        self.step("Tab")
+        self.says(r"combo box", "the AM/PM menu")
+        self.step("Down")
+        self.says(r"^notification PM\.?$", "the menu's new value")
+        self.step("Tab")
+        self.says(r"Save & Enable Alarm push button", "the save button")
+        self.step("Return")
+        saved = self.says(r"Alarm set for \d\d:\d\d [AP]M", "the saved alarm")
+        self.assertNotIn("ALARM.", saved)
+
+    def test_a_rebuilt_panel_keeps_the_focus_and_speaks_the_new_state(self):
+        self.start()
+        self.says(r"Clock, ", "the greeting")
+        self.step("s")
+        self.says(r"SETTINGS & CONTROLS", "the panel")
+        for _ in range(8):
+            self.orca.mark()
+            self.clock.key("Tab")
+            try:
+                self.orca.wait_for_speech(lambda t: "24-Hour Clock Format" in t, "24-hour",
+                                          timeout=3.0)
+                break
+            except AssertionError:
+                continue
+        self.step("Return")
+        self.says(r"24-Hour Clock Format check box checked", "the box's new state")
+        self.step("Tab")
+        self.says(r"Fullscreen \(F\) push button", "the next control after the box")
 
 if __name__ == "__main__":
     unittest.main()

@@ -9,6 +9,8 @@ line; nothing else there is as bright as the digits.
 With KELO_SCREENSHOTS set to a folder, each scale keeps a picture of every mode and of
 the settings panel there.
 """
+import datetime
+import json
 import os
 import time
 import unittest
@@ -177,6 +179,49 @@ class ScaledScreen:
         self.keep(clock, "panel")
 
 
+    def test_each_tab_stop_shows_the_amber_ring(self):
+        """Tab from the window to the time, the gear and Stop Alarm (the alarm rings):
+        each shows a ring of the panel's amber around it, and a different one."""
+        now = datetime.datetime.utcnow()
+        if now.second > 45:
+            time.sleep(61 - now.second)
+            now = datetime.datetime.utcnow()
+        config = json.dumps({"alarm_hour": now.hour, "alarm_minute": now.minute,
+                             "alarm_active": True, "alarm_configured": True})
+        self.desktop.set_xft_dpi(self.XFT_DPI)
+        clock = ClockWindow(self.desktop, config=config,
+                            env={"QT_SCALE_FACTOR": str(self.SCALE)})
+        self.addCleanup(clock.kill)
+        clock.start()
+        clock.wait_until(lambda: "Stop Alarm" in [accessibility.name(n) for n, _ in
+                                                  accessibility.walk(clock.a11y_app())],
+                         "the alarm ringing, its button shown")
+        clock.settle(0.5)
+
+        def amber_box():
+            px = clock.grab()
+            xs, ys = [], []
+            data, i = px._data, px._data.find(b"\x00\xb0\xff")
+            while i >= 0:
+                if i % 4 == 0:
+                    xs.append(i // 4 % px.width)
+                    ys.append(i // 4 // px.width)
+                i = data.find(b"\x00\xb0\xff", i + 1)
+            return (len(xs), (min(xs), min(ys), max(xs), max(ys)) if xs else None)
+
+        boxes = []
+        for stop in range(3):
+            clock.key("Tab")
+            clock.settle(0.3)
+            count, box = clock.wait_until(lambda: (lambda r: r if r[0] > 0 else None)(
+                amber_box()), f"a ring on Tab stop {stop}")
+            self.keep(clock, f"focus_{stop}")
+            # A ring at least 2 device pixels thick all round something 20 px across.
+            self.assertGreaterEqual(count, 2 * 4 * 20 * self.FACTOR, (stop, box))
+            boxes.append(box)
+        self.assertEqual(len(set(boxes)), 3, boxes)
+
+
 class ScaleOneTest(ScaledScreen, unittest.TestCase):
     NAME = "1"
 
@@ -200,6 +245,25 @@ class XftDpi192Test(ScaledScreen, unittest.TestCase):
     NAME = "xft192"
     XFT_DPI = 192
     FACTOR = 2
+
+
+class TooLargeForTheScreenTest(unittest.TestCase):
+    """Xft.dpi 192 and QT_SCALE_FACTOR 2 together: 850x500 is 3400x2000 device pixels,
+    more than the 2560x1600 screen; the window opens at the largest size that fits."""
+
+    def test_the_first_window_fits_the_screen(self):
+        DESKTOP.set_xft_dpi(192)
+        clock = ClockWindow(DESKTOP, env={"QT_SCALE_FACTOR": "2"})
+        self.addCleanup(clock.kill)
+        clock.start()
+        clock.settle(0.5)
+        _, _, w, h = clock.client_rect()
+        self.assertLessEqual(w, 2560, (w, h))
+        self.assertLessEqual(h, 1600, (w, h))
+        # The largest that fits: the whole width, the height less at most a title bar.
+        self.assertGreaterEqual(w, 2500, (w, h))
+        self.assertGreaterEqual(h, 1400, (w, h))
+        self.assertIsNotNone(accessibility.row_text(clock.a11y_app()), "the row is shown")
 
 
 if __name__ == "__main__":

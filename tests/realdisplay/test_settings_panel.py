@@ -475,6 +475,47 @@ class SettingsPanelTest(DesktopTestCase):
         self.assertIsNotNone(found, "the button read as absent while the program was slow")
         self.assertEqual(found["name"], "Fullscreen (F)")
 
+    # -- Space and Return on a focused control -----------------------------------------
+    def test_space_on_a_focused_control_clicks_it_then_closes_the_panel(self):
+        """A real Space on a focused box or button: the box toggles (held down, once),
+        the button acts, and the panel closes."""
+        c = self.clock
+        cases = [
+            ("check box", "24-Hour Clock Format", 60, lambda: self.saved().get("is_24hr")),
+            ("check box", HIDE, 60, lambda: self.saved().get("hide_btn_state")),
+            ("push button", "Fullscreen (F)", 60, c.is_fullscreen),
+            # Held past the platform's repeat delay: the repeats click nothing more.
+            ("check box", "24-Hour Clock Format", 1500,
+             lambda: self.saved().get("is_24hr") is False),
+        ]
+        for role, name, hold_ms, done in cases:
+            with self.subTest(name=name, hold_ms=hold_ms):
+                self.panel.open()
+                self.panel.tab_to(role, name)
+                c.key("space", hold_ms=hold_ms)
+                c.wait_until(lambda: not self.panel.is_open(), f"Space closes the panel ({name})")
+                c.wait_until(lambda: bool(done()), f"Space on {name} acted")
+                c.settle(0.5)
+                self.assertTrue(done(), f"{name} acted once and stayed so")
+                if c.is_fullscreen():
+                    c.key("Escape")
+                    c.wait_until(lambda: not c.is_fullscreen(), "full screen left")
+
+    def test_a_rebuilt_panel_keeps_the_focus_on_the_same_control(self):
+        p = self.panel
+        p.open()
+        p.tab_to("check box", "24-Hour Clock Format")
+        self.clock.key("Return")
+        self.wait_saved("is_24hr", True, "Return ticks 24-hour")
+        box = wait_for(lambda: (lambda n: n if n and n["focused"] else None)(
+            p.find("check box", "24-Hour Clock Format")), TIMEOUT, interval=0.1,
+            what="the focus on the rebuilt panel's 24-hour box")
+        self.assertTrue(box["focused"])
+        self.clock.key("Tab")
+        wait_for(lambda: (lambda n: n and n["focused"])(p.find("push button", "Fullscreen (F)")),
+                 TIMEOUT, interval=0.1, what="the next Tab on the button after the box")
+        self.assertTrue(p.is_open())
+
     # -- the look at three sizes -----------------------------------------------------
     def test_the_panel_in_each_mode_at_three_sizes(self):
         for w, h in ((400, 300), (850, 500), (1600, 1000)):

@@ -421,6 +421,48 @@ def contains(outer, inner):
     return ix >= ox and iy >= oy and ix + iw <= ox + ow and iy + ih <= oy + oh
 
 
+class PanelKeysTest(WaylandTestCase):
+    def focused(self, clock, role, name):
+        """The shown panel node of that role and name when it holds the focus."""
+        frame = accessibility.settings_panel(clock.a11y_app())
+        if frame is None:
+            return None
+        focused = accessibility._pyatspi.STATE_FOCUSED
+        for node, _ in accessibility.walk(frame, limit=12):
+            try:
+                if (accessibility.role(node) == role and accessibility.name(node) == name
+                        and node.getState().contains(focused)):
+                    return node
+            except Exception:
+                continue
+        return None
+
+    def test_space_on_a_focused_box_ticks_it_then_closes_the_panel(self):
+        clock = self.start_clock()
+        clock.key("s")
+        wait_for(lambda: accessibility.settings_panel(clock.a11y_app()), TIMEOUT,
+                 interval=0.1, what="the panel to open")
+        for _ in range(30):
+            if self.focused(clock, "check box", "24-Hour Clock Format"):
+                break
+            clock.key("Tab", hold_ms=30)
+            time.sleep(0.1)
+        wait_for(lambda: self.focused(clock, "check box", "24-Hour Clock Format"), 5.0,
+                 interval=0.1, what="the focus on the 24-hour box")
+        # Return ticks it and the rebuilt panel keeps the focus on the same box.
+        clock.key("Return")
+        wait_for(lambda: '"is_24hr": true' in (clock.settings() or ""), TIMEOUT,
+                 interval=0.1, what="Return to tick the box")
+        wait_for(lambda: self.focused(clock, "check box", "24-Hour Clock Format"), TIMEOUT,
+                 interval=0.1, what="the focus on the rebuilt panel's box")
+        # Space unticks it, then closes the panel.
+        clock.key("space")
+        wait_for(lambda: accessibility.settings_panel(clock.a11y_app()) is None, TIMEOUT,
+                 interval=0.1, what="Space to close the panel")
+        wait_for(lambda: '"is_24hr": false' in (clock.settings() or ""), TIMEOUT,
+                 interval=0.1, what="Space to untick the box")
+
+
 class CloseTest(WaylandTestCase):
     def test_the_compositors_close_writes_the_file_and_ends(self):
         clock = self.start_clock()

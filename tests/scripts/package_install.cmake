@@ -8,6 +8,11 @@ set(expected
     usr/share/doc/kelo-timing/copyright
     usr/share/icons/hicolor/16x16/apps/kelo-timing.png
     usr/share/icons/hicolor/32x32/apps/kelo-timing.png
+    usr/share/icons/hicolor/48x48/apps/kelo-timing.png
+    usr/share/icons/hicolor/64x64/apps/kelo-timing.png
+    usr/share/icons/hicolor/128x128/apps/kelo-timing.png
+    usr/share/icons/hicolor/256x256/apps/kelo-timing.png
+    usr/share/icons/hicolor/scalable/apps/kelo-timing.svg
     usr/share/kelo-timing/icon.ico
     usr/share/kelo-timing/kelo-timing-dark.colors
     usr/share/man/man1/kelo-timing.1.gz
