@@ -550,6 +550,7 @@ TEST_F(SessionBus, ABusAnsweringLateStillGetsKeepAwake) {
         program.kill();
     late_bus.kill();
     late_bus.waitForFinished(WAIT_MS);
+}
 
 // -- the services asked in turn ------------------------------------------------------
 
