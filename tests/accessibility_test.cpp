@@ -8,6 +8,7 @@
 #include <QAccessibleValueInterface>
 #include <QApplication>
 #include <QComboBox>
+#include <QFocusEvent>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -488,6 +489,33 @@ TEST_F(ScreenReaderTest, EveryTabStopOutsideThePanelShowsTheAmberRing) {
     std::vector<QWidget*> stops{a().digits_container, a().toggle_btn, a().dynamic_island_btn};
     std::sort(stops.begin(), stops.end());
     EXPECT_EQ(reached, stops);
+
+    // The ring marks where the keyboard took the focus: a click or the window's own
+    // activation puts none on the digits.
+    struct Case {
+        Qt::FocusReason reason;
+        bool ring;
+    } cases[] = {{Qt::MouseFocusReason, false},  {Qt::ActiveWindowFocusReason, false},
+                 {Qt::OtherFocusReason, false},  {Qt::TabFocusReason, true},
+                 {Qt::BacktabFocusReason, true}, {Qt::ShortcutFocusReason, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.reason);
+        window->setFocus();
+        advance(50);
+        a().digits_container->setFocus(c.reason);
+        advance(50);
+        EXPECT_EQ(amber_around(a().digits_container) >= 90, c.ring);
+    }
+    // One shown leaves with the window's deactivation and comes back with its activation.
+    const auto pass_focus = [&](QEvent::Type type) {
+        QFocusEvent e(type, Qt::ActiveWindowFocusReason);
+        QApplication::sendEvent(a().digits_container, &e);
+        advance(50);
+    };
+    pass_focus(QEvent::FocusOut);
+    EXPECT_LE(amber_around(a().digits_container), 10);
+    pass_focus(QEvent::FocusIn);
+    EXPECT_GE(amber_around(a().digits_container), 90);
 }
 
 } // namespace
