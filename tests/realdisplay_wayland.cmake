@@ -47,7 +47,8 @@ set(KELO_WAYLAND_CASES_sway SmokeTest SharedMemoryTest StartPauseTest PulseTest 
     PanelTest PanelKeysTest CloseTest KeepAwakeTest SilentBusTest)
 set(KELO_WAYLAND_CASES_gnome SmokeTest FullScreenTest PanelTest CloseTest)
 set(KELO_WAYLAND_CASES_gnome_scale2 SmokeTest FullScreenTest)
-set(KELO_WAYLAND_CASES_kwin SmokeTest FullScreenTest PanelTest CloseTest KeepAwakeTest)
+set(KELO_WAYLAND_CASES_kwin SmokeTest SharedMemoryTest FullScreenTest PanelTest CloseTest
+    KeepAwakeTest)
 set(KELO_WAYLAND_CASES_kwin_scale2 SmokeTest FullScreenTest)
 foreach(desktop sway gnome gnome_scale2 kwin kwin_scale2)
   string(REGEX REPLACE "_scale2$" "" compositor ${desktop})

@@ -2,6 +2,6 @@
 #pragma once
 
 // Before the application object exists (Qt's wayland platform reads it once): frames
-// go to the compositor in shared memory unless the user chose a client-buffer
-// integration.
+// go to the compositor in shared memory where it draws the windows' frames itself, unless
+// the user chose a client-buffer integration.
 void choose_wayland_buffers();

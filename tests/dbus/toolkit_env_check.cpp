@@ -56,7 +56,8 @@ TEST(ToolkitEnvironment, TheUsersOwnComesBackOnceTheToolkitStarted) {
     EXPECT_NE(env("DBUS_SESSION_BUS_ADDRESS"), bus);
     EXPECT_EQ(env("QT_XCB_NO_MITSHM"), users_flush ? users_flush : std::string("1"));
     EXPECT_EQ(env("SESSION_MANAGER"), std::nullopt);
-    EXPECT_EQ(env("QT_WAYLAND_CLIENT_BUFFER_INTEGRATION"), std::string("none"));
+    // Qt runs offscreen here: its Wayland variable is left alone, no compositor asked.
+    EXPECT_EQ(env("QT_WAYLAND_CLIENT_BUFFER_INTEGRATION"), std::nullopt);
     int argc = 1;
     char name[] = "toolkit_env_check";
     char* argv[] = {name, nullptr};

@@ -221,7 +221,8 @@ def mapped(pid, names):
 
 
 class SharedMemoryTest(WaylandTestCase):
-    BUS = False
+    # sway's without a bus; KWin's keys wait on the window's accessible frame.
+    BUS = session_class() is not WaylandSession
 
     def shown(self, clock):
         """Waits for the window's first frames: the background and white digits."""
