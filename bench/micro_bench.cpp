@@ -25,25 +25,25 @@ struct Bench : ScratchDir, VirtualApp {
     }
 };
 
-void BM_TickNothingNew(benchmark::State& state, const char* mode) {
+void BM_TickNothingNew(benchmark::State& state, Mode mode) {
     Bench b;
     b.app->set_mode(mode);
-    if (std::string(mode) == "stopwatch")
+    if (mode == Mode::stopwatch)
         b.app->sw_elapsed = 5.0; // paused: the same text every tick
     b.settle();
     for (auto _ : state)
         b.app->_run_tick_steps();
 }
-BENCHMARK_CAPTURE(BM_TickNothingNew, clock, "clock");
-BENCHMARK_CAPTURE(BM_TickNothingNew, timer, "timer");
-BENCHMARK_CAPTURE(BM_TickNothingNew, stopwatch, "stopwatch");
-BENCHMARK_CAPTURE(BM_TickNothingNew, alarm, "alarm");
-BENCHMARK_CAPTURE(BM_TickNothingNew, pomodoro, "pomodoro");
-BENCHMARK_CAPTURE(BM_TickNothingNew, interval, "interval");
+BENCHMARK_CAPTURE(BM_TickNothingNew, clock, Mode::clock);
+BENCHMARK_CAPTURE(BM_TickNothingNew, timer, Mode::timer);
+BENCHMARK_CAPTURE(BM_TickNothingNew, stopwatch, Mode::stopwatch);
+BENCHMARK_CAPTURE(BM_TickNothingNew, alarm, Mode::alarm);
+BENCHMARK_CAPTURE(BM_TickNothingNew, pomodoro, Mode::pomodoro);
+BENCHMARK_CAPTURE(BM_TickNothingNew, interval, Mode::interval);
 
 void BM_DisplayNewStopwatchText(benchmark::State& state) {
     Bench b;
-    b.app->set_mode("stopwatch");
+    b.app->set_mode(Mode::stopwatch);
     b.settle();
     const std::string texts[2] = {"00:01:05.37", "00:01:05.40"};
     int i = 0;
@@ -56,7 +56,7 @@ BENCHMARK(BM_DisplayNewStopwatchText);
 
 void BM_PulseFrame(benchmark::State& state) {
     Bench b;
-    b.app->set_mode("stopwatch");
+    b.app->set_mode(Mode::stopwatch);
     b.app->sw_elapsed = 5.0;
     b.settle();
     for (auto _ : state) {
@@ -68,7 +68,7 @@ BENCHMARK(BM_PulseFrame);
 
 void BM_RedrawProgressIntervalDefaults(benchmark::State& state) {
     Bench b;
-    b.app->set_mode("interval");
+    b.app->set_mode(Mode::interval);
     b.settle();
     for (auto _ : state)
         b.app->redraw_progress_bar();

@@ -44,23 +44,23 @@ int main(int argc, char** argv) {
         const double now = time.now();
         const double since_boot = time.monotonic();
         if (!std::strcmp(scenario, "stopwatch")) {
-            clock.set_mode("stopwatch");
+            clock.set_mode(Mode::stopwatch);
             clock.sw_running = true;
             clock.sw_start_time = since_boot;
         } else if (!std::strcmp(scenario, "timer")) {
-            clock.set_mode("timer");
+            clock.set_mode(Mode::timer);
             clock.timer_duration_seconds = 3600;
             clock.timer_remaining_seconds = 3600;
             clock.timer_running = true;
             clock.timer_end_timestamp = since_boot + 3600;
         } else if (!std::strcmp(scenario, "paused")) {
-            clock.set_mode("stopwatch");
+            clock.set_mode(Mode::stopwatch);
             clock.sw_elapsed = 65.37;
             clock.sw_running = false;
         } else if (!std::strcmp(scenario, "alarm")) {
             clock.alarm_configured = true;
             clock.alarm_active = true;
-            clock.set_mode("alarm");
+            clock.set_mode(Mode::alarm);
             clock.alarm_ringing->begin(now + 600);
         } else if (!std::strcmp(scenario, "panel")) {
             clock.toggle_settings_panel();

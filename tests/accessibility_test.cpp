@@ -50,7 +50,7 @@ class AccessibilityTest : public AppFixture {
         const QString n = row_name();
         return n.mid(n.lastIndexOf(QStringLiteral(", ")) + 2).toStdString();
     }
-    void to_mode(const std::string& m) {
+    void to_mode(Mode m) {
         a().set_mode(m);
         advance(100);
     }
@@ -78,7 +78,7 @@ TEST_F(AccessibilityTest, TheWindowsElementsCarryTheirNames) {
     EXPECT_EQ(name(a().toggle_btn), "Settings");
     EXPECT_EQ(name(a().dynamic_island_btn), "Stop Alarm");
     EXPECT_EQ(name(a().sub_label), "CLOCK");
-    to_mode("timer");
+    to_mode(Mode::timer);
     EXPECT_EQ(name(a().sub_label), a().sub_label->text());
     EXPECT_NE(a().sub_label->text(), "CLOCK");
 }
@@ -90,12 +90,12 @@ TEST_F(AccessibilityTest, TheDigitRowIsOneTextNamedByWhatItShows) {
     EXPECT_EQ(row->childCount(), 0);
     EXPECT_EQ(row_time(), digits());
     struct Case {
-        const char* mode;
+        Mode mode;
         const char* shown;
-    } cases[] = {{"timer", "00:05:00"},
-                 {"pomodoro", "CREATE POMODORO"},
-                 {"stopwatch", "00:00:00.00"},
-                 {"clock", nullptr}};
+    } cases[] = {{Mode::timer, "00:05:00"},
+                 {Mode::pomodoro, "CREATE POMODORO"},
+                 {Mode::stopwatch, "00:00:00.00"},
+                 {Mode::clock, nullptr}};
     for (const Case& c : cases) {
         to_mode(c.mode);
         if (c.shown)
@@ -112,10 +112,10 @@ TEST_F(AccessibilityTest, TheDigitRowIsOneTextNamedByWhatItShows) {
 
 TEST_F(AccessibilityTest, OutsideARunningStopwatchTheRowIsRenamedWithEachChangeOfItsText) {
     struct Case {
-        const char* mode;
+        Mode mode;
         bool start;
         int min_changes;
-    } cases[] = {{"clock", false, 9}, {"timer", true, 9}, {"stopwatch", false, 0}};
+    } cases[] = {{Mode::clock, false, 9}, {Mode::timer, true, 9}, {Mode::stopwatch, false, 0}};
     for (const Case& c : cases) {
         to_mode(c.mode);
         if (c.start)
@@ -140,7 +140,7 @@ TEST_F(AccessibilityTest, OutsideARunningStopwatchTheRowIsRenamedWithEachChangeO
 }
 
 TEST_F(AccessibilityTest, ARunningStopwatchIsRenamedAtMostOnceASecondAndFullyWhenPaused) {
-    to_mode("stopwatch");
+    to_mode(Mode::stopwatch);
     press_space();
     advance(100);
     ASSERT_TRUE(a().sw_running);
@@ -163,24 +163,26 @@ TEST_F(AccessibilityTest, TheModeBarIsASliderNamedByTheModeWithItsPlaceAsValue) 
     ASSERT_NE(value, nullptr);
     EXPECT_EQ(value->minimumValue().toInt(), 0);
     EXPECT_EQ(value->maximumValue().toInt(), 5);
+    const char* const names[] = {"clock", "timer", "stopwatch", "alarm", "pomodoro", "interval"};
     for (int i : {0, 1, 2, 3, 4, 5, 0}) {
         to_mode(a().modes_list[static_cast<std::size_t>(i)]);
-        EXPECT_EQ(bar->text(QAccessible::Name).toStdString(), a().mode);
+        EXPECT_EQ(bar->text(QAccessible::Name).toStdString(), names[i]);
         EXPECT_EQ(value->currentValue().toInt(), i);
     }
 }
 
 TEST_F(AccessibilityTest, PanelEntriesAreNamedByTheirLabels) {
     struct Case {
-        const char* mode;
+        Mode mode;
         std::vector<std::pair<const char*, const char*>> entries; // object name, name
     } cases[] = {
-        {"clock", {{"spacing_slider", "Numeral H-Spacing"}, {"size_slider", "Digit Font Size"}}},
-        {"timer",
+        {Mode::clock,
+         {{"spacing_slider", "Numeral H-Spacing"}, {"size_slider", "Digit Font Size"}}},
+        {Mode::timer,
          {{"t_hr_entry", "Hours"}, {"t_min_entry", "Minutes"}, {"t_sec_entry", "Seconds"}}},
-        {"alarm", {{"a_hr_entry", "Hour"}, {"a_min_entry", "Minute"}}},
-        {"pomodoro", {{"pomo_custom_entry", "Custom Sequence (mins e.g. 10,50,15,30):"}}},
-        {"interval",
+        {Mode::alarm, {{"a_hr_entry", "Hour"}, {"a_min_entry", "Minute"}}},
+        {Mode::pomodoro, {{"pomo_custom_entry", "Custom Sequence (mins e.g. 10,50,15,30):"}}},
+        {Mode::interval,
          {{"iv_work_entry", "Work (sec):"},
           {"iv_break_entry", "Break (sec):"},
           {"iv_rounds_entry", "Rounds:"}}},
@@ -199,7 +201,7 @@ TEST_F(AccessibilityTest, PanelEntriesAreNamedByTheirLabels) {
         advance(50);
     }
     // A label's text, not a copy of it: the entry follows the label shown beside it.
-    to_mode("interval");
+    to_mode(Mode::interval);
     a().toggle_settings_panel();
     advance(50);
     auto* work = a().panel_frame->findChild<QLineEdit*>("iv_work_entry");
@@ -246,10 +248,11 @@ TEST_F(ScreenReaderTest, TheWindowIsAFrameThePanelANamedGroupAndSectionsUnpadded
     begin();
     EXPECT_EQ(iface(window)->role(), QAccessible::Window);
     EXPECT_EQ(iface(a().panel_frame)->role(), QAccessible::Grouping);
-    for (const char* m : {"timer", "clock"}) {
+    for (const auto& [m, caption] :
+         {std::pair{Mode::timer, "TIMER"}, std::pair{Mode::clock, "CLOCK"}}) {
         show_mode(m);
         open_panel();
-        const QString section = QString("Mode Settings: ") + QString(m).toUpper();
+        const QString section = QString("Mode Settings: ") + caption;
         EXPECT_EQ(name(a().panel_frame), "SETTINGS & CONTROLS, " + section);
         EXPECT_EQ(name(find<QGroupBox>("mode_settings_group")), section);
         EXPECT_EQ(name(find<QGroupBox>("general_settings_group")), "General App Settings");
@@ -304,7 +307,7 @@ TEST_F(ScreenReaderTest, HoldingAnArrowSaysOnlyWhereItStops) {
 
 TEST_F(ScreenReaderTest, ARunningStopwatchIsNeverReadOutByItself) {
     begin();
-    show_mode("stopwatch");
+    show_mode(Mode::stopwatch);
     press(Qt::Key_Space);
     told();
     advance(10'000);
@@ -318,7 +321,7 @@ TEST_F(ScreenReaderTest, ARunningStopwatchIsNeverReadOutByItself) {
 TEST_F(ScreenReaderTest, TheAlarmRingingIsAnnouncedReachedWithTabAndItsStopConfirmed) {
     ring_alarm_in_a_minute();
     begin();
-    show_mode("timer");
+    show_mode(Mode::timer);
     advance(300);
     told();
     advance(60'000);
@@ -351,7 +354,7 @@ TEST_F(ScreenReaderTest, TheOpenPanelHoldsTheFocusWhereEveryKeyActsAsBefore) {
         EXPECT_EQ(QApplication::focusWidget(), a().panel_frame);
         press(c.key);
         EXPECT_EQ(a().panel_visible, c.stays_open) << c.key;
-        EXPECT_EQ(a().mode, "clock") << c.key;
+        EXPECT_EQ(a().mode, Mode::clock) << c.key;
         if (a().panel_visible)
             press(Qt::Key_Escape);
         EXPECT_EQ(QApplication::focusWidget(), window) << c.key;
@@ -379,7 +382,7 @@ TEST_F(ScreenReaderTest, FullScreenTheMenuTheSavedAlarmAndOneStatusAreTold) {
     press(Qt::Key_Escape);
     EXPECT_EQ(told(), (std::vector<std::string>{"Full screen off"}));
 
-    show_mode("alarm");
+    show_mode(Mode::alarm);
     advance(300);
     told();
     open_panel();
@@ -414,7 +417,7 @@ TEST_F(ScreenReaderTest, FullScreenTheMenuTheSavedAlarmAndOneStatusAreTold) {
     EXPECT_EQ(told(), (std::vector<std::string>{"Alarm set for 07:51 AM"}));
 
     // The pomodoro's start: its status once, after its greeting.
-    show_mode("pomodoro");
+    show_mode(Mode::pomodoro);
     advance(300);
     told();
     open_panel();
@@ -437,7 +440,7 @@ TEST_F(ScreenReaderTest, TheWindowAndTheRowDescribeModeStateAndTime) {
             .toStdString();
     };
     EXPECT_EQ(described(window), "Clock, " + digits());
-    show_mode("timer");
+    show_mode(Mode::timer);
     EXPECT_EQ(described(window), "Timer, 00:05:00");
     press(Qt::Key_Space);
     advance(2000);

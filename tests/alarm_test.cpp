@@ -43,8 +43,8 @@ class AlarmTest : public ModeFixture {
 
     // Saves the alarm through its section, as a user does, leaving alarm mode shown.
     void save_alarm(const QString& h, const QString& m, const char* ampm = nullptr) {
-        if (a().mode != "alarm")
-            show_mode("alarm");
+        if (a().mode != Mode::alarm)
+            show_mode(Mode::alarm);
         open_panel();
         set_entry("a_hr_entry", h);
         set_entry("a_min_entry", m);
@@ -95,14 +95,14 @@ TEST_F(AlarmTest, SaveLimitsAndConvertsTheEntries) {
          "AM", "23:05:00"},
     };
     start();
-    show_mode("alarm");
+    show_mode(Mode::alarm);
     EXPECT_EQ(digits(), "SET ALARM");
     EXPECT_EQ(status(), "ALARM: UNCONFIGURED");
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         a().alarm_ampm = "AM"; // what a save in 24-hour form leaves alone
         a().is_24hr = c.is24;
-        show_mode("clock"); // saving switches to alarm mode
+        show_mode(Mode::clock); // saving switches to alarm mode
         save_alarm(c.h, c.m, c.ampm);
         EXPECT_EQ(a().alarm_hour, c.hour);
         EXPECT_EQ(a().alarm_minute, c.minute);
@@ -110,7 +110,7 @@ TEST_F(AlarmTest, SaveLimitsAndConvertsTheEntries) {
         EXPECT_TRUE(a().alarm_active);
         EXPECT_TRUE(a().alarm_configured);
         EXPECT_FALSE(a().panel_visible);
-        EXPECT_EQ(a().mode, "alarm");
+        EXPECT_EQ(a().mode, Mode::alarm);
         EXPECT_EQ(status(), "ALARM");
         EXPECT_NE(read_config().find("\"alarm_hour\": " + std::to_string(c.hour) + ","),
                   std::string::npos);
@@ -122,7 +122,7 @@ TEST_F(AlarmTest, SaveLimitsAndConvertsTheEntries) {
 
 TEST_F(AlarmTest, AnEntryThatCannotBeReadChangesNothing) {
     start();
-    show_mode("alarm");
+    show_mode(Mode::alarm);
     open_panel();
     set_entry("a_hr_entry", "7a"); // only a paste past the digits-only rule gets here
     click(find<QPushButton>("save_alarm_btn"));
@@ -173,10 +173,10 @@ INSTANTIATE_TEST_SUITE_P(Flags, AlarmFlags,
                          ::testing::Values("\"alarm_active\": true, \"alarm_configured\": false",
                                            "\"alarm_active\": false, \"alarm_configured\": true"));
 
-class AlarmInEveryMode : public AlarmTest, public ::testing::WithParamInterface<const char*> {};
+class AlarmInEveryMode : public AlarmTest, public ::testing::WithParamInterface<Mode> {};
 
 TEST_P(AlarmInEveryMode, RingsAtTheFirstTickOfItsMinute) {
-    const std::string shown = GetParam();
+    const Mode shown = GetParam();
     use_virtual_sound();
     start();
     a().is_24hr = true;
@@ -195,7 +195,7 @@ TEST_P(AlarmInEveryMode, RingsAtTheFirstTickOfItsMinute) {
 
     // The stop button floats at the top centre in every mode but alarm mode.
     QPushButton* btn = a().dynamic_island_btn;
-    if (shown == "alarm") {
+    if (shown == Mode::alarm) {
         EXPECT_FALSE(button_shown());
     } else {
         ASSERT_TRUE(button_shown());
@@ -206,12 +206,12 @@ TEST_P(AlarmInEveryMode, RingsAtTheFirstTickOfItsMinute) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, AlarmInEveryMode,
-                         ::testing::Values("clock", "timer", "stopwatch", "alarm", "pomodoro",
-                                           "interval"));
+                         ::testing::Values(Mode::clock, Mode::timer, Mode::stopwatch, Mode::alarm,
+                                           Mode::pomodoro, Mode::interval));
 
 struct StopWay {
     const char* name;
-    const char* mode; // shown while it rings
+    Mode mode; // shown while it rings
 };
 void PrintTo(const StopWay& w, std::ostream* os) {
     *os << w.name << " in " << w.mode;
@@ -261,12 +261,14 @@ TEST_P(AlarmStops, OnceStoppedItStaysQuietThatDay) {
             EXPECT_LE(t.start, stopped);
     }
     if (how == "press" || how == "space")
-        EXPECT_EQ(a().mode, "alarm");
+        EXPECT_EQ(a().mode, Mode::alarm);
 }
 
 INSTANTIATE_TEST_SUITE_P(Ways, AlarmStops,
-                         ::testing::Values(StopWay{"button", "timer"}, StopWay{"press", "alarm"},
-                                           StopWay{"space", "alarm"}, StopWay{"timeout", "clock"}),
+                         ::testing::Values(StopWay{"button", Mode::timer},
+                                           StopWay{"press", Mode::alarm},
+                                           StopWay{"space", Mode::alarm},
+                                           StopWay{"timeout", Mode::clock}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(AlarmTest, RingsAgainTheNextDayWithoutANewSave) {
@@ -296,7 +298,7 @@ TEST_F(AlarmTest, SavedAgainWithinItsMinuteRingsAgainWithANewLimit) {
     scheduler.advance_to(ALARM_AT - 0.05);
     const double first = run_until_ringing();
     advance(20'000);
-    show_mode("timer");
+    show_mode(Mode::timer);
     click(a().dynamic_island_btn);
     ASSERT_FALSE(a().is_alarm_ringing());
     advance(10'000);
@@ -328,7 +330,7 @@ TEST_F(AlarmTest, APressInAnotherModeActsOnThatModeAndLeavesTheRingAlone) {
     start();
     a().is_24hr = true;
     save_alarm("13", "05");
-    show_mode("timer");
+    show_mode(Mode::timer);
     scheduler.advance_to(ALARM_AT - 0.05);
     run_until_ringing();
     press_display();
@@ -338,11 +340,11 @@ TEST_F(AlarmTest, APressInAnotherModeActsOnThatModeAndLeavesTheRingAlone) {
     EXPECT_TRUE(button_shown());
 
     // Alarm mode shown: the button goes at the next tick.
-    a().set_mode("alarm");
+    a().set_mode(Mode::alarm);
     advance(30);
     EXPECT_FALSE(button_shown());
     EXPECT_TRUE(a().is_alarm_ringing());
-    show_mode("clock");
+    show_mode(Mode::clock);
     EXPECT_TRUE(button_shown());
 }
 
@@ -350,7 +352,7 @@ TEST_F(AlarmTest, StopButtonPressedWhileThePanelIsOpenClosesItAndStillStops) {
     start();
     a().is_24hr = true;
     save_alarm("13", "05");
-    show_mode("timer");
+    show_mode(Mode::timer);
     open_panel();
     scheduler.advance_to(ALARM_AT - 0.05);
     run_until_ringing();

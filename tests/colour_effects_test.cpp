@@ -95,13 +95,13 @@ class ColourEffects : public AppFixture {
     }
     // A stopwatch stopped part-way, rendered now.
     void pause_stopwatch() {
-        a().set_mode("stopwatch");
+        a().set_mode(Mode::stopwatch);
         a().sw_running = false;
         a().sw_elapsed = 1.0;
         a().display_time_string("00:00:01.00");
     }
     void pause_timer_at(std::int64_t remaining) {
-        a().set_mode("timer");
+        a().set_mode(Mode::timer);
         a().timer_running = false;
         a().timer_duration_seconds = 300;
         a().timer_remaining_seconds = remaining;
@@ -210,7 +210,7 @@ TEST_F(ColourEffects, WhichStatesPulse) {
     } cases[] = {
         {"pomodoro configured, never started",
          [&](MinimalistClockApp& a) {
-             a.set_mode("pomodoro");
+             a.set_mode(Mode::pomodoro);
              a.pomodoro_phases = template_25_5;
              a.pomodoro_configured = true;
              a.pomodoro_phase_index = 0;
@@ -220,41 +220,41 @@ TEST_F(ColourEffects, WhichStatesPulse) {
          true},
         {"timer at its full duration",
          [](MinimalistClockApp& a) {
-             a.set_mode("timer");
+             a.set_mode(Mode::timer);
              a.timer_running = false;
              a.timer_remaining_seconds = a.timer_duration_seconds;
          },
          false},
         {"timer paused part-way",
          [](MinimalistClockApp& a) {
-             a.set_mode("timer");
+             a.set_mode(Mode::timer);
              a.timer_running = false;
              a.timer_remaining_seconds = a.timer_duration_seconds - 1;
          },
          true},
         {"idle interval trainer",
          [](MinimalistClockApp& a) {
-             a.set_mode("interval");
-             a.interval_phase = "idle";
+             a.set_mode(Mode::interval);
+             a.interval_phase = IntervalPhase::idle;
              a.interval_running = false;
          },
          false},
         {"interval paused in a break",
          [](MinimalistClockApp& a) {
-             a.set_mode("interval");
-             a.interval_phase = "break";
+             a.set_mode(Mode::interval);
+             a.interval_phase = IntervalPhase::break_;
              a.interval_current_round = 1;
              a.interval_remaining_seconds = 7;
              a.interval_running = false;
          },
          true},
-        {"clock", [](MinimalistClockApp& a) { a.set_mode("clock"); }, false},
+        {"clock", [](MinimalistClockApp& a) { a.set_mode(Mode::clock); }, false},
     };
     start();
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         // From rest: the clock ends any pulse of the case before.
-        a().set_mode("clock");
+        a().set_mode(Mode::clock);
         a().display_time_string("00:00:00");
         ASSERT_FALSE(a()._bounce_active);
         c.set(a());
@@ -271,7 +271,7 @@ TEST_F(ColourEffects, WhichStatesPulse) {
 
 TEST_F(ColourEffects, TheRingingPulseFollowsTheWallClockOnlyInAlarmMode) {
     start();
-    a().set_mode("alarm");
+    a().set_mode(Mode::alarm);
     a().alarm_ringing->begin(clock.monotonic() + 3600);
     a().display_time_string("12:00 PM"); // three labels out of the layout
     ASSERT_EQ(hidden_labels(), 3u);
@@ -290,14 +290,14 @@ TEST_F(ColourEffects, TheRingingPulseFollowsTheWallClockOnlyInAlarmMode) {
     EXPECT_GE(brightest, 0xfdu);
 
     // Another mode while it rings: white.
-    a().set_mode("stopwatch");
+    a().set_mode(Mode::stopwatch);
     a().sw_elapsed = 0;
     a().sw_running = false;
     a().display_time_string("00:00:00.00");
     expect_all(DIGIT_WHITE, "stopwatch while ringing");
 
     // Back in alarm mode, then the ringing stops: white from the next render on.
-    a().set_mode("alarm");
+    a().set_mode(Mode::alarm);
     a().display_time_string("12:00 PM");
     EXPECT_EQ(colour(0), ringing_pulse_colour(clock.now()));
     a().alarm_ringing->clear();
@@ -311,7 +311,7 @@ TEST_F(ColourEffects, FromAPausedModeToARingingAlarmTheFirstRenderRingsAtOnce) {
     advance(300);
     ASSERT_NE(colour(10), DIGIT_WHITE);
     a().alarm_ringing->begin(clock.monotonic() + 3600);
-    a().set_mode("alarm");
+    a().set_mode(Mode::alarm);
     a().display_time_string("12:00 PM");
     EXPECT_FALSE(a()._bounce_active);
     EXPECT_EQ(a()._bounce_scheduler_id, NO_TIMER);
@@ -329,7 +329,7 @@ TEST_F(ColourEffects, ALabelCreatedDuringThePulseTakesItAtTheNextFrame) {
     pause_stopwatch();
     advance(100);
     // A pomodoro never started, with a text longer than any so far.
-    a().set_mode("pomodoro");
+    a().set_mode(Mode::pomodoro);
     a().pomodoro_phases = {{"Work", 1500}};
     a().pomodoro_configured = true;
     a().pomodoro_remaining_seconds = 1500;
@@ -343,7 +343,7 @@ TEST_F(ColourEffects, ALabelCreatedDuringThePulseTakesItAtTheNextFrame) {
 
 TEST_F(ColourEffects, PressesPauseAndResumeThePulseAtTheNextTick) {
     start();
-    a().set_mode("stopwatch");
+    a().set_mode(Mode::stopwatch);
     advance(300);
     QWidget* digit = a().digit_labels[0];
     QTest::mouseClick(digit, Qt::LeftButton); // start
@@ -368,7 +368,7 @@ TEST_F(ColourEffects, PressesPauseAndResumeThePulseAtTheNextTick) {
 
 TEST_F(ColourEffects, EveryAlarmTickRingsWithTheColourOfItsInstant) {
     start();
-    a().set_mode("alarm");
+    a().set_mode(Mode::alarm);
     advance(30); // on a tick instant: ticks come every 30 ms from here
     a().alarm_ringing->begin(clock.monotonic() + 3600);
     std::set<QRgb> seen;
@@ -388,7 +388,7 @@ TEST_F(ColourEffects, TheClockEndsALeftoverPulseAtItsNextSecond) {
     start();
     pause_stopwatch();
     advance(200);
-    a().set_mode("clock");
+    a().set_mode(Mode::clock);
     // The clock renders on a change of the second only: within one second and a tick
     // the pulse has stopped and the digits are white.
     advance(1030);

@@ -55,28 +55,31 @@ TEST(StatusTexts, EveryMode) {
         {"Work", 1500}, {"Break", 300}, {"Work", 1500}, {"Break", 300}};
     const std::vector<PomodoroPhase> none;
     struct Case {
-        std::string mode;
+        Mode mode;
         bool pomo_cfg;
         const std::vector<PomodoroPhase>* phases;
         std::int64_t index;
         bool alarm_cfg;
-        std::string phase;
+        IntervalPhase phase;
         std::int64_t round, rounds;
         const char* want;
     } cases[] = {
-        {"clock", false, &none, 0, false, "idle", 0, 8, "CLOCK"},
-        {"timer", false, &none, 0, false, "idle", 0, 8, "TIMER"},
-        {"stopwatch", false, &none, 0, false, "idle", 0, 8, "STOPWATCH"},
-        {"pomodoro", false, &four, 0, false, "idle", 0, 8, "POMODORO: UNCONFIGURED"},
-        {"pomodoro", true, &four, 2, false, "idle", 0, 8, "POMODORO: WORK (3/4)"},
-        {"pomodoro", true, &four, 3, false, "idle", 0, 8, "POMODORO: BREAK (4/4)"},
-        {"pomodoro", true, &none, 0, false, "idle", 0, 8, "POMODORO: UNCONFIGURED"},
-        {"alarm", false, &none, 0, false, "idle", 0, 8, "ALARM: UNCONFIGURED"},
-        {"alarm", false, &none, 0, true, "idle", 0, 8, "ALARM"},
-        {"interval", false, &none, 0, false, "idle", 0, 8, "INTERVAL: READY"},
-        {"interval", false, &none, 0, false, "done", 8, 8, "INTERVAL: COMPLETE"},
-        {"interval", false, &none, 0, false, "work", 1, 8, "INTERVAL: WORK (1/8)"},
-        {"interval", false, &none, 0, false, "break", 3, 8, "INTERVAL: BREAK (3/8)"},
+        {Mode::clock, false, &none, 0, false, IntervalPhase::idle, 0, 8, "CLOCK"},
+        {Mode::timer, false, &none, 0, false, IntervalPhase::idle, 0, 8, "TIMER"},
+        {Mode::stopwatch, false, &none, 0, false, IntervalPhase::idle, 0, 8, "STOPWATCH"},
+        {Mode::pomodoro, false, &four, 0, false, IntervalPhase::idle, 0, 8,
+         "POMODORO: UNCONFIGURED"},
+        {Mode::pomodoro, true, &four, 2, false, IntervalPhase::idle, 0, 8, "POMODORO: WORK (3/4)"},
+        {Mode::pomodoro, true, &four, 3, false, IntervalPhase::idle, 0, 8, "POMODORO: BREAK (4/4)"},
+        {Mode::pomodoro, true, &none, 0, false, IntervalPhase::idle, 0, 8,
+         "POMODORO: UNCONFIGURED"},
+        {Mode::alarm, false, &none, 0, false, IntervalPhase::idle, 0, 8, "ALARM: UNCONFIGURED"},
+        {Mode::alarm, false, &none, 0, true, IntervalPhase::idle, 0, 8, "ALARM"},
+        {Mode::interval, false, &none, 0, false, IntervalPhase::idle, 0, 8, "INTERVAL: READY"},
+        {Mode::interval, false, &none, 0, false, IntervalPhase::done, 8, 8, "INTERVAL: COMPLETE"},
+        {Mode::interval, false, &none, 0, false, IntervalPhase::work, 1, 8, "INTERVAL: WORK (1/8)"},
+        {Mode::interval, false, &none, 0, false, IntervalPhase::break_, 3, 8,
+         "INTERVAL: BREAK (3/8)"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(status_text({c.mode, c.pomo_cfg, *c.phases, c.index, c.alarm_cfg, c.phase,
@@ -91,7 +94,7 @@ TEST_F(CoreTest, FirstTickRendersBeforeTheWindowIsShown) {
     start();
     // 13:00:00 UTC.
     EXPECT_EQ(digits(), "01:00:00 PM");
-    EXPECT_EQ(a().mode, "clock");
+    EXPECT_EQ(a().mode, Mode::clock);
     EXPECT_EQ(status(), "CLOCK");
     EXPECT_EQ(window->windowTitle(), "Kelo Timing");
     EXPECT_EQ(window->size(), QSize(850, 500));
@@ -116,10 +119,10 @@ TEST_F(CoreTest, ClockRendersOncePerSecond) {
 TEST_F(CoreTest, StopwatchTextAndLabelReuse) {
     start();
     ASSERT_EQ(a().digit_labels.size(), 11u);
-    a().set_mode("stopwatch");
+    a().set_mode(Mode::stopwatch);
     advance(30);
     EXPECT_EQ(digits(), "00:00:00.00");
-    a().set_mode("timer");
+    a().set_mode(Mode::timer);
     a().display_time_string("00:05:00");
     EXPECT_EQ(digits(), "00:05:00");
     EXPECT_EQ(a().digit_labels.size(), 11u);
@@ -141,7 +144,7 @@ TEST_F(CoreTest, StopwatchTextAndLabelReuse) {
 TEST_F(CoreTest, StopwatchAtOneHundredHoursGainsALabel) {
     start();
     a().sw_elapsed = 360000.0;
-    a().set_mode("stopwatch");
+    a().set_mode(Mode::stopwatch);
     advance(30);
     EXPECT_EQ(digits(), "100:00:00.00");
     EXPECT_EQ(a().digit_labels.size(), 12u);
@@ -149,7 +152,7 @@ TEST_F(CoreTest, StopwatchAtOneHundredHoursGainsALabel) {
 
 TEST_F(CoreTest, RunningStopwatchFollowsTheClock) {
     start();
-    a().set_mode("stopwatch");
+    a().set_mode(Mode::stopwatch);
     a().sw_running = true;
     a().sw_start_time = clock.monotonic();
     advance(1250);
@@ -206,13 +209,13 @@ TEST_F(CoreTest, SizingWorkedValues) {
 TEST_F(CoreTest, CyclingWrapsAround) {
     start();
     a().cycle_mode(-1);
-    EXPECT_EQ(a().mode, "interval");
+    EXPECT_EQ(a().mode, Mode::interval);
     EXPECT_EQ(status(), "INTERVAL: READY");
     a().cycle_mode(+1);
-    EXPECT_EQ(a().mode, "clock");
+    EXPECT_EQ(a().mode, Mode::clock);
     for (int i = 0; i < 6; ++i)
         a().cycle_mode(+1);
-    EXPECT_EQ(a().mode, "clock");
+    EXPECT_EQ(a().mode, Mode::clock);
     const char* want[] = {
         "TIMER",           "STOPWATCH", "ALARM: UNCONFIGURED", "POMODORO: UNCONFIGURED",
         "INTERVAL: READY", "CLOCK"};

@@ -137,7 +137,7 @@ class DigitPixels : public AppFixture {
 
 TEST_F(DigitPixels, PausePulseFramesAtFixedInstants) {
     start();
-    a().set_mode("stopwatch");
+    a().set_mode(Mode::stopwatch);
     a().sw_running = false;
     a().sw_elapsed = 65.37;
     advance(30);
@@ -168,7 +168,7 @@ TEST_F(DigitPixels, RingingPulseAtFixedInstants) {
     start();
     a().alarm_configured = true;
     a().alarm_active = true;
-    a().set_mode("alarm");
+    a().set_mode(Mode::alarm);
     a().alarm_ringing->begin(clock.monotonic() + 3600);
     std::vector<QRgb> seen;
     for (int step = 0; step < 5; ++step) {
@@ -186,12 +186,12 @@ TEST_F(DigitPixels, RestingTextsFontsAndSpacings) {
         int width, height;
         int spacing;
         bool is_24hr;
-        const char* mode;
+        Mode mode;
     } cases[] = {
-        {"12-hour clock", 850, 500, 2, false, "clock"},
-        {"24-hour clock, wide spacing", 850, 500, 9, true, "clock"},
-        {"alarm word, small window", 400, 260, 0, false, "alarm"},
-        {"timer, large window", 1300, 800, 4, true, "timer"},
+        {"12-hour clock", 850, 500, 2, false, Mode::clock},
+        {"24-hour clock, wide spacing", 850, 500, 9, true, Mode::clock},
+        {"alarm word, small window", 400, 260, 0, false, Mode::alarm},
+        {"timer, large window", 1300, 800, 4, true, Mode::timer},
     };
     start();
     for (const Case& c : cases) {
@@ -210,7 +210,7 @@ TEST_F(DigitPixels, ScaledDevicesGetTheTextDrawnAsStockLabelsDrawIt) {
     // A screen scaled by a whole or a fractional factor cannot take the stored
     // coverage: the labels draw their text themselves, and it matches the stock labels.
     start();
-    a().set_mode("stopwatch");
+    a().set_mode(Mode::stopwatch);
     a().sw_elapsed = 65.37;
     advance(30 + 16 * 9);
     ASSERT_TRUE(a()._bounce_active);

@@ -9,7 +9,7 @@ namespace {
 class EntryRoutingTest : public ModeFixture {
   protected:
     // The panel open in this mode, the named entry clicked into with its cursor at pos.
-    QLineEdit* focus_entry(const std::string& m, const char* name, int pos) {
+    QLineEdit* focus_entry(Mode m, const char* name, int pos) {
         start();
         show_mode(m);
         open_panel();
@@ -30,7 +30,7 @@ class EntryRoutingTest : public ModeFixture {
 };
 
 TEST_F(EntryRoutingTest, SInTheTimersHoursEntryChangesNothingAndThePanelStays) {
-    QLineEdit* hours = focus_entry("timer", "t_hr_entry", 1);
+    QLineEdit* hours = focus_entry(Mode::timer, "t_hr_entry", 1);
     ASSERT_NE(hours, nullptr);
     ASSERT_EQ(QApplication::focusWidget(), hours);
     type('s');
@@ -41,7 +41,7 @@ TEST_F(EntryRoutingTest, SInTheTimersHoursEntryChangesNothingAndThePanelStays) {
 }
 
 TEST_F(EntryRoutingTest, SInTheCustomSequenceIsInsertedAndThePanelStays) {
-    QLineEdit* custom = focus_entry("pomodoro", "pomo_custom_entry", 2);
+    QLineEdit* custom = focus_entry(Mode::pomodoro, "pomo_custom_entry", 2);
     ASSERT_NE(custom, nullptr);
     type('S');
     EXPECT_EQ(custom->text(), "25S, 5, 25, 5");
@@ -49,7 +49,7 @@ TEST_F(EntryRoutingTest, SInTheCustomSequenceIsInsertedAndThePanelStays) {
 }
 
 TEST_F(EntryRoutingTest, SpaceInTheCustomSequenceIsInsertedThenThePanelCloses) {
-    QLineEdit* custom = focus_entry("pomodoro", "pomo_custom_entry", 2);
+    QLineEdit* custom = focus_entry(Mode::pomodoro, "pomo_custom_entry", 2);
     ASSERT_NE(custom, nullptr);
     type(' ');
     EXPECT_EQ(custom->text(), "25 , 5, 25, 5");
@@ -58,7 +58,7 @@ TEST_F(EntryRoutingTest, SpaceInTheCustomSequenceIsInsertedThenThePanelCloses) {
 }
 
 TEST_F(EntryRoutingTest, FInTheCustomSequenceIsInsertedAndTheWindowGoesFullScreen) {
-    QLineEdit* custom = focus_entry("pomodoro", "pomo_custom_entry", 0);
+    QLineEdit* custom = focus_entry(Mode::pomodoro, "pomo_custom_entry", 0);
     ASSERT_NE(custom, nullptr);
     type('f');
     EXPECT_EQ(custom->text(), "f25, 5, 25, 5");
@@ -68,7 +68,7 @@ TEST_F(EntryRoutingTest, FInTheCustomSequenceIsInsertedAndTheWindowGoesFullScree
 }
 
 struct ArrowCase {
-    const char* mode;
+    Mode mode;
     const char* entry;
     int pos;
     const char* text; // what the entry holds first; null keeps its prefill
@@ -100,10 +100,11 @@ TEST_P(EntryArrows, ArrowsMoveTheCursorAndLeaveTheModeAlone) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Entries, EntryArrows,
-                         ::testing::Values(ArrowCase{"timer", "t_min_entry", 1, "45"},
-                                           ArrowCase{"alarm", "a_hr_entry", 1, nullptr},
-                                           ArrowCase{"pomodoro", "pomo_custom_entry", 4, nullptr},
-                                           ArrowCase{"interval", "iv_work_entry", 1, nullptr}),
+                         ::testing::Values(ArrowCase{Mode::timer, "t_min_entry", 1, "45"},
+                                           ArrowCase{Mode::alarm, "a_hr_entry", 1, nullptr},
+                                           ArrowCase{Mode::pomodoro, "pomo_custom_entry", 4,
+                                                     nullptr},
+                                           ArrowCase{Mode::interval, "iv_work_entry", 1, nullptr}),
                          [](const auto& info) { return std::string(info.param.entry); });
 
 } // namespace

@@ -155,7 +155,7 @@ TEST_F(HandEditedTest, NonAsciiNameShownUpperCasedAndSavedAsWritten) {
     ASSERT_NE(file.find("\"Paus\\u00e9\""), std::string::npos);
     write_config(file);
     start();
-    show_mode("pomodoro");
+    show_mode(Mode::pomodoro);
     EXPECT_EQ(status(), "POMODORO: PAUSÉ (1/2)");
     press_display();
     clock.advance(61);
@@ -199,12 +199,12 @@ class ProgramRun {
 
     Outcome outcome() {
         note("start");
-        for (const std::string& m : app().modes_list) {
+        for (Mode m : app().modes_list) {
             app().set_mode(m);
             advance(1000); // 33 ticks
-            note(m);
+            note(std::string(mode_name(m)));
         }
-        app().set_mode("pomodoro");
+        app().set_mode(Mode::pomodoro);
         app().toggle_settings_panel();
         advance(500);
         auto* entry = _v->window->findChild<QLineEdit*>("pomo_custom_entry");
@@ -286,7 +286,7 @@ TEST_F(LongNameTest, RunsAsAnOrdinaryNameDoesAndIsSavedByteForByte) {
 TEST_F(LongNameTest, TheLabelDrawsTheNameElidedToItsWidth) {
     write_config(file_with(std::string(NAME_BYTES, 'A')));
     start();
-    show_mode("pomodoro");
+    show_mode(Mode::pomodoro);
     auto* label = static_cast<StatusLabel*>(a().sub_label);
     for (int width : {850, 400, 1920}) {
         window->resize(width, 500);
@@ -401,7 +401,7 @@ TEST_F(HandEditedTest, AHundredThousandPhasesRunAndCloseAsTwoDo) {
     const std::string file = settings_to_json(s);
     write_config(file);
     start();
-    show_mode("pomodoro");
+    show_mode(Mode::pomodoro);
     EXPECT_EQ(status(), "POMODORO: WORK (1/100000)");
     press_display();
     for (int i = 0; i < 20; ++i) {

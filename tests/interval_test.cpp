@@ -25,8 +25,8 @@ Tones repeat(const Tones& cue, int n, const Tones& tail = {}) {
 class IntervalTest : public ModeFixture {
   protected:
     void apply_entries(const QString& work, const QString& brk, const QString& rounds) {
-        if (a().mode != "interval")
-            show_mode("interval");
+        if (a().mode != Mode::interval)
+            show_mode(Mode::interval);
         open_panel();
         set_entry("iv_work_entry", work);
         set_entry("iv_break_entry", brk);
@@ -60,7 +60,7 @@ TEST_F(IntervalTest, ThirtyTenTwoRoundsGoWorkBreakWorkBreakComplete) {
         {"INTERVAL: COMPLETE", "COMPLETE"},
     };
     EXPECT_EQ(run(85'000), want);
-    EXPECT_EQ(a().interval_phase, "done");
+    EXPECT_EQ(a().interval_phase, IntervalPhase::done);
     EXPECT_EQ(a().interval_current_round, 2);
     EXPECT_EQ(a().interval_remaining_seconds, 0);
     EXPECT_FALSE(a().interval_running);
@@ -158,13 +158,13 @@ TEST_F(IntervalTest, WorkIsCheckedBeforeRoundsAndRefusalsChangeNothing) {
             EXPECT_EQ(a().interval_break_seconds, c.want_break);
             EXPECT_EQ(a().interval_rounds, c.want_rounds);
             // The run is reset whatever it was doing.
-            EXPECT_EQ(a().interval_phase, "idle");
+            EXPECT_EQ(a().interval_phase, IntervalPhase::idle);
             EXPECT_EQ(a().interval_current_round, 0);
             EXPECT_EQ(a().interval_remaining_seconds, c.want_work);
             EXPECT_FALSE(a().interval_running);
             EXPECT_EQ(a().interval_end_timestamp, 0.0);
             EXPECT_FALSE(a().panel_visible);
-            EXPECT_EQ(a().mode, "interval");
+            EXPECT_EQ(a().mode, Mode::interval);
             EXPECT_EQ(status(), "INTERVAL: READY");
             EXPECT_EQ(QApplication::focusWidget(), window);
             EXPECT_NE(read_config().find("\"interval_rounds\": " + std::to_string(c.want_rounds)),
@@ -174,7 +174,7 @@ TEST_F(IntervalTest, WorkIsCheckedBeforeRoundsAndRefusalsChangeNothing) {
             EXPECT_EQ(a().interval_break_seconds, 7);
             EXPECT_EQ(a().interval_rounds, 4);
             EXPECT_TRUE(a().interval_running);
-            EXPECT_EQ(a().interval_phase, "work");
+            EXPECT_EQ(a().interval_phase, IntervalPhase::work);
             EXPECT_TRUE(a().panel_visible);
             a().toggle_settings_panel();
         }
@@ -202,10 +202,10 @@ TEST_F(IntervalTest, PressesStartPauseResumeAndResetWithCuesOnlyWhereDue) {
     EXPECT_EQ(tones_played(), PHASE_START);
 
     advance(40'000);
-    ASSERT_EQ(a().interval_phase, "done");
+    ASSERT_EQ(a().interval_phase, IntervalPhase::done);
     press_display(); // reset: no cue, idle with the work length
     advance(2'000);
-    EXPECT_EQ(a().interval_phase, "idle");
+    EXPECT_EQ(a().interval_phase, IntervalPhase::idle);
     EXPECT_EQ(a().interval_current_round, 0);
     EXPECT_EQ(digits(), "00:30");
     EXPECT_EQ(status(), "INTERVAL: READY");
@@ -228,11 +228,11 @@ TEST_F(IntervalTest, APhasePausedWithLessThanASecondLeftEndsAtTheTickAfterResumi
     EXPECT_EQ(a().interval_remaining_seconds, 0);
     advance(30);
     EXPECT_EQ(digits(), "00:00");
-    EXPECT_EQ(a().interval_phase, "work");
+    EXPECT_EQ(a().interval_phase, IntervalPhase::work);
     advance(300);
     press_display();
     advance(30);
-    EXPECT_EQ(a().interval_phase, "break");
+    EXPECT_EQ(a().interval_phase, IntervalPhase::break_);
     EXPECT_EQ(digits(), "00:10");
 }
 
@@ -242,11 +242,11 @@ TEST_F(IntervalTest, LeftRunningInClockModeChangesOncePhaseOnReturn) {
     apply_entries("30", "20", "8");
     press_display();
     advance(30);
-    show_mode("clock");
+    show_mode(Mode::clock);
     advance(10 * 60'000);
     EXPECT_EQ(tones_played(), PHASE_START); // the start's only
     const double back = clock.monotonic();
-    show_mode("interval");
+    show_mode(Mode::interval);
     EXPECT_EQ(status(), "INTERVAL: BREAK (1/8)");
     EXPECT_EQ(digits(), "00:20");
     EXPECT_GE(a().interval_end_timestamp, back + 20);
@@ -268,7 +268,7 @@ TEST_F(IntervalTest, SectionShowsTheSettings) {
     write_config(R"({"interval_work_seconds": 45, "interval_break_seconds": 15,
                      "interval_rounds": 6, "show_interval_progress": false})");
     start();
-    show_mode("interval");
+    show_mode(Mode::interval);
     EXPECT_EQ(digits(), "00:45"); // idle shows the work length from the first tick
     open_panel();
     EXPECT_EQ(find<QLineEdit>("iv_work_entry")->text(), "45");

@@ -221,12 +221,12 @@ TEST(PrecedenceLayoutItems, EveryWidgetOfALongColumnIsPlaced) {
 TEST_F(Layout, ALowWindowServesTheDisplayAreaFirst) {
     start();
     const int heights[] = {500, 300, 200, 180, 160, 140, 120, 100, 60, 30, 10, 1};
-    for (const char* m : {"clock", "timer"}) {
+    for (Mode m : {Mode::clock, Mode::timer}) {
         a().set_mode(m);
         advance(60);
-        const bool with_progress = std::string(m) == "timer";
+        const bool with_progress = m == Mode::timer;
         for (int h : heights) {
-            const std::string what = std::string(m) + " at 850x" + std::to_string(h);
+            const std::string what = std::string(mode_name(m)) + " at 850x" + std::to_string(h);
             resize(850, h);
             advance(60);
             const QRect win = window->rect();

@@ -171,7 +171,7 @@ class ModeBarTest : public AppFixture {
         QWidget* target = QApplication::focusWidget();
         QTest::keyClick(target ? target : window, k);
     }
-    void rest_on(const std::string& mode) {
+    void rest_on(Mode mode) {
         a().set_mode(mode);
         advance(1000);
     }
@@ -205,7 +205,7 @@ TEST_F(ModeBarTest, DrawsLineCurrentStopAndDotAtStart) {
 }
 
 TEST_F(ModeBarTest, HoverShowsEveryStopAndNameInAtMostFourteenItems) {
-    rest_on("timer");
+    rest_on(Mode::timer);
     hover(true);
     EXPECT_TRUE(a().bottom_bar_hovered);
     ASSERT_EQ(items().size(), 14u);
@@ -236,11 +236,12 @@ TEST_F(ModeBarTest, HoverShowsEveryStopAndNameInAtMostFourteenItems) {
 TEST_F(ModeBarTest, PressesAtMidpointsGoToTheEvenStop) {
     struct Case {
         int x;
-        const char* want;
-    } cases[] = {{257, "clock"},    {341, "stopwatch"}, {425, "stopwatch"}, {509, "pomodoro"},
-                 {593, "pomodoro"}, {100, "clock"},     {800, "interval"}};
+        Mode want;
+    } cases[] = {{257, Mode::clock},    {341, Mode::stopwatch}, {425, Mode::stopwatch},
+                 {509, Mode::pomodoro}, {593, Mode::pomodoro},  {100, Mode::clock},
+                 {800, Mode::interval}};
     for (const auto& c : cases) {
-        rest_on("clock");
+        rest_on(Mode::clock);
         press(c.x);
         release(c.x);
         EXPECT_EQ(a().mode, c.want) << c.x;
@@ -249,36 +250,36 @@ TEST_F(ModeBarTest, PressesAtMidpointsGoToTheEvenStop) {
 }
 
 TEST_F(ModeBarTest, TwentyNinePixelsGrabsTheDotThirtySelects) {
-    rest_on("clock");
+    rest_on(Mode::clock);
     press(215 + 29, 2); // the height of the press plays no part
     EXPECT_TRUE(a().is_dragging_dot);
-    EXPECT_EQ(a().mode, "clock");
+    EXPECT_EQ(a().mode, Mode::clock);
     release(215 + 29, 2);
     EXPECT_FALSE(a().is_dragging_dot);
     advance(1000);
-    EXPECT_EQ(a().mode, "clock");
+    EXPECT_EQ(a().mode, Mode::clock);
     EXPECT_EQ(a().anim_current_x, 215); // back on its stop, nothing moved
 
     press(215 + 30);
     EXPECT_FALSE(a().is_dragging_dot);
-    EXPECT_EQ(a().mode, "clock"); // 245 is nearest to the clock stop: selected again
+    EXPECT_EQ(a().mode, Mode::clock); // 245 is nearest to the clock stop: selected again
     release(215 + 30);
 
-    rest_on("stopwatch"); // dot at 383
+    rest_on(Mode::stopwatch); // dot at 383
     press(383 - 30);
     release(383 - 30);
-    EXPECT_EQ(a().mode, "stopwatch");
+    EXPECT_EQ(a().mode, Mode::stopwatch);
     EXPECT_FALSE(a().is_dragging_dot);
     press(383 - 45);
     release(383 - 45);
-    EXPECT_EQ(a().mode, "timer");
+    EXPECT_EQ(a().mode, Mode::timer);
 }
 
 TEST_F(ModeBarTest, OneStopGlideTakesEighteenStepsAndEnds288msAfterTheFirst) {
-    rest_on("clock");
+    rest_on(Mode::clock);
     std::vector<double> positions;
     key(Qt::Key_Right);
-    ASSERT_EQ(a().mode, "timer");
+    ASSERT_EQ(a().mode, Mode::timer);
     EXPECT_EQ(a().anim_target_x, 299);
     // The first step has already run.
     EXPECT_TRUE(a().anim_running);
@@ -301,7 +302,7 @@ TEST_F(ModeBarTest, OneStopGlideTakesEighteenStepsAndEnds288msAfterTheFirst) {
 }
 
 TEST_F(ModeBarTest, ANewTargetDuringAGlideKeepsOneChain) {
-    rest_on("clock");
+    rest_on(Mode::clock);
     key(Qt::Key_Right);
     advance(40);
     key(Qt::Key_Right);
@@ -325,33 +326,33 @@ TEST_F(ModeBarTest, ANewTargetDuringAGlideKeepsOneChain) {
 }
 
 TEST_F(ModeBarTest, DragFollowsThePointerAndChangesModeLive) {
-    rest_on("clock");
+    rest_on(Mode::clock);
     press(215);
     ASSERT_TRUE(a().is_dragging_dot);
     move(250);
     EXPECT_EQ(a().anim_current_x, 250);
     EXPECT_EQ(dot_x(), 250);
-    EXPECT_EQ(a().mode, "clock");
+    EXPECT_EQ(a().mode, Mode::clock);
     move(260); // nearer to the timer stop now
-    EXPECT_EQ(a().mode, "timer");
+    EXPECT_EQ(a().mode, Mode::timer);
     EXPECT_EQ(status(), "TIMER");
     // Beyond the right end the dot stays at the end of the line.
     move(840);
     EXPECT_EQ(a().anim_current_x, 635);
-    EXPECT_EQ(a().mode, "interval");
+    EXPECT_EQ(a().mode, Mode::interval);
     move(590);
-    EXPECT_EQ(a().mode, "pomodoro");
+    EXPECT_EQ(a().mode, Mode::pomodoro);
     release(590);
     EXPECT_FALSE(a().is_dragging_dot);
     EXPECT_TRUE(a().anim_running);
     EXPECT_EQ(a().anim_target_x, 551);
     advance(1000);
     EXPECT_EQ(a().anim_current_x, 551);
-    EXPECT_EQ(a().mode, "pomodoro");
+    EXPECT_EQ(a().mode, Mode::pomodoro);
 }
 
 TEST_F(ModeBarTest, GrabbingAGlidingDotEndsTheGlideWhereItIs) {
-    rest_on("clock");
+    rest_on(Mode::clock);
     key(Qt::Key_Right); // towards 299
     advance(48);
     const double x = a().anim_current_x;
@@ -364,7 +365,7 @@ TEST_F(ModeBarTest, GrabbingAGlidingDotEndsTheGlideWhereItIs) {
     EXPECT_EQ(a().anim_current_x, x); // neither a glide nor the snap moves a held dot
     move(420);
     release(420);
-    EXPECT_EQ(a().mode, "stopwatch");
+    EXPECT_EQ(a().mode, Mode::stopwatch);
     advance(1000);
     EXPECT_EQ(a().anim_current_x, 383);
     // Later changes glide as usual.
@@ -374,38 +375,38 @@ TEST_F(ModeBarTest, GrabbingAGlidingDotEndsTheGlideWhereItIs) {
 }
 
 TEST_F(ModeBarTest, ReleaseWithoutAGrabDoesNothing) {
-    rest_on("timer");
+    rest_on(Mode::timer);
     release(600);
     EXPECT_FALSE(a().anim_running);
-    EXPECT_EQ(a().mode, "timer");
+    EXPECT_EQ(a().mode, Mode::timer);
     // A move without a grab changes nothing either.
     QTest::mouseMove(canvas(), QPoint(600, 24));
-    EXPECT_EQ(a().mode, "timer");
+    EXPECT_EQ(a().mode, Mode::timer);
     EXPECT_EQ(a().anim_current_x, 299);
 }
 
 TEST_F(ModeBarTest, WheelMovesOneModePerNotchAndWraps) {
-    rest_on("clock");
+    rest_on(Mode::clock);
     wheel(QPoint(0, 120));
-    EXPECT_EQ(a().mode, "interval");
+    EXPECT_EQ(a().mode, Mode::interval);
     wheel(QPoint(0, -120));
-    EXPECT_EQ(a().mode, "clock");
+    EXPECT_EQ(a().mode, Mode::clock);
     wheel(QPoint(0, -240));
-    EXPECT_EQ(a().mode, "timer");
+    EXPECT_EQ(a().mode, Mode::timer);
     // A touchpad's small deltas add up to a notch.
     wheel(QPoint(0, -40));
     wheel(QPoint(0, -40));
-    EXPECT_EQ(a().mode, "timer");
+    EXPECT_EQ(a().mode, Mode::timer);
     wheel(QPoint(0, -40));
-    EXPECT_EQ(a().mode, "stopwatch");
+    EXPECT_EQ(a().mode, Mode::stopwatch);
     // A horizontal scroll has no vertical delta: ignored.
     wheel(QPoint(120, 0));
-    EXPECT_EQ(a().mode, "stopwatch");
+    EXPECT_EQ(a().mode, Mode::stopwatch);
     EXPECT_EQ(a()._wheel_accumulator, 0);
 }
 
 TEST_F(ModeBarTest, ResizeSnapsARestingDotOntoItsStop) {
-    rest_on("timer");
+    rest_on(Mode::timer);
     resize_window(900);
     EXPECT_EQ(canvas()->laid_out_width(), 900);
     EXPECT_FALSE(a().anim_running);
@@ -422,7 +423,7 @@ TEST_F(ModeBarTest, NarrowBarCollapsesAndNeverFails) {
     // 120 px and less: one point in the middle holds the line, the current stop and the
     // dot; a press or a drag keeps the current mode; the wheel still switches.
     for (int width : {120, 110, 101}) {
-        rest_on("stopwatch");
+        rest_on(Mode::stopwatch);
         resize_window(width);
         ASSERT_EQ(canvas()->laid_out_width(), width);
         const double centre = width / 2.0;
@@ -434,17 +435,17 @@ TEST_F(ModeBarTest, NarrowBarCollapsesAndNeverFails) {
         hover(false);
         press(0);
         release(0);
-        EXPECT_EQ(a().mode, "stopwatch") << width;
+        EXPECT_EQ(a().mode, Mode::stopwatch) << width;
         press(centre);
         EXPECT_TRUE(a().is_dragging_dot);
         move(width - 1);
         EXPECT_EQ(a().anim_current_x, centre);
-        EXPECT_EQ(a().mode, "stopwatch");
+        EXPECT_EQ(a().mode, Mode::stopwatch);
         release(width - 1);
         advance(500);
         EXPECT_EQ(a().anim_current_x, centre);
         wheel(QPoint(0, -120));
-        EXPECT_EQ(a().mode, "alarm");
+        EXPECT_EQ(a().mode, Mode::alarm);
     }
     // Under 100 px the drawing takes 850 px; press and drag still work on the real width.
     resize_window(60);
@@ -453,14 +454,14 @@ TEST_F(ModeBarTest, NarrowBarCollapsesAndNeverFails) {
     press(30);
     move(59);
     release(59);
-    EXPECT_EQ(a().mode, "alarm");
+    EXPECT_EQ(a().mode, Mode::alarm);
 }
 
 TEST_F(ModeBarTest, NonLeftButtonsDoNotSelect) {
-    rest_on("clock");
+    rest_on(Mode::clock);
     QTest::mousePress(canvas(), Qt::RightButton, {}, QPoint(600, 24));
     QTest::mouseRelease(canvas(), Qt::RightButton, {}, QPoint(600, 24));
-    EXPECT_EQ(a().mode, "clock");
+    EXPECT_EQ(a().mode, Mode::clock);
 }
 
 } // namespace

@@ -14,7 +14,7 @@ enum class Way { button, return_key, keypad_enter };
 
 struct EnterCase {
     const char* name;
-    const char* mode;
+    Mode mode;
     std::vector<std::pair<const char*, const char*>> entries; // first and last get the keys
     const char* button;
     std::vector<RecordedDialog> dialogs;
@@ -24,35 +24,35 @@ struct EnterCase {
 
 const EnterCase CASES[] = {
     {"timer_normalised",
-     "timer",
+     Mode::timer,
      {{"t_hr_entry", "0"}, {"t_min_entry", "90"}, {"t_sec_entry", "75"}},
      "set_reset_timer_btn",
      {},
      true,
      "\"timer_duration_seconds\": 5475"},
     {"timer_zero",
-     "timer",
+     Mode::timer,
      {{"t_hr_entry", ""}, {"t_min_entry", ""}, {"t_sec_entry", ""}},
      "set_reset_timer_btn",
      {{"warning", "Invalid Timer", "Timer must be at least 1 second."}},
      false,
      ""},
     {"alarm_limited",
-     "alarm",
+     Mode::alarm,
      {{"a_hr_entry", "99"}, {"a_min_entry", "75"}},
      "save_alarm_btn",
      {},
      true,
      "\"alarm_minute\": 59"},
     {"pomodoro_custom",
-     "pomodoro",
+     Mode::pomodoro,
      {{"pomo_custom_entry", " 10 , 50 "}},
      "pomo_apply_btn",
      {},
      true,
      "\"pomodoro_configured\": true"},
     {"pomodoro_letters",
-     "pomodoro",
+     Mode::pomodoro,
      {{"pomo_custom_entry", "abc"}},
      "pomo_apply_btn",
      {{"error", "Invalid Input",
@@ -60,21 +60,21 @@ const EnterCase CASES[] = {
      false,
      ""},
     {"interval_set",
-     "interval",
+     Mode::interval,
      {{"iv_work_entry", "30"}, {"iv_break_entry", "10"}, {"iv_rounds_entry", "2"}},
      "set_reset_interval_btn",
      {},
      true,
      "\"interval_rounds\": 2"},
     {"interval_both_wrong",
-     "interval",
+     Mode::interval,
      {{"iv_work_entry", "0"}, {"iv_break_entry", "5"}, {"iv_rounds_entry", "0"}},
      "set_reset_interval_btn",
      {{"warning", "Invalid Interval", "Work duration must be at least 1 second."}},
      false,
      ""},
     {"interval_no_rounds",
-     "interval",
+     Mode::interval,
      {{"iv_work_entry", "30"}, {"iv_break_entry", "5"}, {"iv_rounds_entry", ""}},
      "set_reset_interval_btn",
      {{"warning", "Invalid Interval", "Rounds must be at least 1."}},
@@ -119,16 +119,16 @@ TEST_P(PanelEnterTest, SameOutcomeAsTheButton) {
     QWidget* focus = QApplication::focusWidget();
     const bool focus_in_panel = focus && a().panel_frame->isAncestorOf(focus);
     EXPECT_EQ(focus_in_panel, !c.applied);
-    const std::string m = c.mode;
-    if (m == "timer" && c.applied)
+    const Mode m = c.mode;
+    if (m == Mode::timer && c.applied)
         EXPECT_EQ(a().timer_duration_seconds, 5475);
-    if (m == "alarm") {
+    if (m == Mode::alarm) {
         EXPECT_TRUE(a().alarm_configured);
         EXPECT_EQ(a().alarm_hour, 0); // 99 limited to 12, and 12 AM is midnight
     }
-    if (m == "pomodoro")
+    if (m == Mode::pomodoro)
         EXPECT_EQ(a().pomodoro_phases.size(), c.applied ? 2u : 0u);
-    if (m == "interval" && !c.applied)
+    if (m == Mode::interval && !c.applied)
         EXPECT_EQ(a().interval_work_seconds, 40); // unchanged
 }
 
@@ -147,7 +147,7 @@ INSTANTIATE_TEST_SUITE_P(Sections, PanelEnterTest,
 // Enter held down applies once: the panel closes and the repeats reach the main window.
 TEST_F(ModeFixture, EnterRepeatedAppliesOnceAndADialogKeepsTheEntry) {
     start();
-    show_mode("timer");
+    show_mode(Mode::timer);
     open_panel();
     set_entry("t_sec_entry", "0");
     set_entry("t_min_entry", "0");
@@ -201,16 +201,17 @@ TEST_F(ModeFixture, AButtonClicksOncePerEnterPress) {
 // section (and so closes the panel) starts nothing.
 TEST_F(ModeFixture, SpaceClicksTheFocusedControlThenClosesThePanel) {
     struct Case {
-        const char* mode;
+        Mode mode;
         const char* control;
         bool repeat;
         std::function<bool(const MinimalistClockApp&)> clicked;
     } cases[] = {
-        {"clock", "is_24_var", false, [](const auto& app) { return app.is_24hr; }},
-        {"clock", "hide_btn_var", false, [](const auto& app) { return app.hide_btn_state; }},
-        {"clock", "fullscreen_btn", false, [](const auto& app) { return app._is_fullscreen; }},
-        {"timer", "timer_prog_var", false, [](const auto& app) { return app.show_timer_progress; }},
-        {"clock", "is_24_var", true, [](const auto& app) { return app.is_24hr; }},
+        {Mode::clock, "is_24_var", false, [](const auto& app) { return app.is_24hr; }},
+        {Mode::clock, "hide_btn_var", false, [](const auto& app) { return app.hide_btn_state; }},
+        {Mode::clock, "fullscreen_btn", false, [](const auto& app) { return app._is_fullscreen; }},
+        {Mode::timer, "timer_prog_var", false,
+         [](const auto& app) { return app.show_timer_progress; }},
+        {Mode::clock, "is_24_var", true, [](const auto& app) { return app.is_24hr; }},
     };
     start();
     for (const Case& c : cases) {
@@ -235,7 +236,7 @@ TEST_F(ModeFixture, SpaceClicksTheFocusedControlThenClosesThePanel) {
             a().toggle_fullscreen();
     }
     // The section's button applies it, which closes the panel: the timer does not start.
-    show_mode("timer");
+    show_mode(Mode::timer);
     open_panel();
     set_entry("t_hr_entry", "0");
     set_entry("t_min_entry", "0");

@@ -18,11 +18,12 @@
 
 namespace {
 
-const char* const MODES[] = {"clock", "stopwatch", "timer", "alarm", "pomodoro", "interval"};
+const Mode MODES[] = {Mode::clock, Mode::stopwatch, Mode::timer,
+                      Mode::alarm, Mode::pomodoro,  Mode::interval};
 
 class PanelReachTest : public ModeFixture {
   protected:
-    void open_at(int w, int h, const std::string& m) {
+    void open_at(int w, int h, Mode m) {
         if (!app)
             start();
         window->resize(w, h);
@@ -70,7 +71,7 @@ class PanelReachTest : public ModeFixture {
 };
 
 TEST_F(PanelReachTest, AtTheStartingSizeEverythingShowsWithoutScrolling) {
-    for (const char* m : MODES) {
+    for (Mode m : MODES) {
         open_at(850, 500, m);
         EXPECT_EQ(scroll()->verticalScrollBar()->maximum(), 0) << m;
         const QRect win = window->rect();
@@ -87,7 +88,7 @@ TEST_F(PanelReachTest, AtTheStartingSizeEverythingShowsWithoutScrolling) {
 }
 
 TEST_F(PanelReachTest, InASmallWindowTheKeyboardBringsEveryControlIntoView) {
-    for (const char* m : MODES) {
+    for (Mode m : MODES) {
         open_at(400, 300, m);
         const QRect title = in_window(find<QLabel>("panel_title"));
         ASSERT_GT(scroll()->verticalScrollBar()->maximum(), 0) << m;
@@ -119,7 +120,7 @@ TEST_F(PanelReachTest, InASmallWindowTheKeyboardBringsEveryControlIntoView) {
 }
 
 TEST_F(PanelReachTest, InASmallWindowTheWheelScrollsToEveryControlAndNeverSwitchesModes) {
-    for (const char* m : MODES) {
+    for (Mode m : MODES) {
         open_at(400, 300, m);
         QScrollBar* bar = scroll()->verticalScrollBar();
         // Over the lower part of the panel, where the mode bar lies beneath it.
@@ -146,7 +147,7 @@ TEST_F(PanelReachTest, InASmallWindowTheWheelScrollsToEveryControlAndNeverSwitch
 }
 
 TEST_F(PanelReachTest, FirstAndLastControlsScrolledIntoViewAreUsable) {
-    open_at(400, 300, "timer");
+    open_at(400, 300, Mode::timer);
     // The last: the hide box, reached by the wheel and clicked.
     wheel_at(QPoint(200, 150), -40);
     QCheckBox* hide = a().hide_btn_var;
@@ -169,7 +170,7 @@ TEST_F(PanelReachTest, FirstAndLastControlsScrolledIntoViewAreUsable) {
 }
 
 TEST_F(PanelReachTest, ReturnOnAFocusedButtonOrBoxActsAsAClick) {
-    open_at(850, 500, "interval");
+    open_at(850, 500, Mode::interval);
     a().hide_btn_var->setFocus(Qt::TabFocusReason);
     key(Qt::Key_Return);
     EXPECT_TRUE(a().hide_btn_state);
@@ -184,7 +185,7 @@ TEST_F(PanelReachTest, ReturnOnAFocusedButtonOrBoxActsAsAClick) {
 }
 
 TEST_F(PanelReachTest, PressesOnTheScrollBarAndTheViewportAreInsideThePanel) {
-    open_at(400, 300, "interval");
+    open_at(400, 300, Mode::interval);
     QScrollBar* bar = scroll()->verticalScrollBar();
     ASSERT_TRUE(bar->isVisible());
     click(bar);
@@ -196,7 +197,7 @@ TEST_F(PanelReachTest, PressesOnTheScrollBarAndTheViewportAreInsideThePanel) {
 }
 
 TEST_F(PanelReachTest, TickedAndUntickedBoxesAreOneSizeAndTheTickShows) {
-    open_at(850, 500, "timer");
+    open_at(850, 500, Mode::timer);
     for (QCheckBox* box :
          {a().timer_prog_var.data(), a().is_24_var.data(), a().hide_btn_var.data()}) {
         ASSERT_NE(box, nullptr);
@@ -227,10 +228,11 @@ TEST_F(PanelReachTest, TickedAndUntickedBoxesAreOneSizeAndTheTickShows) {
 
 TEST_F(PanelReachTest, EveryControlShowsAFocusMarkOnlyWhileFocused) {
     const QRgb mark = QColor(PANEL_FOCUS).rgb();
-    for (const char* m : {"timer", "alarm", "pomodoro", "interval"}) {
+    for (Mode m : {Mode::timer, Mode::alarm, Mode::pomodoro, Mode::interval}) {
         open_at(1600, 1000, m);
         for (QWidget* c : controls()) {
-            const std::string what = std::string(m) + " " + c->metaObject()->className() + " " +
+            const std::string what = std::string(mode_name(m)) + " " +
+                                     c->metaObject()->className() + " " +
                                      c->objectName().toStdString();
             window->setFocus();
             VirtualScheduler::flush_qt_events();
@@ -247,12 +249,12 @@ TEST_F(PanelReachTest, EveryControlShowsAFocusMarkOnlyWhileFocused) {
 }
 
 TEST_F(PanelReachTest, TextsWithAnAmpersandShowAsWrittenAndGrabNoShortcut) {
-    const std::map<std::string, std::string> with_ampersand = {
-        {"timer", "Set & Reset Timer"},
-        {"alarm", "Save & Enable Alarm"},
-        {"interval", "Set & Reset Interval"},
+    const std::map<Mode, std::string> with_ampersand = {
+        {Mode::timer, "Set & Reset Timer"},
+        {Mode::alarm, "Save & Enable Alarm"},
+        {Mode::interval, "Set & Reset Interval"},
     };
-    for (const char* m : MODES) {
+    for (Mode m : MODES) {
         open_at(850, 500, m);
         EXPECT_EQ(find<QLabel>("panel_title")->text(), "SETTINGS & CONTROLS");
         for (QAbstractButton* b : a_panel()->findChildren<QAbstractButton*>()) {

@@ -75,16 +75,16 @@ class PanelTest : public AppFixture {
 
 TEST_F(PanelTest, CaptionAndSectionFollowTheMode) {
     struct Case {
-        const char* mode;
+        Mode mode;
         const char* caption;
         const char* no_settings; // null: a section of its own
     } cases[] = {
-        {"clock", " Mode Settings: CLOCK ", "No specific settings for Clock."},
-        {"stopwatch", " Mode Settings: STOPWATCH ", "No specific settings for Stopwatch."},
-        {"timer", " Mode Settings: TIMER ", nullptr},
-        {"alarm", " Mode Settings: ALARM ", nullptr},
-        {"pomodoro", " Mode Settings: POMODORO ", nullptr},
-        {"interval", " Mode Settings: INTERVAL ", nullptr},
+        {Mode::clock, " Mode Settings: CLOCK ", "No specific settings for Clock."},
+        {Mode::stopwatch, " Mode Settings: STOPWATCH ", "No specific settings for Stopwatch."},
+        {Mode::timer, " Mode Settings: TIMER ", nullptr},
+        {Mode::alarm, " Mode Settings: ALARM ", nullptr},
+        {Mode::pomodoro, " Mode Settings: POMODORO ", nullptr},
+        {Mode::interval, " Mode Settings: INTERVAL ", nullptr},
     };
     for (const auto& c : cases) {
         a().set_mode(c.mode);
@@ -102,18 +102,18 @@ TEST_F(PanelTest, CaptionAndSectionFollowTheMode) {
         }
         // The section's entries are this build's, inside the titled frame, and the other
         // sections' are gone.
-        const std::string m = c.mode;
-        const QWidget* own = m == "timer"      ? static_cast<QWidget*>(a().t_hr_entry)
-                             : m == "alarm"    ? static_cast<QWidget*>(a().a_hr_entry)
-                             : m == "pomodoro" ? static_cast<QWidget*>(a().pomo_custom_entry)
-                             : m == "interval" ? static_cast<QWidget*>(a().iv_work_entry)
-                                               : nullptr;
+        const Mode m = c.mode;
+        const QWidget* own = m == Mode::timer      ? static_cast<QWidget*>(a().t_hr_entry)
+                             : m == Mode::alarm    ? static_cast<QWidget*>(a().a_hr_entry)
+                             : m == Mode::pomodoro ? static_cast<QWidget*>(a().pomo_custom_entry)
+                             : m == Mode::interval ? static_cast<QWidget*>(a().iv_work_entry)
+                                                   : nullptr;
         if (own)
             EXPECT_TRUE(group->isAncestorOf(own)) << c.mode;
-        EXPECT_EQ(a().t_hr_entry.isNull(), m != "timer") << c.mode;
-        EXPECT_EQ(a().a_hr_entry.isNull(), m != "alarm") << c.mode;
-        EXPECT_EQ(a().pomo_custom_entry.isNull(), m != "pomodoro") << c.mode;
-        EXPECT_EQ(a().iv_work_entry.isNull(), m != "interval") << c.mode;
+        EXPECT_EQ(a().t_hr_entry.isNull(), m != Mode::timer) << c.mode;
+        EXPECT_EQ(a().a_hr_entry.isNull(), m != Mode::alarm) << c.mode;
+        EXPECT_EQ(a().pomo_custom_entry.isNull(), m != Mode::pomodoro) << c.mode;
+        EXPECT_EQ(a().iv_work_entry.isNull(), m != Mode::interval) << c.mode;
         a().toggle_settings_panel();
         advance(20);
         EXPECT_FALSE(a().panel_visible);
@@ -169,13 +169,13 @@ TEST_F(PanelTest, TextsOfTheGeneralPart) {
 }
 
 TEST_F(PanelTest, EveryBuildStartsFromNothing) {
-    a().set_mode("timer");
+    a().set_mode(Mode::timer);
     open();
     QPointer<QGroupBox> old_group = find<QGroupBox>("mode_settings_group");
     QPointer<QSlider> old_slider = a().spacing_slider;
     QPointer<QLineEdit> old_entry = a().t_hr_entry;
     old_entry->setText("7"); // typed, not applied
-    a().set_mode("stopwatch");
+    a().set_mode(Mode::stopwatch);
     // Gone from the tree at once, deleted once the event loop has its turn.
     EXPECT_EQ(find<QGroupBox>("mode_settings_group")->title(), " Mode Settings: STOPWATCH ");
     ASSERT_TRUE(old_group);
@@ -186,7 +186,7 @@ TEST_F(PanelTest, EveryBuildStartsFromNothing) {
     EXPECT_TRUE(old_group.isNull());
     EXPECT_TRUE(old_slider.isNull());
     EXPECT_TRUE(old_entry.isNull());
-    a().set_mode("timer");
+    a().set_mode(Mode::timer);
     EXPECT_NE(a().t_hr_entry->text(), "7"); // the typed hour is lost
     EXPECT_EQ(window->findChildren<QSlider*>("spacing_slider").size(), 1);
 }
@@ -198,7 +198,7 @@ TEST_F(PanelTest, SlidersShowTheirValuesAndBuildingWritesNothing) {
     EXPECT_EQ(find<QLabel>("spacing_slider_value")->text(), "8");
     EXPECT_EQ(a().size_slider->value(), 72);
     EXPECT_EQ(find<QLabel>("size_slider_value")->text(), "72");
-    for (const char* m : {"timer", "alarm", "pomodoro", "interval", "clock"})
+    for (Mode m : {Mode::timer, Mode::alarm, Mode::pomodoro, Mode::interval, Mode::clock})
         a().set_mode(m);
     advance(50);
     EXPECT_FALSE(config_exists()); // no build passed a value to the sliders
@@ -243,7 +243,7 @@ TEST_F(PanelTest, MovingASliderStoresAppliesAndSaves) {
     key(Qt::Key_Left); // the slider moves; the mode does not
     EXPECT_EQ(slider->value(), v - 1);
     EXPECT_EQ(a().h_spacing, v - 1);
-    EXPECT_EQ(a().mode, "clock");
+    EXPECT_EQ(a().mode, Mode::clock);
     EXPECT_TRUE(a().panel_visible);
 
     QSlider* size = a().size_slider;
@@ -314,7 +314,7 @@ TEST_F(PanelTest, SettingsButtonOpensAndCloses) {
 }
 
 TEST_F(PanelTest, ClosingTakesTheFocusOutOfThePanel) {
-    a().set_mode("timer");
+    a().set_mode(Mode::timer);
     open();
     click(a().t_hr_entry);
     ASSERT_EQ(QApplication::focusWidget(), a().t_hr_entry.data());

@@ -159,7 +159,7 @@ TEST_F(ConfigTest, ConfiguredButEmptySequenceCountsAsUnset) {
     write_config(R"({"pomodoro_configured": true, "pomodoro_phases": []})");
     start();
     EXPECT_FALSE(a().pomodoro_configured);
-    a().set_mode("pomodoro");
+    a().set_mode(Mode::pomodoro);
     advance(60);
     EXPECT_EQ(status(), "POMODORO: UNCONFIGURED");
 }

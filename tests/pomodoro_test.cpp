@@ -45,15 +45,15 @@ TEST(PomodoroParse, KeepsDigitPiecesAndAlternatesWorkAndBreak) {
 class PomodoroTest : public ModeFixture {
   protected:
     void apply_text(const QString& text) {
-        if (a().mode != "pomodoro")
-            show_mode("pomodoro");
+        if (a().mode != Mode::pomodoro)
+            show_mode(Mode::pomodoro);
         open_panel();
         set_entry("pomo_custom_entry", text);
         click(find<QPushButton>("pomo_apply_btn"));
     }
     void choose_template(const char* name) {
-        if (a().mode != "pomodoro")
-            show_mode("pomodoro");
+        if (a().mode != Mode::pomodoro)
+            show_mode(Mode::pomodoro);
         open_panel();
         click(find<QPushButton>(name));
     }
@@ -61,7 +61,7 @@ class PomodoroTest : public ModeFixture {
 
 TEST_F(PomodoroTest, UnsetShowsCreatePomodoro) {
     start();
-    show_mode("pomodoro");
+    show_mode(Mode::pomodoro);
     EXPECT_EQ(digits(), "CREATE POMODORO");
     EXPECT_EQ(status(), "POMODORO: UNCONFIGURED");
 }
@@ -121,7 +121,7 @@ TEST_F(PomodoroTest, CustomTextsApplyOrLeaveTheRunningSequenceAlone) {
 
 TEST_F(PomodoroTest, SectionHasTheTemplatesAndThePrefilledText) {
     start();
-    show_mode("pomodoro");
+    show_mode(Mode::pomodoro);
     apply_text("90");
     open_panel();
     // Prefilled the same on every build, whatever sequence is set.
@@ -163,9 +163,9 @@ TEST_F(PomodoroTest, EachTemplateSetsItsTwoPhases) {
     start();
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        show_mode("clock");
+        show_mode(Mode::clock);
         choose_template(c.name);
-        EXPECT_EQ(a().mode, "pomodoro");
+        EXPECT_EQ(a().mode, Mode::pomodoro);
         EXPECT_EQ(a().pomodoro_phases, (Phases{{"Work", c.work}, {"Break", c.brk}}));
         advance(30);
         EXPECT_EQ(digits(), c.shown);
@@ -194,12 +194,12 @@ TEST_F(PomodoroTest, LeftFortyMinutesInClockModeOneBeepAndAFullBreak) {
     choose_template("pomo_template_25_5");
     press_display();
     advance(30);
-    show_mode("clock");
+    show_mode(Mode::clock);
     advance(40 * 60'000);
     EXPECT_TRUE(tones_played().empty());
 
     const double back = clock.monotonic();
-    show_mode("pomodoro");
+    show_mode(Mode::pomodoro);
     EXPECT_EQ(a().pomodoro_phase_index, 1);
     EXPECT_EQ(status(), "POMODORO: BREAK (2/2)");
     EXPECT_EQ(digits(), "05:00");

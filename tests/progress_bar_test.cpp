@@ -83,25 +83,25 @@ TEST(ProgressMath, IntervalRatio) {
     struct Case {
         const char* name;
         std::int64_t rounds, work, brk;
-        const char* phase;
+        IntervalPhase phase;
         std::int64_t round, remaining;
         double want;
     } cases[] = {
-        {"idle", 8, 40, 20, "idle", 0, 40, 0.0},
-        {"done", 8, 40, 20, "done", 8, 0, 1.0},
-        {"work 1 begun", 8, 40, 20, "work", 1, 40, 0.0},
-        {"work 1, 10 s left", 8, 40, 20, "work", 1, 10, 30.0 / 480},
-        {"break 1 begun", 8, 40, 20, "break", 1, 20, 40.0 / 480},
-        {"work 3, 25 s left", 8, 40, 20, "work", 3, 25, 135.0 / 480},
-        {"break 8 over", 8, 40, 20, "break", 8, 0, 1.0},
-        {"round 0 counts as idle", 8, 40, 20, "work", 0, 5, 0.0},
-        {"no breaks, work 2 half", 8, 40, 0, "work", 2, 20, 60.0 / 320},
-        {"zero rounds count as one", 0, 40, 20, "work", 1, 20, 20.0 / 60},
-        {"zero work counts as 1 s", 1, 0, 0, "work", 1, 0, 1.0},
-        {"negative break counts as none", 2, 10, -50, "work", 2, 5, 15.0 / 20},
-        {"extremes", I64_MAX, I64_MAX, I64_MAX, "break", I64_MAX, I64_MIN, 1.0},
-        {"round past the end", 8, 40, 20, "work", I64_MAX, 40, 1.0},
-        {"negative round", 8, 40, 20, "work", I64_MIN, 40, 0.0},
+        {"idle", 8, 40, 20, IntervalPhase::idle, 0, 40, 0.0},
+        {"done", 8, 40, 20, IntervalPhase::done, 8, 0, 1.0},
+        {"work 1 begun", 8, 40, 20, IntervalPhase::work, 1, 40, 0.0},
+        {"work 1, 10 s left", 8, 40, 20, IntervalPhase::work, 1, 10, 30.0 / 480},
+        {"break 1 begun", 8, 40, 20, IntervalPhase::break_, 1, 20, 40.0 / 480},
+        {"work 3, 25 s left", 8, 40, 20, IntervalPhase::work, 3, 25, 135.0 / 480},
+        {"break 8 over", 8, 40, 20, IntervalPhase::break_, 8, 0, 1.0},
+        {"round 0 counts as idle", 8, 40, 20, IntervalPhase::work, 0, 5, 0.0},
+        {"no breaks, work 2 half", 8, 40, 0, IntervalPhase::work, 2, 20, 60.0 / 320},
+        {"zero rounds count as one", 0, 40, 20, IntervalPhase::work, 1, 20, 20.0 / 60},
+        {"zero work counts as 1 s", 1, 0, 0, IntervalPhase::work, 1, 0, 1.0},
+        {"negative break counts as none", 2, 10, -50, IntervalPhase::work, 2, 5, 15.0 / 20},
+        {"extremes", I64_MAX, I64_MAX, I64_MAX, IntervalPhase::break_, I64_MAX, I64_MIN, 1.0},
+        {"round past the end", 8, 40, 20, IntervalPhase::work, I64_MAX, 40, 1.0},
+        {"negative round", 8, 40, 20, IntervalPhase::work, I64_MIN, 40, 0.0},
     };
     for (const auto& c : cases)
         EXPECT_DOUBLE_EQ(
@@ -155,38 +155,38 @@ TEST(ProgressMath, HugeRoundCountsStayBoundedAndSpreadOverTheBar) {
 TEST(ProgressMath, WhereTheBarShows) {
     const std::vector<PomodoroPhase> empty;
     struct Case {
-        const char* mode;
+        Mode mode;
         bool show_flag, configured;
         const std::vector<PomodoroPhase>* phases;
         bool shown;
     } cases[] = {
-        {"timer", true, false, &empty, true},
-        {"timer", false, false, &empty, false},
-        {"pomodoro", true, true, &TEMPLATE_25_5, true},
-        {"pomodoro", false, true, &TEMPLATE_25_5, false},
-        {"pomodoro", true, false, &TEMPLATE_25_5, false},
-        {"pomodoro", true, true, &empty, false},
-        {"interval", true, false, &empty, true},
-        {"interval", false, false, &empty, false},
-        {"clock", true, true, &TEMPLATE_25_5, false},
-        {"stopwatch", true, true, &TEMPLATE_25_5, false},
-        {"alarm", true, true, &TEMPLATE_25_5, false},
+        {Mode::timer, true, false, &empty, true},
+        {Mode::timer, false, false, &empty, false},
+        {Mode::pomodoro, true, true, &TEMPLATE_25_5, true},
+        {Mode::pomodoro, false, true, &TEMPLATE_25_5, false},
+        {Mode::pomodoro, true, false, &TEMPLATE_25_5, false},
+        {Mode::pomodoro, true, true, &empty, false},
+        {Mode::interval, true, false, &empty, true},
+        {Mode::interval, false, false, &empty, false},
+        {Mode::clock, true, true, &TEMPLATE_25_5, false},
+        {Mode::stopwatch, true, true, &TEMPLATE_25_5, false},
+        {Mode::alarm, true, true, &TEMPLATE_25_5, false},
     };
     std::vector<double> m;
     for (const auto& c : cases) {
         ProgressInputs in;
         in.mode = c.mode;
         // Only the flag of the case's own mode is cleared: the others must not matter.
-        in.show_timer_progress = c.show_flag || std::string_view(c.mode) != "timer";
-        in.show_pomo_progress = c.show_flag || std::string_view(c.mode) != "pomodoro";
-        in.show_interval_progress = c.show_flag || std::string_view(c.mode) != "interval";
+        in.show_timer_progress = c.show_flag || c.mode != Mode::timer;
+        in.show_pomo_progress = c.show_flag || c.mode != Mode::pomodoro;
+        in.show_interval_progress = c.show_flag || c.mode != Mode::interval;
         in.timer_duration_seconds = 300;
         in.timer_remaining_seconds = 150;
         in.pomodoro_configured = c.configured;
         in.pomodoro_phases = c.phases;
         in.pomodoro_remaining_seconds = 600;
         in.interval_rounds = 8, in.interval_work_seconds = 40, in.interval_break_seconds = 20;
-        in.interval_phase = "idle";
+        in.interval_phase = IntervalPhase::idle;
         in.interval_remaining_seconds = 40;
         const ProgressView v = progress_view(in, m);
         EXPECT_EQ(v.shown, c.shown) << c.mode << " " << c.show_flag << " " << c.configured;
@@ -252,7 +252,7 @@ class ProgressBar : public AppFixture {
 TEST_F(ProgressBar, TimerFirstDrawingAtTheFallbackThenAtTheRealWidth) {
     start();
     EXPECT_FALSE(bar_shown());
-    a().set_mode("timer");
+    a().set_mode(Mode::timer);
     // Drawn by set_mode before any layout: 650 px assumed, a bar 610 px long.
     EXPECT_TRUE(bar_shown());
     expect_items({track(610)});
@@ -285,7 +285,7 @@ TEST_F(ProgressBar, NarrowWindowsFallBackToFixedLengths) {
         {300, 20},  // canvas 60
     };
     start();
-    a().set_mode("timer");
+    a().set_mode(Mode::timer);
     for (const auto& c : cases) {
         window->resize(c.window_width, 500);
         advance(60);
@@ -300,7 +300,7 @@ TEST_F(ProgressBar, Pomodoro25And5) {
     a().pomodoro_configured = true;
     a().pomodoro_phase_index = 0;
     a().pomodoro_remaining_seconds = 600;
-    a().set_mode("pomodoro");
+    a().set_mode(Mode::pomodoro);
     advance(30);
     expect_items({track(570), fill(285), dot(20 + 570.0 * 1500 / 1800)});
     // The sequence starting over empties the bar; the dot stays.
@@ -314,7 +314,7 @@ TEST_F(ProgressBar, PomodoroOfZeroSecondPhasesShowsOnlyItsTrack) {
     a().pomodoro_phases = {{"Work", 0}, {"Break", 0}};
     a().pomodoro_configured = true;
     a().pomodoro_remaining_seconds = 0;
-    a().set_mode("pomodoro");
+    a().set_mode(Mode::pomodoro);
     advance(30);
     expect_items({track(570)});
 }
@@ -324,7 +324,7 @@ TEST_F(ProgressBar, UnconfiguredPomodoroHasNoBar) {
     a().pomodoro_phases = TEMPLATE_25_5;
     a().pomodoro_configured = false;
     a().show_pomo_progress = true;
-    a().set_mode("pomodoro");
+    a().set_mode(Mode::pomodoro);
     advance(30);
     EXPECT_FALSE(bar_shown());
     EXPECT_TRUE(items().empty());
@@ -332,13 +332,13 @@ TEST_F(ProgressBar, UnconfiguredPomodoroHasNoBar) {
 
 TEST_F(ProgressBar, IntervalDefaultsIdleAndDone) {
     start();
-    a().set_mode("interval");
+    a().set_mode(Mode::interval);
     advance(30);
     std::vector<Item> want{track(570)};
     for (double s : {40, 60, 100, 120, 160, 180, 220, 240, 280, 300, 340, 360, 400, 420, 460})
         want.push_back(dot(20 + 570.0 * s / 480));
     expect_items(want); // idle: no fill, all 15 dots
-    a().interval_phase = "done";
+    a().interval_phase = IntervalPhase::done;
     a().interval_current_round = 8;
     a().interval_remaining_seconds = 0;
     advance(30);
@@ -349,7 +349,7 @@ TEST_F(ProgressBar, IntervalDefaultsIdleAndDone) {
 TEST_F(ProgressBar, IntervalWithoutBreaks) {
     start();
     a().interval_break_seconds = 0;
-    a().set_mode("interval");
+    a().set_mode(Mode::interval);
     advance(30);
     std::vector<Item> want{track(570)};
     for (int r = 1; r < 8; ++r)
@@ -359,10 +359,10 @@ TEST_F(ProgressBar, IntervalWithoutBreaks) {
 
 TEST_F(ProgressBar, LeavingTheTimerTakesTheBarAwayAtOnce) {
     start();
-    a().set_mode("timer");
+    a().set_mode(Mode::timer);
     advance(30);
     ASSERT_TRUE(bar_shown());
-    a().set_mode("clock");
+    a().set_mode(Mode::clock);
     EXPECT_FALSE(bar_shown());
     EXPECT_TRUE(items().empty());
 }
@@ -383,7 +383,7 @@ TEST_F(ProgressBar, AHiddenBarTakesNoSpaceAndCostsNothing) {
     centred("clock");
     // Timer mode with its bar switched off: the same.
     a().show_timer_progress = false;
-    a().set_mode("timer");
+    a().set_mode(Mode::timer);
     advance(60);
     EXPECT_FALSE(bar_shown());
     centred("timer without its bar");
@@ -402,29 +402,29 @@ TEST_F(ProgressBar, AHiddenBarTakesNoSpaceAndCostsNothing) {
               a().sub_label->geometry().top());
 }
 
-class ProgressToggles : public ProgressBar, public ::testing::WithParamInterface<const char*> {};
+class ProgressToggles : public ProgressBar, public ::testing::WithParamInterface<Mode> {};
 
 TEST_P(ProgressToggles, CheckBoxStateGoesToTheFlagTheFileAndTheBar) {
-    const std::string m = GetParam();
+    const Mode m = GetParam();
     using Box = QPointer<QCheckBox> MinimalistClockApp::*;
     using Flag = bool MinimalistClockApp::*;
-    Box box = m == "timer"      ? &MinimalistClockApp::timer_prog_var
-              : m == "pomodoro" ? &MinimalistClockApp::pomo_prog_var
-                                : &MinimalistClockApp::interval_prog_var;
-    Flag flag = m == "timer"      ? &MinimalistClockApp::show_timer_progress
-                : m == "pomodoro" ? &MinimalistClockApp::show_pomo_progress
-                                  : &MinimalistClockApp::show_interval_progress;
+    Box box = m == Mode::timer      ? &MinimalistClockApp::timer_prog_var
+              : m == Mode::pomodoro ? &MinimalistClockApp::pomo_prog_var
+                                    : &MinimalistClockApp::interval_prog_var;
+    Flag flag = m == Mode::timer      ? &MinimalistClockApp::show_timer_progress
+                : m == Mode::pomodoro ? &MinimalistClockApp::show_pomo_progress
+                                      : &MinimalistClockApp::show_interval_progress;
     auto toggle = [&] {
-        if (m == "timer")
+        if (m == Mode::timer)
             a().toggle_timer_progress();
-        else if (m == "pomodoro")
+        else if (m == Mode::pomodoro)
             a().toggle_pomo_progress();
         else
             a().toggle_interval_progress();
     };
-    const std::string key = m == "timer"      ? "\"show_timer_progress\": "
-                            : m == "pomodoro" ? "\"show_pomo_progress\": "
-                                              : "\"show_interval_progress\": ";
+    const std::string key = m == Mode::timer      ? "\"show_timer_progress\": "
+                            : m == Mode::pomodoro ? "\"show_pomo_progress\": "
+                                                  : "\"show_interval_progress\": ";
     start();
     a().pomodoro_phases = TEMPLATE_25_5;
     a().pomodoro_configured = true;
@@ -456,7 +456,7 @@ TEST_P(ProgressToggles, CheckBoxStateGoesToTheFlagTheFileAndTheBar) {
 }
 
 TEST_P(ProgressToggles, TheSectionsCheckBoxSwitchesTheBar) {
-    const std::string m = GetParam();
+    const Mode m = GetParam();
     start();
     a().pomodoro_phases = TEMPLATE_25_5;
     a().pomodoro_configured = true;
@@ -466,9 +466,9 @@ TEST_P(ProgressToggles, TheSectionsCheckBoxSwitchesTheBar) {
     a().toggle_settings_panel();
     advance(30);
     auto* check = a().panel_frame->findChild<QCheckBox*>(
-        QString::fromStdString(m == "timer"      ? "timer_prog_var"
-                               : m == "pomodoro" ? "pomo_prog_var"
-                                                 : "interval_prog_var"));
+        QString::fromStdString(m == Mode::timer      ? "timer_prog_var"
+                               : m == Mode::pomodoro ? "pomo_prog_var"
+                                                     : "interval_prog_var"));
     ASSERT_NE(check, nullptr);
     ASSERT_TRUE(check->isChecked());
     QTest::mouseClick(check, Qt::LeftButton);
@@ -481,6 +481,6 @@ TEST_P(ProgressToggles, TheSectionsCheckBoxSwitchesTheBar) {
 }
 
 INSTANTIATE_TEST_SUITE_P(EachMode, ProgressToggles,
-                         ::testing::Values("timer", "pomodoro", "interval"));
+                         ::testing::Values(Mode::timer, Mode::pomodoro, Mode::interval));
 
 } // namespace

@@ -145,7 +145,7 @@ TEST_F(RouterTest, APressRepeatedAsADoubleClickIsRoutedOnce) {
 
 TEST_F(RouterTest, EveryPressTwoTenthsApartStartsOrPausesTheStopwatch) {
     start();
-    a().set_mode("stopwatch");
+    a().set_mode(Mode::stopwatch);
     advance(100);
     for (const int hold : {10, 60, 120})
         for (const int gap : {100, 250, 300, 350, 500}) {
@@ -159,7 +159,7 @@ TEST_F(RouterTest, EveryPressTwoTenthsApartStartsOrPausesTheStopwatch) {
 
 TEST_F(RouterTest, APressRightAfterAPanelClosingPressActs) {
     start();
-    a().set_mode("stopwatch");
+    a().set_mode(Mode::stopwatch);
     advance(100);
     for (const int gap : {100, 300}) {
         advance(1000);
@@ -178,11 +178,11 @@ TEST_F(RouterTest, SecondPressesOnTheModeBarAct) {
     // pomodoro; the dot only glides to 467, too far to be grabbed at 510.
     const int y = a().bottom_canvas->height() / 2;
     for (const int gap : {100, 300}) {
-        a().set_mode("stopwatch");
+        a().set_mode(Mode::stopwatch);
         advance(1000);
         // 3 px apart: still a double click, Qt allows more.
         window_clicks(a().bottom_canvas, {{QPoint(507, y), 0}, {QPoint(510, y), gap}});
-        EXPECT_EQ(a().mode, "pomodoro") << gap;
+        EXPECT_EQ(a().mode, Mode::pomodoro) << gap;
     }
 }
 

@@ -58,7 +58,7 @@ class RoutingTest : public AppFixture {
         advance(20);
         ASSERT_TRUE(a().panel_visible);
     }
-    void to_mode(const std::string& m) {
+    void to_mode(Mode m) {
         a().set_mode(m);
         advance(500);
     }
@@ -74,17 +74,17 @@ TEST_F(RoutingTest, PressesOnTheDisplayProgressBarAndModeBar) {
         Target target;
         bool panel_open;
         bool starts_timer;
-        const char* mode_after;
+        Mode mode_after;
     } cases[] = {
-        {digit, false, true, "timer"},         {digit, true, false, "timer"},
-        {status_line, false, true, "timer"},   {status_line, true, false, "timer"},
-        {progress_bar, false, false, "timer"}, {progress_bar, true, false, "timer"},
-        {mode_bar, false, false, "stopwatch"}, {mode_bar, true, false, "stopwatch"},
+        {digit, false, true, Mode::timer},         {digit, true, false, Mode::timer},
+        {status_line, false, true, Mode::timer},   {status_line, true, false, Mode::timer},
+        {progress_bar, false, false, Mode::timer}, {progress_bar, true, false, Mode::timer},
+        {mode_bar, false, false, Mode::stopwatch}, {mode_bar, true, false, Mode::stopwatch},
     };
     const char* names[] = {"digit", "status line", "progress bar", "mode bar"};
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(names[c.target]) + (c.panel_open ? ", panel open" : ""));
-        to_mode("timer");
+        to_mode(Mode::timer);
         a().timer_running = false;
         a().timer_remaining_seconds = 300;
         advance(500);
@@ -120,7 +120,7 @@ TEST_F(RoutingTest, PressesOnTheDisplayProgressBarAndModeBar) {
 }
 
 TEST_F(RoutingTest, ClicksInsideThePanelKeepItOpen) {
-    to_mode("timer");
+    to_mode(Mode::timer);
     open_panel();
     std::vector<QWidget*> inside{a().spacing_slider.data(),
                                  a().size_slider.data(),
@@ -215,16 +215,16 @@ TEST_F(RoutingTest, EscapeClosesThePanelFirstThenLeavesFullScreen) {
 
 TEST_F(RoutingTest, ArrowsSwitchModesOnlyWithThePanelClosed) {
     key(Qt::Key_Left);
-    EXPECT_EQ(a().mode, "interval");
+    EXPECT_EQ(a().mode, Mode::interval);
     key(Qt::Key_Right);
-    EXPECT_EQ(a().mode, "clock");
+    EXPECT_EQ(a().mode, Mode::clock);
     for (int i = 0; i < 6; ++i)
         key(Qt::Key_Right);
-    EXPECT_EQ(a().mode, "clock");
+    EXPECT_EQ(a().mode, Mode::clock);
     open_panel();
     key(Qt::Key_Left);
     key(Qt::Key_Right);
-    EXPECT_EQ(a().mode, "clock");
+    EXPECT_EQ(a().mode, Mode::clock);
     EXPECT_TRUE(a().panel_visible);
 }
 
@@ -233,7 +233,7 @@ TEST_F(RoutingTest, HeldKeyRepeatsEachAct) {
         QKeyEvent press(QEvent::KeyPress, Qt::Key_Right, Qt::NoModifier, QString(), i > 0);
         QApplication::sendEvent(window, &press);
     }
-    EXPECT_EQ(a().mode, "pomodoro"); // four steps on from clock
+    EXPECT_EQ(a().mode, Mode::pomodoro); // four steps on from clock
 }
 
 TEST_F(RoutingTest, ShortcutsIgnoreCtrlAltAndMeta) {
@@ -250,12 +250,12 @@ TEST_F(RoutingTest, ShortcutsIgnoreCtrlAltAndMeta) {
         {Qt::Key_Left, Qt::AltModifier, false},   {Qt::Key_Space, Qt::ControlModifier, false},
         {Qt::Key_Space, Qt::NoModifier, true},    {Qt::Key_Right, Qt::KeypadModifier, true},
     };
-    to_mode("stopwatch");
+    to_mode(Mode::stopwatch);
     for (const auto& c : cases) {
         SCOPED_TRACE(QKeySequence(c.key | c.mods).toString().toStdString());
         advance(300);
         const bool panel = a().panel_visible, full = a()._is_fullscreen, sw = a().sw_running;
-        const std::string mode = a().mode;
+        const Mode mode = a().mode;
         key(c.key, c.mods);
         const bool changed = a().panel_visible != panel || a()._is_fullscreen != full ||
                              a().sw_running != sw || a().mode != mode;
@@ -265,13 +265,13 @@ TEST_F(RoutingTest, ShortcutsIgnoreCtrlAltAndMeta) {
             a().toggle_settings_panel();
         if (a()._is_fullscreen)
             a().toggle_fullscreen();
-        if (a().mode != "stopwatch")
-            to_mode("stopwatch");
+        if (a().mode != Mode::stopwatch)
+            to_mode(Mode::stopwatch);
     }
 }
 
 TEST_F(RoutingTest, SpaceClosesTheOpenPanelAndStartsNothing) {
-    to_mode("stopwatch");
+    to_mode(Mode::stopwatch);
     open_panel();
     click_visible(a().hide_btn_var); // a panel widget holds the focus
     key(Qt::Key_Space);

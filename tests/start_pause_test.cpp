@@ -25,7 +25,7 @@ class StartPauseTest : public AppFixture {
         QWidget* target = QApplication::focusWidget();
         QTest::keyClick(target ? target : window, k);
     }
-    void to_mode(const std::string& m) {
+    void to_mode(Mode m) {
         a().set_mode(m);
         advance(100);
     }
@@ -43,7 +43,7 @@ TEST_F(StartPauseTest, DebounceAcceptsPressesTwoTenthsApart) {
         double gap_ms;
         int acted;
     } cases[] = {{100, 1}, {199, 1}, {200, 2}, {201, 2}, {300, 2}, {1000, 2}};
-    to_mode("stopwatch");
+    to_mode(Mode::stopwatch);
     for (const auto& c : cases) {
         advance(1000);
         const bool before = a().sw_running;
@@ -61,7 +61,7 @@ TEST_F(StartPauseTest, DebounceAcceptsPressesTwoTenthsApart) {
 }
 
 TEST_F(StartPauseTest, ExactlyTwoTenthsIsAcceptedDespiteRounding) {
-    to_mode("stopwatch");
+    to_mode(Mode::stopwatch);
     // Wall-clock seconds near 1.77e9 cannot hold 0.2 exactly: find start times at which
     // the computed gap comes out below 0.2, and check such presses still act.
     int short_gaps = 0;
@@ -80,7 +80,7 @@ TEST_F(StartPauseTest, ExactlyTwoTenthsIsAcceptedDespiteRounding) {
 }
 
 TEST_F(StartPauseTest, SecondPressOfADoubleClickActs) {
-    to_mode("stopwatch");
+    to_mode(Mode::stopwatch);
     click_digits();
     advance(300);
     double_click_digits();
@@ -89,7 +89,7 @@ TEST_F(StartPauseTest, SecondPressOfADoubleClickActs) {
 }
 
 TEST_F(StartPauseTest, EveryPartOfTheDisplayStartsAndPauses) {
-    to_mode("stopwatch");
+    to_mode(Mode::stopwatch);
     std::vector<QWidget*> targets{a().digit_labels.at(0), a().sub_label, a().digits_container,
                                   a().display_frame};
     for (QWidget* w : targets) {
@@ -108,7 +108,7 @@ TEST_F(StartPauseTest, EveryPartOfTheDisplayStartsAndPauses) {
 }
 
 TEST_F(StartPauseTest, TimerPausedWith12_8sLeftStores12AndLosesTheFraction) {
-    to_mode("timer");
+    to_mode(Mode::timer);
     ASSERT_EQ(a().timer_remaining_seconds, 300);
     click_digits();
     ASSERT_TRUE(a().timer_running);
@@ -125,7 +125,7 @@ TEST_F(StartPauseTest, TimerPausedWith12_8sLeftStores12AndLosesTheFraction) {
 }
 
 TEST_F(StartPauseTest, TimerStoppedAtZeroStaysAtZero) {
-    to_mode("timer");
+    to_mode(Mode::timer);
     a().timer_running = true;
     a().timer_end_timestamp = clock.monotonic() + 0.6; // less than a whole second left
     click_digits();
@@ -141,7 +141,7 @@ TEST_F(StartPauseTest, TimerStoppedAtZeroStaysAtZero) {
 }
 
 TEST_F(StartPauseTest, StopwatchKeepsTheExactElapsedTime) {
-    to_mode("stopwatch");
+    to_mode(Mode::stopwatch);
     click_digits();
     advance(1250);
     click_digits();
@@ -156,7 +156,7 @@ TEST_F(StartPauseTest, StopwatchKeepsTheExactElapsedTime) {
 
 TEST_F(StartPauseTest, PomodoroStartsAndPausesLikeTheTimer) {
     configure_pomodoro();
-    to_mode("pomodoro");
+    to_mode(Mode::pomodoro);
     EXPECT_TRUE(a().is_paused_active()); // set up, never started
     click_digits();
     ASSERT_TRUE(a().pomodoro_running);
@@ -169,7 +169,7 @@ TEST_F(StartPauseTest, PomodoroStartsAndPausesLikeTheTimer) {
 }
 
 TEST_F(StartPauseTest, UnconfiguredAlarmOrPomodoroOpensTheirSettings) {
-    for (const char* m : {"alarm", "pomodoro"}) {
+    for (Mode m : {Mode::alarm, Mode::pomodoro}) {
         to_mode(m);
         const double last = a()._last_click_time;
         click_digits();
@@ -185,7 +185,7 @@ TEST_F(StartPauseTest, UnconfiguredAlarmOrPomodoroOpensTheirSettings) {
 }
 
 TEST_F(StartPauseTest, OpenPanelOnlyClosesAndThePressDoesNotCount) {
-    to_mode("stopwatch");
+    to_mode(Mode::stopwatch);
     click_digits();
     advance(300);
     click_digits(); // stopped, and the last accepted press is now
@@ -215,7 +215,7 @@ TEST_F(StartPauseTest, ClockPressStoresOnlyTheTime) {
 
 TEST_F(StartPauseTest, RingingAlarmStopsByPressUnlessDebouncedAndBySpaceAlways) {
     a().alarm_configured = true;
-    to_mode("alarm");
+    to_mode(Mode::alarm);
     ring();
     click_digits();
     EXPECT_FALSE(a().is_alarm_ringing());
@@ -231,7 +231,7 @@ TEST_F(StartPauseTest, RingingAlarmStopsByPressUnlessDebouncedAndBySpaceAlways) 
 }
 
 TEST_F(StartPauseTest, RingingInAnotherModeActsOnThatMode) {
-    to_mode("stopwatch");
+    to_mode(Mode::stopwatch);
     ring();
     click_digits();
     EXPECT_TRUE(a().sw_running);
@@ -243,7 +243,7 @@ TEST_F(StartPauseTest, RingingInAnotherModeActsOnThatMode) {
 }
 
 TEST_F(StartPauseTest, SpaceBehavesLikeAPressDebounceIncluded) {
-    to_mode("stopwatch");
+    to_mode(Mode::stopwatch);
     key(Qt::Key_Space);
     EXPECT_TRUE(a().sw_running);
     advance(100);
@@ -255,8 +255,8 @@ TEST_F(StartPauseTest, SpaceBehavesLikeAPressDebounceIncluded) {
 }
 
 TEST_F(StartPauseTest, IntervalPressTogglesTheTrainer) {
-    to_mode("interval");
-    ASSERT_EQ(a().interval_phase, "idle");
+    to_mode(Mode::interval);
+    ASSERT_EQ(a().interval_phase, IntervalPhase::idle);
     click_digits();
     EXPECT_TRUE(a().interval_running);
     advance(300);
@@ -268,7 +268,7 @@ TEST_F(StartPauseTest, IntervalPressTogglesTheTrainer) {
 // The debounce is a duration: a step of the wall clock either way neither locks the
 // display nor lets a second press through early.
 TEST_F(StartPauseTest, WallClockStepsDoNotTouchTheDebounce) {
-    to_mode("stopwatch");
+    to_mode(Mode::stopwatch);
     for (const double step : {-3600.0, 3600.0}) {
         click_digits();
         const bool running = a().sw_running;
@@ -284,34 +284,34 @@ TEST_F(StartPauseTest, WallClockStepsDoNotTouchTheDebounce) {
 
 TEST_F(StartPauseTest, PausedPartWayByMode) {
     struct Case {
-        const char* mode;
+        Mode mode;
         bool running;
         std::int64_t remaining; // timer, pomodoro
         double elapsed;         // stopwatch
-        const char* phase;      // interval
+        IntervalPhase phase;    // interval
         bool configured;        // pomodoro
         bool want;
     } cases[] = {
-        {"timer", false, 150, 0, "idle", false, true},
-        {"timer", false, 300, 0, "idle", false, false}, // full duration
-        {"timer", false, 0, 0, "idle", false, false},
-        {"timer", true, 150, 0, "idle", false, false},
-        {"timer", false, 299, 0, "idle", false, true},
-        {"timer", false, 1, 0, "idle", false, true},
-        {"stopwatch", false, 0, 0.01, "idle", false, true},
-        {"stopwatch", false, 0, 0, "idle", false, false},
-        {"stopwatch", true, 0, 5, "idle", false, false},
-        {"pomodoro", false, 1500, 0, "idle", true, true},
-        {"pomodoro", false, 1500, 0, "idle", false, false},
-        {"pomodoro", false, 0, 0, "idle", true, false},
-        {"pomodoro", true, 700, 0, "idle", true, false},
-        {"interval", false, 0, 0, "work", false, true},
-        {"interval", false, 0, 0, "break", false, true},
-        {"interval", false, 0, 0, "idle", false, false},
-        {"interval", false, 0, 0, "done", false, false},
-        {"interval", true, 0, 0, "work", false, false},
-        {"clock", false, 150, 5, "work", true, false},
-        {"alarm", false, 150, 5, "work", true, false},
+        {Mode::timer, false, 150, 0, IntervalPhase::idle, false, true},
+        {Mode::timer, false, 300, 0, IntervalPhase::idle, false, false}, // full duration
+        {Mode::timer, false, 0, 0, IntervalPhase::idle, false, false},
+        {Mode::timer, true, 150, 0, IntervalPhase::idle, false, false},
+        {Mode::timer, false, 299, 0, IntervalPhase::idle, false, true},
+        {Mode::timer, false, 1, 0, IntervalPhase::idle, false, true},
+        {Mode::stopwatch, false, 0, 0.01, IntervalPhase::idle, false, true},
+        {Mode::stopwatch, false, 0, 0, IntervalPhase::idle, false, false},
+        {Mode::stopwatch, true, 0, 5, IntervalPhase::idle, false, false},
+        {Mode::pomodoro, false, 1500, 0, IntervalPhase::idle, true, true},
+        {Mode::pomodoro, false, 1500, 0, IntervalPhase::idle, false, false},
+        {Mode::pomodoro, false, 0, 0, IntervalPhase::idle, true, false},
+        {Mode::pomodoro, true, 700, 0, IntervalPhase::idle, true, false},
+        {Mode::interval, false, 0, 0, IntervalPhase::work, false, true},
+        {Mode::interval, false, 0, 0, IntervalPhase::break_, false, true},
+        {Mode::interval, false, 0, 0, IntervalPhase::idle, false, false},
+        {Mode::interval, false, 0, 0, IntervalPhase::done, false, false},
+        {Mode::interval, true, 0, 0, IntervalPhase::work, false, false},
+        {Mode::clock, false, 150, 5, IntervalPhase::work, true, false},
+        {Mode::alarm, false, 150, 5, IntervalPhase::work, true, false},
     };
     for (const auto& c : cases) {
         MinimalistClockApp& app = a();
@@ -322,11 +322,11 @@ TEST_F(StartPauseTest, PausedPartWayByMode) {
         app.sw_elapsed = c.elapsed;
         app.interval_phase = c.phase;
         app.pomodoro_configured = c.configured;
-        const std::string m = c.mode;
-        (m == "timer"       ? app.timer_running
-         : m == "stopwatch" ? app.sw_running
-         : m == "pomodoro"  ? app.pomodoro_running
-                            : app.interval_running) = c.running;
+        const Mode m = c.mode;
+        (m == Mode::timer       ? app.timer_running
+         : m == Mode::stopwatch ? app.sw_running
+         : m == Mode::pomodoro  ? app.pomodoro_running
+                                : app.interval_running) = c.running;
         EXPECT_EQ(app.is_paused_active(), c.want)
             << c.mode << " running " << c.running << " remaining " << c.remaining << " phase "
             << c.phase;

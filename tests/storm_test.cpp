@@ -388,7 +388,7 @@ class InputStorm : public AppFixture {
         std::ostringstream out;
         const int idx = mode_index();
         if (idx < 0)
-            return "mode is not one of the six: " + s.mode;
+            return "mode is not one of the six: " + std::to_string(static_cast<int>(s.mode));
 
         // The status line: what update_sub_label gives for the state. The pomodoro phase
         // change writes it itself, in the same form, so it holds there as well.
@@ -406,9 +406,11 @@ class InputStorm : public AppFixture {
             auto* group = s.panel_frame->findChild<QGroupBox*>("mode_settings_group");
             if (!group)
                 return "the open panel has no mode section";
-            const std::string want = " Mode Settings: " + upper(s.mode) + " ";
+            const std::string want =
+                " Mode Settings: " + upper(std::string(mode_name(s.mode))) + " ";
             if (group->title().toStdString() != want)
-                return "panel caption \"" + group->title().toStdString() + "\" in mode " + s.mode;
+                return "panel caption \"" + group->title().toStdString() + "\" in mode " +
+                       std::string(mode_name(s.mode));
             if (const std::string wrong = panel_content_fault(); !wrong.empty())
                 return wrong;
         }
@@ -417,9 +419,10 @@ class InputStorm : public AppFixture {
                    " with hide_btn_state " + (s.hide_btn_state ? "set" : "clear");
         // The stop-alarm button is placed by the tick; after any tick a ring outside
         // alarm mode has it (the melody may end a ring between ticks, so not conversely).
-        if (_ticked && s.is_alarm_ringing() && s.mode != "alarm" &&
+        if (_ticked && s.is_alarm_ringing() && s.mode != Mode::alarm &&
             !(window->is_placed(s.dynamic_island_btn) && s.dynamic_island_btn->isVisible()))
-            return "ringing in " + s.mode + " without the stop-alarm button";
+            return "ringing in " + std::string(mode_name(s.mode)) +
+                   " without the stop-alarm button";
 
         // A resting dot sits on its stop, at the width the bar draws with.
         if (!s.anim_running && !s.is_dragging_dot) {
@@ -453,7 +456,7 @@ class InputStorm : public AppFixture {
         if (bar_wanted == s.progress_canvas->isHidden())
             return std::string("progress bar ") +
                    (bar_wanted ? "wanted but hidden" : "shown but not wanted") + " in mode " +
-                   s.mode;
+                   std::string(mode_name(s.mode));
 
         // One pulse frame while the pulse is on, one glide step while the dot glides, and
         // never a stray one of either (both come every 16 ms); one tick, always.
@@ -499,9 +502,10 @@ class InputStorm : public AppFixture {
                 return out.str();
             }
         }
-        const std::int64_t iv_len = s.interval_phase == "break"  ? s.interval_break_seconds
-                                    : s.interval_phase == "done" ? 0
-                                                                 : s.interval_work_seconds;
+        const std::int64_t iv_len =
+            s.interval_phase == IntervalPhase::break_ ? s.interval_break_seconds
+            : s.interval_phase == IntervalPhase::done ? 0
+                                                      : s.interval_work_seconds;
         if (s.interval_remaining_seconds < 0 || s.interval_remaining_seconds > iv_len) {
             out << "interval " << s.interval_phase << " holds " << s.interval_remaining_seconds
                 << " s of " << iv_len;
@@ -530,8 +534,8 @@ class InputStorm : public AppFixture {
         auto inside = [&](QWidget* w) {
             return w && s.panel_frame->isAncestorOf(w) && w->isVisible();
         };
-        const bool timer = s.mode == "timer", alarm = s.mode == "alarm",
-                   pomodoro = s.mode == "pomodoro", interval = s.mode == "interval";
+        const bool timer = s.mode == Mode::timer, alarm = s.mode == Mode::alarm,
+                   pomodoro = s.mode == Mode::pomodoro, interval = s.mode == Mode::interval;
         struct Field {
             const char* name;
             QWidget* widget;
@@ -557,9 +561,11 @@ class InputStorm : public AppFixture {
         };
         for (const Field& f : fields) {
             if (f.wanted && !inside(f.widget))
-                return std::string("open panel in mode ") + s.mode + " lacks " + f.name;
+                return std::string("open panel in mode ") + std::string(mode_name(s.mode)) +
+                       " lacks " + f.name;
             if (!f.wanted && f.widget)
-                return std::string("open panel in mode ") + s.mode + " still holds " + f.name;
+                return std::string("open panel in mode ") + std::string(mode_name(s.mode)) +
+                       " still holds " + f.name;
         }
         if (s.spacing_slider->value() != std::clamp<std::int64_t>(s.h_spacing, 0, 20) ||
             s.size_slider->value() != std::clamp<std::int64_t>(s.user_font_size, 20, 150))

@@ -299,7 +299,7 @@ TEST_F(ThreadsClose, ClosingWhileAShortCuePlaysNeverWaitsForIt) {
     PersistedSettings s;
     s.timer_duration_seconds = 1;
     GateTones& gate = start_gated(s);
-    show_mode("timer");
+    show_mode(Mode::timer);
     press_display();
     advance(1'100);
     ASSERT_FALSE(a().timer_running);
@@ -320,7 +320,7 @@ TEST_F(ThreadsClose, ClosingWhileAShortCuePlaysNeverWaitsForIt) {
 // pause: the old melody ends on its own and leaves the new ring ringing.
 TEST_F(ThreadsClose, SavingTheAlarmAgainWhileTheOldMelodyFinishes) {
     GateTones& gate = start_gated();
-    show_mode("alarm");
+    show_mode(Mode::alarm);
     ring();
     const auto first_note = gate.blocked(play_of(294));
     ASSERT_TRUE(first_note);
@@ -366,7 +366,7 @@ TEST_F(ThreadsClose, AGeneratorWhoseEveryCallFails) {
     PersistedSettings s = alarm_settings();
     s.timer_duration_seconds = 1;
     start_with(std::move(broken), s);
-    show_mode("timer");
+    show_mode(Mode::timer);
     ring();
     ASSERT_TRUE(waited->wait()) << "the melody never reached its pause";
     // Its thread is gone; the ring is not.
@@ -399,7 +399,7 @@ TEST_F(ThreadsClose, AGeneratorThatBlocksForLong) {
     PersistedSettings s = alarm_settings();
     s.timer_duration_seconds = 1;
     GateTones& gate = start_gated(s);
-    show_mode("timer");
+    show_mode(Mode::timer);
     ring();
     ASSERT_TRUE(gate.blocked(play_of(294)));
     for (int run = 0; run < 3; ++run) {
@@ -408,7 +408,7 @@ TEST_F(ThreadsClose, AGeneratorThatBlocksForLong) {
         advance(1'100);
         ASSERT_FALSE(a().timer_running) << run;
     }
-    show_mode("interval");
+    show_mode(Mode::interval);
     press_display();
     advance(100);
     // The melody, three beeps and the phase start, each on its thread, none finished.

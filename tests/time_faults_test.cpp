@@ -87,7 +87,7 @@ class TimeFaults : public ModeFixture {
     int cues() const { return virtual_cues->started(); }
     // The ticks go on: the clock's digits change with the time.
     void expect_ticking() {
-        show_mode("clock");
+        show_mode(Mode::clock);
         const std::string before = digits();
         advance(1'100);
         EXPECT_NE(digits(), before) << "the display stopped";
@@ -118,7 +118,7 @@ class TimerWallSteps : public TimeFaults, public ::testing::WithParamInterface<W
 // what it had left has passed, with one beep.
 TEST_P(TimerWallSteps, GoesOnFromWhereItStood) {
     start_at(SUMMER);
-    show_mode("timer");
+    show_mode(Mode::timer);
     press_display();
     advance(4'010); // 4:56 on show
     ASSERT_EQ(a().timer_remaining_seconds, 296);
@@ -146,7 +146,7 @@ INSTANTIATE_TEST_SUITE_P(TimeFaults, TimerWallSteps, ::testing::ValuesIn(WALL_ST
 
 TEST_F(TimeFaults, APausedTimerIgnoresTheClock) {
     start_at(SUMMER);
-    show_mode("timer");
+    show_mode(Mode::timer);
     press_display();
     advance(10'000);
     press_display();
@@ -162,13 +162,13 @@ TEST_F(TimeFaults, APausedTimerIgnoresTheClock) {
 // pause keeps what it had left, not the step.
 TEST_F(TimeFaults, PauseRightAfterASetBackKeepsWhatWasLeft) {
     start_at(SUMMER);
-    show_mode("timer");
+    show_mode(Mode::timer);
     press_display();
     advance(9'500); // half a second into the second it shows
     const std::int64_t left = a().timer_remaining_seconds;
-    show_mode("clock");
+    show_mode(Mode::clock);
     clock.step(-HOUR);
-    a().set_mode("timer");
+    a().set_mode(Mode::timer);
     a().handle_display_click(); // the next press, before the timer's own tick
     EXPECT_FALSE(a().timer_running);
     EXPECT_EQ(a().timer_remaining_seconds, left);
@@ -178,7 +178,7 @@ TEST_F(TimeFaults, PauseRightAfterASetBackKeepsWhatWasLeft) {
 // it, running or paused.
 TEST_F(TimeFaults, StopwatchKeepsItsTimeThroughWallClockSteps) {
     start_at(SUMMER);
-    show_mode("stopwatch");
+    show_mode(Mode::stopwatch);
     press_display();
     advance(10'000);
     for (double step : {-HOUR, HOUR, -HOUR, DAY}) {
@@ -213,7 +213,7 @@ class PomodoroTimeFaults : public TimeFaults {
         s.pomodoro_phases = {{"Work", 1500}, {"Break", 300}};
         s.pomodoro_configured = true;
         start_at(SUMMER, s);
-        show_mode("pomodoro");
+        show_mode(Mode::pomodoro);
         press_display();
         advance(10'000);
     }
@@ -258,7 +258,7 @@ class IntervalTimeFaults : public TimeFaults {
   protected:
     void SetUp() override {
         start_at(SUMMER);
-        show_mode("interval");
+        show_mode(Mode::interval);
         press_display();
         advance(10'000);
         ASSERT_EQ(cues(), 1); // the start
@@ -305,7 +305,7 @@ TEST_F(TimeFaults, ClockShowsTheSteppedTime) {
 // began, and the alarm's minute coming round again that date does not ring again.
 TEST_F(TimeFaults, AlarmSetBackAnHourWhileRinging) {
     start_at(SUMMER - 5, alarm_at(10, 0));
-    show_mode("alarm");
+    show_mode(Mode::alarm);
     advance(6'000);
     ASSERT_TRUE(a().is_alarm_ringing());
     ASSERT_EQ(rings(), 1);
@@ -347,7 +347,7 @@ class RingLength : public TimeFaults, public ::testing::WithParamInterface<WallS
 TEST_P(RingLength, SixHundredSecondsOfTimePassingWhateverTheWallClockDoes) {
     const WallStep c = GetParam();
     start_at(SUMMER - 5, alarm_at(10, 0));
-    show_mode("alarm");
+    show_mode(Mode::alarm);
     for (int i = 0; i < 1000 && !a().is_alarm_ringing(); ++i)
         advance(30);
     ASSERT_TRUE(a().is_alarm_ringing());
@@ -374,7 +374,7 @@ INSTANTIATE_TEST_SUITE_P(WallSteps, RingLength,
 
 TEST_F(TimeFaults, AlarmStoppedThenSetBackAnHourStaysQuiet) {
     start_at(SUMMER - 5, alarm_at(10, 0));
-    show_mode("alarm");
+    show_mode(Mode::alarm);
     advance(6'000);
     ASSERT_TRUE(a().is_alarm_ringing());
     advance(300);
@@ -392,7 +392,7 @@ TEST_F(TimeFaults, AlarmStoppedThenSetBackAnHourStaysQuiet) {
 // slept; the day after rings once.
 TEST_F(TimeFaults, AlarmClockForwardADayPastItsMinuteMissesIt) {
     start_at(SUMMER, alarm_at(10, 30));
-    show_mode("alarm");
+    show_mode(Mode::alarm);
     step_clock(DAY + HOUR); // 11:00 the next day
     advance(5'000);
     EXPECT_EQ(rings(), 0);
@@ -408,7 +408,7 @@ TEST_F(TimeFaults, AlarmClockForwardADayPastItsMinuteMissesIt) {
 // date's alarm minute, and that date gets its ring; one ring sounds, not two.
 TEST_F(TimeFaults, AlarmClockForwardADayIntoItsMinuteIsThatDaysRing) {
     start_at(SUMMER - 5, alarm_at(10, 0));
-    show_mode("alarm");
+    show_mode(Mode::alarm);
     advance(10'000);
     ASSERT_EQ(rings(), 1);
     step_clock(DAY);
@@ -438,7 +438,7 @@ TEST_F(TimeFaults, TheClockFollowsANewZoneWithinASecond) {
 
 TEST_F(TimeFaults, TheAlarmRingsByTheNewZone) {
     start_at(SUMMER - 5, alarm_at(17, 0)); // 17:00 in Tokyo is 10:00 in Berlin
-    show_mode("alarm");
+    show_mode(Mode::alarm);
     advance(1'000);
     EXPECT_EQ(rings(), 0);
     setenv("TZ", "Asia/Tokyo", 1);
@@ -457,7 +457,7 @@ TEST_F(TimeFaults, RepeatedHourRingsOnce) {
     const double first = utc(2026, 10, 25, 0, 30, 0);  // 02:30 CEST
     const double second = utc(2026, 10, 25, 1, 30, 0); // 02:30 CET
     start_at(first - 5, alarm_at(2, 30));
-    show_mode("alarm");
+    show_mode(Mode::alarm);
     advance(6'000);
     ASSERT_TRUE(a().is_alarm_ringing());
     EXPECT_EQ(digits(), "02:30:00");
@@ -518,7 +518,7 @@ TEST_F(TimeFaults, TimerRunsItsLengthAcrossTheChange) {
     PersistedSettings s;
     s.timer_duration_seconds = 3600;
     start_at(utc(2026, 3, 29, 0, 50, 0), s); // 01:50 CET
-    show_mode("timer");
+    show_mode(Mode::timer);
     press_display();
     clock.advance(3590);
     advance(1'000);

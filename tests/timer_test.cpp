@@ -51,7 +51,7 @@ class TimerTest : public ModeFixture {
 TEST_F(TimerTest, FiveMinuteTimerShowsWholeSecondsLeftAndEndsWithOneBeep) {
     use_virtual_sound();
     start();
-    show_mode("timer");
+    show_mode(Mode::timer);
     EXPECT_EQ(digits(), "00:05:00");
     press_display();
     ASSERT_TRUE(a().timer_running);
@@ -78,7 +78,7 @@ TEST_F(TimerTest, FiveMinuteTimerShowsWholeSecondsLeftAndEndsWithOneBeep) {
 TEST_F(TimerTest, OneSecondTimerEndsAtTheFirstTickAfterItsStart) {
     use_virtual_sound();
     start();
-    show_mode("timer");
+    show_mode(Mode::timer);
     apply_entries("", "", "1");
     press_display();
     advance(30);
@@ -91,16 +91,16 @@ TEST_F(TimerTest, OneSecondTimerEndsAtTheFirstTickAfterItsStart) {
 TEST_F(TimerTest, EndingWhileTheStopwatchIsShownBeepsOnlyOnTheFirstTickBack) {
     use_virtual_sound();
     start();
-    show_mode("timer");
+    show_mode(Mode::timer);
     press_display();
     advance(30);
-    show_mode("stopwatch");
+    show_mode(Mode::stopwatch);
     advance(400'000);
     EXPECT_TRUE(tones_played().empty());
     EXPECT_TRUE(a().timer_running); // not evaluated while another mode is shown
 
     const double back = clock.now();
-    show_mode("timer");
+    show_mode(Mode::timer);
     EXPECT_FALSE(a().timer_running);
     EXPECT_EQ(digits(), "00:05:00");
     advance(1000);
@@ -112,7 +112,7 @@ TEST_F(TimerTest, EndingWhileTheStopwatchIsShownBeepsOnlyOnTheFirstTickBack) {
 
 TEST_F(TimerTest, SetAndResetTakesTheEntriesOrRefusesThem) {
     start();
-    show_mode("timer");
+    show_mode(Mode::timer);
     struct Case {
         const char* what;
         QString h, m, s;
@@ -179,7 +179,7 @@ TEST_F(TimerTest, SetAndResetTakesTheEntriesOrRefusesThem) {
 
 TEST_F(TimerTest, SetAndResetStopsARunningTimerAtItsNewDuration) {
     start();
-    show_mode("timer");
+    show_mode(Mode::timer);
     press_display();
     advance(5'000);
     ASSERT_TRUE(a().timer_running);
@@ -192,7 +192,7 @@ TEST_F(TimerTest, SetAndResetStopsARunningTimerAtItsNewDuration) {
 
 TEST_F(TimerTest, SectionShowsTheDurationNeverWhatAPausedTimerHasLeft) {
     start();
-    show_mode("timer");
+    show_mode(Mode::timer);
     press_display();
     advance(12'800); // 287.2 s left: the pause keeps 287
     press_display();

@@ -52,7 +52,7 @@ void MinimalistClockApp::_alarm_steps(const LocalDateTime& reading) {
         stop_alarm();
     // 3. The stop-alarm button follows the ringing and the mode; touched only when
     // it must change, since this runs on every tick.
-    const bool wanted = is_alarm_ringing() && mode != "alarm";
+    const bool wanted = is_alarm_ringing() && mode != Mode::alarm;
     if (wanted != root->is_placed(dynamic_island_btn)) {
         if (wanted) {
             root->place(dynamic_island_btn, 0.5, 0.03, Anchor::north);
@@ -97,7 +97,7 @@ void MinimalistClockApp::apply_alarm_settings() {
     save_config();
     if (panel_visible)
         toggle_settings_panel();
-    set_mode("alarm");
+    set_mode(Mode::alarm);
     _announce_alarm_set();
     root->setFocus(Qt::OtherFocusReason);
 }

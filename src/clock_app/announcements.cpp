@@ -55,8 +55,8 @@ QAccessibleInterface* window_factory(const QString&, QObject* object) {
     return nullptr;
 }
 
-QString capitalised(const std::string& mode) {
-    QString name = QString::fromStdString(mode);
+QString capitalised(Mode mode) {
+    QString name = QString::fromUtf8(mode_name(mode));
     if (!name.isEmpty())
         name[0] = name[0].toUpper();
     return name;
@@ -159,13 +159,13 @@ void MinimalistClockApp::_announce_status_change(const QString& status) {
 }
 
 bool MinimalistClockApp::_mode_running() const {
-    if (mode == "timer")
+    if (mode == Mode::timer)
         return timer_running;
-    if (mode == "stopwatch")
+    if (mode == Mode::stopwatch)
         return sw_running;
-    if (mode == "pomodoro")
+    if (mode == Mode::pomodoro)
         return pomodoro_running;
-    if (mode == "interval")
+    if (mode == Mode::interval)
         return interval_running;
     return false;
 }
@@ -204,7 +204,7 @@ void MinimalistClockApp::_announce_alarm_state() {
         _announce(QStringLiteral("Alarm stopped"));
         return;
     }
-    if (mode == "alarm")
+    if (mode == Mode::alarm)
         _announce(QStringLiteral("Alarm ringing. Space stops it."));
     else
         _announce(QStringLiteral("Alarm ringing. Stop Alarm stops it, reached with Tab."));

@@ -17,6 +17,8 @@
 // Pure logic lives beside each subsystem as free functions without Qt.
 #pragma once
 
+#include "clock_app/interval_phase.h"
+#include "clock_app/mode.h"
 #include "display/digit_label.h"
 #include "persistence/settings_file.h"
 #include "seams/scheduler.h"
@@ -89,9 +91,8 @@ class MinimalistClockApp : public PersistedSettings {
 
     // ---- Core and modes: state (clock_app/) --------------------------------------
     // General and display. The persisted fields come from PersistedSettings.
-    const std::array<std::string, 6> modes_list{"clock", "timer",    "stopwatch",
-                                                "alarm", "pomodoro", "interval"};
-    std::string mode = "clock";
+    static constexpr std::array<Mode, 6> modes_list = ALL_MODES;
+    Mode mode = Mode::clock;
     std::int64_t current_font_size = 72;
     double _last_click_time = 0.0;
 
@@ -130,7 +131,7 @@ class MinimalistClockApp : public PersistedSettings {
     double pomodoro_end_timestamp = 0.0;
 
     // Interval.
-    std::string interval_phase = "idle";
+    IntervalPhase interval_phase = IntervalPhase::idle;
     std::int64_t interval_current_round = 0;
     std::int64_t interval_remaining_seconds = 0;
     bool interval_running = false;
@@ -240,7 +241,7 @@ class MinimalistClockApp : public PersistedSettings {
     void _build_interval_section(QGroupBox* frame, QVBoxLayout* layout);
 
     // ---- Core: mode switching (clock_app/mode_switching.cpp) ---------------------
-    void set_mode(const std::string& new_mode);
+    void set_mode(Mode new_mode);
     void cycle_mode(int direction);
     void update_sub_label();
     int _mode_index() const;
@@ -272,12 +273,12 @@ class MinimalistClockApp : public PersistedSettings {
     QWidget* announcer = nullptr; // the notification a screen reader reads out
     std::vector<AnnouncementPart> _a11y_parts;
     TimerId _a11y_flush_id = NO_TIMER;
-    int _a11y_flush_waits = 0;        // gathering times spent waiting for the row
-    bool _a11y_alarm_ringing = false; // the ringing last announced
-    bool _alarm_alerted = false;      // the window asked for attention for this ring
-    bool _a11y_greeted = false;       // the first activation was announced
-    std::string _a11y_status_mode;    // the mode the status line last showed
-    bool _a11y_hold_status = false;   // a press is changing the status line
+    int _a11y_flush_waits = 0;             // gathering times spent waiting for the row
+    bool _a11y_alarm_ringing = false;      // the ringing last announced
+    bool _alarm_alerted = false;           // the window asked for attention for this ring
+    bool _a11y_greeted = false;            // the first activation was announced
+    std::optional<Mode> _a11y_status_mode; // the mode the status line last showed
+    bool _a11y_hold_status = false;        // a press is changing the status line
 
     // ---- Digit display: the row (display/digit_row.cpp) --------------------------
     void display_time_string(const std::string& text, bool force_layout = false);
@@ -308,8 +309,8 @@ class MinimalistClockApp : public PersistedSettings {
 
     // ---- Mode bar (mode_bar/mode_bar.cpp) ----------------------------------------
     BarMetrics get_bar_metrics(double width) const;
-    double get_mode_x_position(const std::string& mode_name, double width) const;
-    void start_mode_animation(const std::string& target_mode);
+    double get_mode_x_position(Mode target, double width) const;
+    void start_mode_animation(Mode target_mode);
     void animate_bottom_bar_step();
     void redraw_bottom_bar();
     bool on_bottom_bar_enter(QEvent* event);

@@ -24,8 +24,8 @@ const std::string COMPLETE_TEXT = "COMPLETE";
 
 void MinimalistClockApp::handle_interval_toggle() {
     const double now = seams.time.monotonic();
-    if (interval_phase == "done") {
-        interval_phase = "idle";
+    if (interval_phase == IntervalPhase::done) {
+        interval_phase = IntervalPhase::idle;
         interval_current_round = 0;
         interval_remaining_seconds = interval_work_seconds;
         interval_running = false;
@@ -39,8 +39,8 @@ void MinimalistClockApp::handle_interval_toggle() {
         interval_running = false;
         return;
     }
-    if (interval_phase == "idle") {
-        interval_phase = "work";
+    if (interval_phase == IntervalPhase::idle) {
+        interval_phase = IntervalPhase::work;
         interval_current_round = 1;
         interval_remaining_seconds = interval_work_seconds;
         play_interval_phase_start();
@@ -58,12 +58,12 @@ void MinimalistClockApp::update_interval_state() {
     if (interval_remaining_seconds > 0)
         return;
     // At most one phase change per tick, the new phase timed from this tick.
-    if (interval_phase == "work" && interval_break_seconds > 0) {
-        interval_phase = "break";
+    if (interval_phase == IntervalPhase::work && interval_break_seconds > 0) {
+        interval_phase = IntervalPhase::break_;
         interval_remaining_seconds = interval_break_seconds;
         interval_end_timestamp = now + static_cast<double>(interval_remaining_seconds);
         play_interval_phase_start();
-    } else if (interval_phase == "work" || interval_phase == "break") {
+    } else if (interval_phase == IntervalPhase::work || interval_phase == IntervalPhase::break_) {
         advance_interval_round();
     }
     update_sub_label();
@@ -71,14 +71,14 @@ void MinimalistClockApp::update_interval_state() {
 
 void MinimalistClockApp::advance_interval_round() {
     if (interval_current_round >= interval_rounds) {
-        interval_phase = "done";
+        interval_phase = IntervalPhase::done;
         interval_running = false;
         interval_remaining_seconds = 0;
         play_interval_complete();
         return;
     }
     ++interval_current_round; // below interval_rounds, so it cannot overflow
-    interval_phase = "work";
+    interval_phase = IntervalPhase::work;
     interval_remaining_seconds = interval_work_seconds;
     interval_end_timestamp =
         seams.time.monotonic() + static_cast<double>(interval_remaining_seconds);
@@ -87,7 +87,7 @@ void MinimalistClockApp::advance_interval_round() {
 
 void MinimalistClockApp::_tick_interval() {
     update_interval_state();
-    if (interval_phase == "done")
+    if (interval_phase == IntervalPhase::done)
         display_time_string(COMPLETE_TEXT);
     else
         display_time_string(countdown_text(std::max<std::int64_t>(0, interval_remaining_seconds)));
@@ -118,7 +118,7 @@ void MinimalistClockApp::apply_interval_settings() {
     interval_break_seconds = std::max<std::int64_t>(0, *brk);
     interval_rounds = *rounds;
 
-    interval_phase = "idle";
+    interval_phase = IntervalPhase::idle;
     interval_current_round = 0;
     interval_remaining_seconds = interval_work_seconds;
     interval_running = false;
@@ -126,7 +126,7 @@ void MinimalistClockApp::apply_interval_settings() {
     save_config();
     if (panel_visible)
         toggle_settings_panel();
-    set_mode("interval");
+    set_mode(Mode::interval);
     root->setFocus(Qt::OtherFocusReason);
 }
 

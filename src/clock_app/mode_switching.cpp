@@ -6,13 +6,10 @@
 #include <QLabel>
 
 int MinimalistClockApp::_mode_index() const {
-    for (std::size_t i = 0; i < modes_list.size(); ++i)
-        if (modes_list[i] == mode)
-            return static_cast<int>(i);
-    return 0;
+    return mode_index(mode);
 }
 
-void MinimalistClockApp::set_mode(const std::string& new_mode) {
+void MinimalistClockApp::set_mode(Mode new_mode) {
     mode = new_mode;
     update_sub_label();
     _announce_mode_change();

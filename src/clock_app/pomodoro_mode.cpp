@@ -59,7 +59,7 @@ void MinimalistClockApp::set_pomodoro_sequence_inline(const std::vector<Pomodoro
     save_config();
     if (panel_visible)
         toggle_settings_panel();
-    set_mode("pomodoro");
+    set_mode(Mode::pomodoro);
     root->setFocus(Qt::OtherFocusReason);
 }
 

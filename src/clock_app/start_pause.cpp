@@ -32,7 +32,8 @@ bool MinimalistClockApp::handle_display_click(QEvent*) {
         return true;
     }
     // 2-3. A mode not set up yet opens its settings.
-    if ((mode == "alarm" && !alarm_configured) || (mode == "pomodoro" && !pomodoro_configured)) {
+    if ((mode == Mode::alarm && !alarm_configured) ||
+        (mode == Mode::pomodoro && !pomodoro_configured)) {
         toggle_settings_panel();
         return true;
     }
@@ -48,20 +49,20 @@ bool MinimalistClockApp::handle_display_click(QEvent*) {
     const QString status_before = sub_label->text();
     _a11y_hold_status = true;
     // 5.
-    if (mode == "alarm" && is_alarm_ringing())
+    if (mode == Mode::alarm && is_alarm_ringing())
         stop_alarm();
     // 6.
-    if (mode == "timer") {
+    if (mode == Mode::timer) {
         toggle_countdown(timer_running, timer_remaining_seconds, timer_end_timestamp, now);
-    } else if (mode == "stopwatch") {
+    } else if (mode == Mode::stopwatch) {
         sw_running = !sw_running;
         if (sw_running)
             sw_start_time = now - sw_elapsed;
         else
             sw_elapsed = now - sw_start_time;
-    } else if (mode == "pomodoro") {
+    } else if (mode == Mode::pomodoro) {
         toggle_countdown(pomodoro_running, pomodoro_remaining_seconds, pomodoro_end_timestamp, now);
-    } else if (mode == "interval") {
+    } else if (mode == Mode::interval) {
         handle_interval_toggle();
     }
     _a11y_hold_status = false;
@@ -75,7 +76,7 @@ void MinimalistClockApp::handle_spacebar() {
         return;
     }
     // A ringing alarm stops at once, debounce or not.
-    if (mode == "alarm" && is_alarm_ringing()) {
+    if (mode == Mode::alarm && is_alarm_ringing()) {
         stop_alarm();
         return;
     }
@@ -83,14 +84,15 @@ void MinimalistClockApp::handle_spacebar() {
 }
 
 bool MinimalistClockApp::is_paused_active() const {
-    if (mode == "timer")
+    if (mode == Mode::timer)
         return !timer_running && timer_remaining_seconds > 0 &&
                timer_remaining_seconds < timer_duration_seconds;
-    if (mode == "stopwatch")
+    if (mode == Mode::stopwatch)
         return !sw_running && sw_elapsed > 0;
-    if (mode == "pomodoro")
+    if (mode == Mode::pomodoro)
         return pomodoro_configured && !pomodoro_running && pomodoro_remaining_seconds > 0;
-    if (mode == "interval")
-        return !interval_running && (interval_phase == "work" || interval_phase == "break");
+    if (mode == Mode::interval)
+        return !interval_running &&
+               (interval_phase == IntervalPhase::work || interval_phase == IntervalPhase::break_);
     return false;
 }

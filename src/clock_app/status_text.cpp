@@ -3,9 +3,11 @@
 
 #include <QString>
 #include <cctype>
+#include <string_view>
 
 namespace {
-std::string upper_ascii(std::string s) {
+std::string upper_ascii(std::string_view text) {
+    std::string s(text);
     for (char& c : s)
         c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     return s;
@@ -66,22 +68,22 @@ std::string pomodoro_status_text(const std::vector<PomodoroPhase>& phases, std::
 }
 
 std::string status_text(const StatusInputs& in) {
-    if (in.mode == "pomodoro") {
+    if (in.mode == Mode::pomodoro) {
         // A sequence marked configured but empty (a hand-edited file) counts as unset.
         if (!in.pomodoro_configured || in.pomodoro_phases.empty())
             return "POMODORO: UNCONFIGURED";
         return pomodoro_status_text(in.pomodoro_phases, in.pomodoro_phase_index);
     }
-    if (in.mode == "alarm")
+    if (in.mode == Mode::alarm)
         return in.alarm_configured ? "ALARM" : "ALARM: UNCONFIGURED";
-    if (in.mode == "interval") {
-        if (in.interval_phase == "idle")
+    if (in.mode == Mode::interval) {
+        if (in.interval_phase == IntervalPhase::idle)
             return "INTERVAL: READY";
-        if (in.interval_phase == "done")
+        if (in.interval_phase == IntervalPhase::done)
             return "INTERVAL: COMPLETE";
-        return "INTERVAL: " + upper_ascii(in.interval_phase) + " (" +
+        return "INTERVAL: " + upper_ascii(interval_phase_name(in.interval_phase)) + " (" +
                std::to_string(in.interval_current_round) + "/" +
                std::to_string(in.interval_rounds) + ")";
     }
-    return upper_ascii(in.mode);
+    return upper_ascii(mode_name(in.mode));
 }

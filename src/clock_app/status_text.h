@@ -1,6 +1,8 @@
 // The status line's text for a mode and its state. No Qt in this header.
 #pragma once
 
+#include "clock_app/interval_phase.h"
+#include "clock_app/mode.h"
 #include "persistence/settings_file.h"
 
 #include <cstddef>
@@ -9,12 +11,12 @@
 #include <vector>
 
 struct StatusInputs {
-    const std::string& mode;
+    Mode mode;
     bool pomodoro_configured;
     const std::vector<PomodoroPhase>& pomodoro_phases;
     std::int64_t pomodoro_phase_index;
     bool alarm_configured;
-    const std::string& interval_phase;
+    IntervalPhase interval_phase;
     std::int64_t interval_current_round;
     std::int64_t interval_rounds;
 };

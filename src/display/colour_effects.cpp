@@ -14,7 +14,7 @@ QRgb MinimalistClockApp::_colour_decisions() {
         _reset_digits_style();
     }
     // The pause pulse takes precedence over the ringing pulse.
-    if (!_bounce_active && is_alarm_ringing() && mode == "alarm")
+    if (!_bounce_active && is_alarm_ringing() && mode == Mode::alarm)
         return ringing_pulse_colour(seams.time.now());
     return DIGIT_WHITE;
 }

@@ -108,18 +108,18 @@ double PomodoroBarShape::ratio(const std::vector<PomodoroPhase>& phases, std::in
 }
 
 double interval_progress_ratio(std::int64_t rounds, std::int64_t work_seconds,
-                               std::int64_t break_seconds, std::string_view phase,
+                               std::int64_t break_seconds, IntervalPhase phase,
                                std::int64_t current_round, std::int64_t remaining_seconds) {
-    if (phase == "idle" || current_round == 0)
+    if (phase == IntervalPhase::idle || current_round == 0)
         return 0.0;
-    if (phase == "done")
+    if (phase == IntervalPhase::done)
         return 1.0;
     const IntervalShape s = interval_shape(rounds, work_seconds, break_seconds);
     const double completed = (seconds(current_round) - 1.0) * s.round_length;
     double elapsed = 0.0;
-    if (phase == "work")
+    if (phase == IntervalPhase::work)
         elapsed = s.work - seconds(remaining_seconds);
-    else if (phase == "break")
+    else if (phase == IntervalPhase::break_)
         elapsed = s.work + (s.brk - seconds(remaining_seconds));
     return clamp_unit((completed + elapsed) / s.total);
 }
@@ -146,12 +146,12 @@ ProgressView progress_view(const ProgressInputs& in, std::vector<double>& milest
                            PomodoroBarShape* shape) {
     milestones.clear();
     ProgressView view;
-    if (in.mode == "timer") {
+    if (in.mode == Mode::timer) {
         if (!in.show_timer_progress)
             return view;
         view.shown = true;
         view.ratio = timer_progress_ratio(in.timer_duration_seconds, in.timer_remaining_seconds);
-    } else if (in.mode == "pomodoro") {
+    } else if (in.mode == Mode::pomodoro) {
         if (!in.pomodoro_configured || !in.show_pomo_progress || !in.pomodoro_phases ||
             in.pomodoro_phases->empty())
             return view;
@@ -167,7 +167,7 @@ ProgressView progress_view(const ProgressInputs& in, std::vector<double>& milest
         view.ratio =
             pomodoro_progress_ratio(phases, in.pomodoro_phase_index, in.pomodoro_remaining_seconds);
         pomodoro_milestones(phases, milestones);
-    } else if (in.mode == "interval") {
+    } else if (in.mode == Mode::interval) {
         if (!in.show_interval_progress)
             return view;
         view.shown = true;

@@ -6,16 +6,17 @@
 // overflow, and every realistic value is exact.
 #pragma once
 
+#include "clock_app/interval_phase.h"
+#include "clock_app/mode.h"
 #include "persistence/settings_file.h"
 
 #include <cstdint>
 #include <optional>
-#include <string_view>
 #include <vector>
 
 // What the bar reads from the application object.
 struct ProgressInputs {
-    std::string_view mode;
+    Mode mode = Mode::clock;
     bool show_timer_progress = true;
     bool show_pomo_progress = true;
     bool show_interval_progress = true;
@@ -32,7 +33,7 @@ struct ProgressInputs {
     std::int64_t interval_rounds = 0;
     std::int64_t interval_work_seconds = 0;
     std::int64_t interval_break_seconds = 0;
-    std::string_view interval_phase;
+    IntervalPhase interval_phase = IntervalPhase::idle;
     std::int64_t interval_current_round = 0;
     std::int64_t interval_remaining_seconds = 0;
 };
@@ -88,7 +89,7 @@ double pomodoro_progress_ratio(const std::vector<PomodoroPhase>& phases, std::in
                                std::int64_t remaining_seconds);
 void pomodoro_milestones(const std::vector<PomodoroPhase>& phases, std::vector<double>& out);
 double interval_progress_ratio(std::int64_t rounds, std::int64_t work_seconds,
-                               std::int64_t break_seconds, std::string_view phase,
+                               std::int64_t break_seconds, IntervalPhase phase,
                                std::int64_t current_round, std::int64_t remaining_seconds);
 void interval_milestones(std::int64_t rounds, std::int64_t work_seconds, std::int64_t break_seconds,
                          std::vector<double>& out);

@@ -30,11 +30,11 @@ struct BarTexts {
     QFont bold, normal;
 };
 
-const BarTexts& bar_texts(const std::array<std::string, 6>& modes) {
+const BarTexts& bar_texts(const std::array<Mode, 6>& modes) {
     static const BarTexts texts = [&] {
         BarTexts t;
         for (std::size_t i = 0; i < modes.size(); ++i) {
-            const QString name = QString::fromStdString(modes[i]);
+            const QString name = QString::fromUtf8(mode_name(modes[i]));
             t.upper[i] = name.toUpper();
             t.capitalised[i] = name.left(1).toUpper() + name.mid(1).toLower();
         }
@@ -59,15 +59,11 @@ BarMetrics MinimalistClockApp::get_bar_metrics(double width) const {
     return {g.start, g.span, g.spacing};
 }
 
-double MinimalistClockApp::get_mode_x_position(const std::string& mode_name, double width) const {
-    int index = 0;
-    for (std::size_t i = 0; i < modes_list.size(); ++i)
-        if (modes_list[i] == mode_name)
-            index = static_cast<int>(i);
-    return stop_x(bar_geometry(width), index);
+double MinimalistClockApp::get_mode_x_position(Mode target, double width) const {
+    return stop_x(bar_geometry(width), mode_index(target));
 }
 
-void MinimalistClockApp::start_mode_animation(const std::string& target_mode) {
+void MinimalistClockApp::start_mode_animation(Mode target_mode) {
     const double width = drawing_width(bottom_canvas->laid_out_width());
     anim_target_x = get_mode_x_position(target_mode, width);
     if (anim_running)
@@ -182,8 +178,7 @@ bool MinimalistClockApp::on_bottom_bar_drag(QEvent* event) {
     const double x = std::isfinite(px) ? std::clamp(px, g.start, g.start + g.span) : g.start;
     anim_current_x = x;
     redraw_bottom_bar();
-    const std::string& nearest =
-        modes_list[static_cast<std::size_t>(nearest_stop(g, x, _mode_index()))];
+    const Mode nearest = modes_list[static_cast<std::size_t>(nearest_stop(g, x, _mode_index()))];
     if (nearest != mode) {
         mode = nearest;
         update_sub_label();

@@ -55,7 +55,7 @@ void MinimalistClockApp::_announce_mode() {
     ModeBarAccessible* iface = bar_interface(bottom_canvas);
     if (!iface)
         return;
-    const QString name = QString::fromStdString(mode);
+    const QString name = QString::fromUtf8(mode_name(mode));
     iface->max_index = static_cast<int>(modes_list.size()) - 1;
     // The name first, so that the value change comes from the bar named by the new mode.
     if (bottom_canvas->accessibleName() != name)

@@ -199,8 +199,8 @@ void MinimalistClockApp::build_settings_panel() {
     scrolled_layout->addWidget(body, 1);
 
     // 3.1 The current mode's section.
-    const QString mode_name = QString::fromStdString(mode);
-    auto* mode_group = titled_frame(body, " Mode Settings: " + mode_name.toUpper() + " ", "#FFB000",
+    const QString mode_text = QString::fromUtf8(mode_name(mode));
+    auto* mode_group = titled_frame(body, " Mode Settings: " + mode_text.toUpper() + " ", "#FFB000",
                                     "mode_settings_group");
     QVBoxLayout* mode_layout = stack(mode_group, 6, 4, 6, 4);
     // Heard when the panel takes the focus: its title and the section it opens on.
@@ -208,16 +208,16 @@ void MinimalistClockApp::build_settings_panel() {
     body_layout->addSpacing(4);
     body_layout->addWidget(mode_group);
     body_layout->addSpacing(4);
-    if (mode == "timer") {
+    if (mode == Mode::timer) {
         _build_timer_section(mode_group, mode_layout);
-    } else if (mode == "alarm") {
+    } else if (mode == Mode::alarm) {
         _build_alarm_section(mode_group, mode_layout);
-    } else if (mode == "pomodoro") {
+    } else if (mode == Mode::pomodoro) {
         _build_pomodoro_section(mode_group, mode_layout);
-    } else if (mode == "interval") {
+    } else if (mode == Mode::interval) {
         _build_interval_section(mode_group, mode_layout);
     } else {
-        const QString capitalised = mode_name.left(1).toUpper() + mode_name.mid(1);
+        const QString capitalised = mode_text.left(1).toUpper() + mode_text.mid(1);
         auto* none =
             panel_label(mode_group, "No specific settings for " + capitalised + ".", 9, "#888888");
         none->setObjectName("no_settings_label");

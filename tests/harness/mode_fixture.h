@@ -26,7 +26,7 @@ class ModeFixture : public AppFixture {
     }
 
     // The mode shown, rendered by one tick.
-    void show_mode(const std::string& m) {
+    void show_mode(Mode m) {
         a().set_mode(m);
         advance(30);
     }

@@ -1,0 +1,15 @@
+// The modes and interval phases printed by their names in test messages.
+#pragma once
+
+#include "clock_app/interval_phase.h"
+#include "clock_app/mode.h"
+
+#include <ostream>
+
+inline std::ostream& operator<<(std::ostream& os, Mode m) {
+    return os << mode_name(m);
+}
+
+inline std::ostream& operator<<(std::ostream& os, IntervalPhase p) {
+    return os << interval_phase_name(p);
+}
