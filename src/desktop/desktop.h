@@ -29,8 +29,8 @@ class Desktop {
     // manager that announces the state): a resize or move from the program while it
     // does would make Qt withdraw the state. Otherwise the program sizes the window.
     virtual bool window_manager_fullscreen() const { return false; }
-    // The dark frame where Win32 is missing: the hints an X11 window manager takes from
-    // the window for its frame's colours.
+    // The dark frame where Win32 is missing and the desktop draws the frame: the hints an
+    // X11 window manager takes from the window, the colour scheme KWin takes on Wayland.
     virtual void apply_dark_frame(QWidget* window) { (void)window; }
     // The compositor alone places and sizes windows (Wayland): the program switches the
     // toolkit's full-screen state and nothing else, and Qt gives the window back the size

@@ -11,6 +11,9 @@
 #ifdef KELO_HAVE_WAYLAND
 #include "desktop/idle_inhibit_wayland.h"
 #endif
+#ifdef KELO_HAVE_DECORATION_PALETTE
+#include "desktop/decoration_palette_wayland.h"
+#endif
 
 namespace {
 constexpr const char* DESKTOP_FILE_NAME = "kelo-timing";

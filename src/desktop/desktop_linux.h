@@ -5,11 +5,13 @@
 #include "desktop/bus_inhibit_linux.h"
 #include "desktop/desktop.h"
 
+#include <QByteArray>
 #include <chrono>
 #include <memory>
 #include <string>
 
 class WaylandIdleInhibit;
+class WaylandDecorationPalette;
 
 class LinuxDesktop final : public Desktop {
   public:
@@ -36,9 +38,10 @@ class LinuxDesktop final : public Desktop {
     bool window_manager_fullscreen() const override;
     bool compositor_fullscreen() const override;
     void theme_title_bar(const QColor& bar, const QColor& text) override;
-    // Mutter's dark frame (_GTK_THEME_VARIANT "dark") and KWin's colour scheme
-    // (_KDE_NET_WM_COLOR_SCHEME, the shipped kelo-timing-dark.colors), set once per
-    // native window over the toolkit's own xcb connection.
+    // Mutter's dark frame (_GTK_THEME_VARIANT "dark") and KWin's colour scheme (the
+    // shipped kelo-timing-dark.colors): on X11 set once per native window over the
+    // toolkit's own xcb connection (_KDE_NET_WM_COLOR_SCHEME), on Wayland through KWin's
+    // decoration palette on each surface of the window.
     void apply_dark_frame(QWidget* window) override;
 
     // A session service's answer has not come yet.
@@ -51,11 +54,17 @@ class LinuxDesktop final : public Desktop {
     bool holds_surface_inhibition() const;
 
   private:
+    // The shipped colour scheme's absolute path, or empty where it is missing.
+    QByteArray dark_scheme_path() const;
+
     std::unique_ptr<BusSleepInhibit> _bus_inhibit;
     // The native window that has the frame hints already.
     unsigned long _dark_frame_window = 0;
 #ifdef KELO_HAVE_WAYLAND
     std::unique_ptr<WaylandIdleInhibit> _surface_inhibit;
+#endif
+#ifdef KELO_HAVE_DECORATION_PALETTE
+    std::unique_ptr<WaylandDecorationPalette> _decoration_palette;
 #endif
 };
 

@@ -6,6 +6,9 @@
 #include "desktop/desktop_linux.h"
 
 #include "desktop/client_title_bar.h"
+#ifdef KELO_HAVE_DECORATION_PALETTE
+#include "desktop/decoration_palette_wayland.h"
+#endif
 
 #include <QDir>
 #include <QFileInfo>
@@ -91,7 +94,27 @@ bool LinuxDesktop::window_manager_fullscreen() const {
 #endif
 }
 
+QByteArray LinuxDesktop::dark_scheme_path() const {
+    for (const QString& folder : {data_dir(), executable_dir()}) {
+        if (folder.isEmpty())
+            continue;
+        const QFileInfo scheme(QDir(folder).filePath("kelo-timing-dark.colors"));
+        if (scheme.isFile())
+            return scheme.absoluteFilePath().toUtf8();
+    }
+    return {};
+}
+
 void LinuxDesktop::apply_dark_frame(QWidget* window) {
+#ifdef KELO_HAVE_DECORATION_PALETTE
+    // KWin on Wayland: the scheme for the window's surface, followed through new surfaces.
+    if (window && !_decoration_palette &&
+        QGuiApplication::platformName().startsWith(QLatin1String("wayland"))) {
+        if (const QByteArray scheme = dark_scheme_path(); !scheme.isEmpty())
+            _decoration_palette = std::make_unique<WaylandDecorationPalette>(window, scheme);
+        return;
+    }
+#endif
 #ifdef KELO_HAVE_XCB
     xcb_connection_t* c = toolkit_connection();
     // Only a window that has its native window already; once per native window, since
@@ -103,16 +126,8 @@ void LinuxDesktop::apply_dark_frame(QWidget* window) {
     // Mutter draws the frame of a window that asks for GTK's dark variant dark.
     set_text(c, id, atom(c, "_GTK_THEME_VARIANT"), atom(c, "UTF8_STRING"), "dark");
     // KWin colours the frame from the colour-scheme file the window names, a path.
-    for (const QString& folder : {data_dir(), executable_dir()}) {
-        if (folder.isEmpty())
-            continue;
-        const QFileInfo scheme(QDir(folder).filePath("kelo-timing-dark.colors"));
-        if (!scheme.isFile())
-            continue;
-        set_text(c, id, atom(c, "_KDE_NET_WM_COLOR_SCHEME"), XCB_ATOM_STRING,
-                 scheme.absoluteFilePath().toUtf8());
-        break;
-    }
+    if (const QByteArray scheme = dark_scheme_path(); !scheme.isEmpty())
+        set_text(c, id, atom(c, "_KDE_NET_WM_COLOR_SCHEME"), XCB_ATOM_STRING, scheme);
     xcb_flush(c);
 #else
     (void)window;

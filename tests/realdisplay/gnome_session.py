@@ -137,6 +137,7 @@ class GnomeSession(WaylandSession):
     NAME = "gnome"
     # Mutter draws no title bars on Wayland: Qt's own bar is part of the surface.
     CLIENT_DECORATION = True
+    DARK_FRAME = True
 
     def __init__(self, size=(1280, 800), scale=1, bus=True, **_ignored):
         super().__init__(size=size, bus=True, scale=scale)

@@ -46,6 +46,7 @@ class KwinSession(WaylandSession):
     NAME = "kwin"
     # KWin draws the title bar itself (Qt asks for server-side decorations).
     CLIENT_DECORATION = False
+    DARK_FRAME = True
 
     def __init__(self, size=(1280, 800), scale=1, bus=True, **_ignored):
         super().__init__(size=size, bus=True, scale=scale)

@@ -202,7 +202,7 @@ class SmokeTest(WaylandTestCase):
         wait_for(lambda: clock.grab()._data != first._data, TIMEOUT, interval=0.3,
                  what="the digits to tick on screen")
         clock.shot("wayland_clock")
-        if self.session.CLIENT_DECORATION:
+        if self.session.DARK_FRAME:
             assert_dark_title_bar(self, clock)
 
 
@@ -323,8 +323,8 @@ class FullScreenTest(WaylandTestCase):
             # as it did before full screen (not the white of a buffer never painted).
             wait_for(lambda: drawn_as(before, clock.grab()), TIMEOUT,
                      what=f"the whole window drawn, {trip}")
-            if self.session.CLIENT_DECORATION:
-                # Qt makes its bar anew when full screen ends: dark again.
+            if self.session.DARK_FRAME:
+                # The bar is made anew when full screen ends (Qt's, KWin's): dark again.
                 assert_dark_title_bar(self, clock, trip)
             clock.shot(f"wayland_back_{i}")
         time.sleep(1.5)
@@ -332,8 +332,9 @@ class FullScreenTest(WaylandTestCase):
 
 
 def assert_dark_title_bar(case, clock, trip=""):
-    """Qt's own bar above the inside (GNOME): the window's near-black with text and
-    buttons in #DDDDDD, not the light grey of the default palette."""
+    """The bar above the inside, Qt's own (GNOME) or the compositor's in the scheme the
+    window names (KWin): the window's near-black with text and buttons in #DDDDDD, not
+    the light grey of the default palette or the desktop's theme."""
     fx, fy, fw, _ = clock.frame()
     _, y, _, _ = clock.rect()
     bar = clock.session.grab((fx, fy, fw, y - fy))

@@ -187,6 +187,8 @@ class WaylandSession:
     NAME = "sway"
     # sway draws no title bar here (see the configuration below) and Qt draws none.
     CLIENT_DECORATION = False
+    # The compositor draws the frame in the colour scheme the window names (KWin).
+    DARK_FRAME = False
 
     def __init__(self, size=(1280, 800), floating=True, bus=False, extra_config="", scale=1):
         self.size = tuple(size)
