@@ -1,4 +1,5 @@
 // The countdown timer: its tick, its settings section and applying them.
+#include "clock_app/countdown_timer.h"
 #include "clock_app/mode_entries.h"
 #include "clock_app/time_text.h"
 #include "harness/mode_fixture.h"
@@ -35,6 +36,137 @@ TEST(TimerTotals, SumsPartsAndRefusesLengthsPastTheLimit) {
     };
     for (const auto& c : cases)
         EXPECT_EQ(timer_total_seconds(c.h, c.m, c.s), c.want) << c.h << " " << c.m << " " << c.s;
+}
+
+// The countdown part on its own, on plain instants: each step and what it leaves.
+enum class TimerOp { reset, toggle, start, pause, advance };
+
+struct TimerStep {
+    TimerOp op;
+    double value; // the instant, or the seconds of a reset
+    bool running;
+    std::int64_t remaining;
+    bool ended = false; // what advance answers
+};
+
+struct TimerCase {
+    const char* what;
+    std::vector<TimerStep> steps;
+};
+
+TEST(CountdownTimer, EachStepLeavesTheWholeSecondsLeft) {
+    constexpr std::int64_t FULL = 300; // the length a finished run goes back to
+    using enum TimerOp;
+    const TimerCase cases[] = {
+        {"stopped, a step changes nothing", {{advance, 5000.0, false, 300}}},
+        {"started: the fraction is dropped from the first step on",
+         {{start, 1000.0, true, 300},
+          {advance, 1000.03, true, 299},
+          {advance, 1001.0, true, 299},
+          {advance, 1001.01, true, 298}}},
+        {"paused with 12.8 s left keeps 12, and resumes with 12",
+         {{toggle, 1000.0, true, 300},
+          {toggle, 1287.2, false, 12},
+          {advance, 1400.0, false, 12},
+          {toggle, 1500.0, true, 12},
+          {advance, 1500.5, true, 11},
+          {advance, 1511.0, true, 1},
+          {advance, 1512.0, false, FULL, true}}},
+        {"ends at the first step with less than a second left, once",
+         {{start, 1000.0, true, 300},
+          {advance, 1298.99, true, 1},
+          {advance, 1299.02, false, FULL, true},
+          {advance, 1299.05, false, FULL}}},
+        {"ends at the first step however late it comes",
+         {{start, 1000.0, true, 300}, {advance, 401'000.0, false, FULL, true}}},
+        {"a one-second run ends at its first step",
+         {{reset, 1, false, 1}, {start, 1000.0, true, 1}, {advance, 1000.03, false, FULL, true}}},
+        {"paused under a second before its end: stopped at zero, and stays there",
+         {{start, 1000.0, true, 300},
+          {advance, 1299.0, true, 1},
+          {pause, 1299.4, false, 0},
+          {toggle, 1300.0, false, 0},
+          {start, 1301.0, false, 0},
+          {advance, 1400.0, false, 0}}},
+        {"a pause long past the end keeps zero, not less",
+         {{start, 1000.0, true, 300}, {pause, 2000.0, false, 0}}},
+        {"a reset stops a running timer at its new length",
+         {{start, 1000.0, true, 300},
+          {reset, 120, false, 120},
+          {advance, 2000.0, false, 120},
+          {start, 2000.0, true, 120}}},
+        {"a second start keeps the first end",
+         {{start, 1000.0, true, 300}, {start, 1100.0, true, 300}, {advance, 1200.5, true, 99}}},
+        {"a pause while stopped keeps what it held",
+         {{start, 1000.0, true, 300}, {pause, 1010.5, false, 289}, {pause, 1200.0, false, 289}}},
+        {"less than nothing held: never starts",
+         {{reset, -5, false, -5}, {toggle, 1000.0, false, -5}, {advance, 1001.0, false, -5}}},
+        {"one hundred hours",
+         {{reset, 360'000, false, 360'000},
+          {start, 1000.0, true, 360'000},
+          {advance, 181'000.5, true, 179'999},
+          {advance, 360'999.5, false, FULL, true}}},
+        {"after a long uptime", {{start, 1e9, true, 300}, {pause, 1e9 + 287.2, false, 12}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        CountdownTimer timer(FULL);
+        for (std::size_t i = 0; i < c.steps.size(); ++i) {
+            const TimerStep& s = c.steps[i];
+            bool ended = false;
+            switch (s.op) {
+            case reset:
+                timer.reset(static_cast<std::int64_t>(s.value));
+                break;
+            case toggle:
+                timer.toggle(s.value);
+                break;
+            case start:
+                timer.start(s.value);
+                break;
+            case pause:
+                timer.pause(s.value);
+                break;
+            case advance:
+                ended = timer.advance(s.value, FULL);
+                break;
+            }
+            EXPECT_EQ(ended, s.ended) << "step " << i;
+            EXPECT_EQ(timer.running(), s.running) << "step " << i;
+            EXPECT_EQ(timer.remaining_seconds(), s.remaining) << "step " << i;
+        }
+    }
+}
+
+TEST(CountdownTimer, AStartEndsItsRunNowPlusWhatItHeld) {
+    CountdownTimer timer(300);
+    timer.start(1000.25);
+    EXPECT_DOUBLE_EQ(timer.end_timestamp(), 1300.25);
+    timer.pause(1287.45); // 12.8 s left: 12 kept
+    timer.start(1500.0);
+    EXPECT_DOUBLE_EQ(timer.end_timestamp(), 1512.0);
+    timer.reset(60); // the old end is not used again
+    EXPECT_FALSE(timer.advance(1600.0, 300));
+    timer.start(1600.0);
+    EXPECT_DOUBLE_EQ(timer.end_timestamp(), 1660.0);
+}
+
+TEST(CountdownTimer, PausedPartWayOnlyBetweenZeroAndItsFullLength) {
+    struct Case {
+        std::int64_t held;
+        bool running;
+        bool want;
+    } cases[] = {
+        {150, false, true},  {299, false, true}, {1, false, true},
+        {300, false, false}, // its full length
+        {0, false, false},   {-5, false, false}, {150, true, false},
+    };
+    for (const auto& c : cases) {
+        CountdownTimer timer(c.held);
+        if (c.running)
+            timer.start(1000.0);
+        EXPECT_EQ(timer.paused_part_way(300), c.want) << c.held << " running " << c.running;
+    }
 }
 
 class TimerTest : public ModeFixture {
