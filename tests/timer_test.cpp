@@ -186,7 +186,7 @@ TEST_F(TimerTest, FiveMinuteTimerShowsWholeSecondsLeftAndEndsWithOneBeep) {
     show_mode("timer");
     EXPECT_EQ(digits(), "00:05:00");
     press_display();
-    ASSERT_TRUE(a().timer_running);
+    ASSERT_TRUE(a().countdown_timer().running());
     const double started = clock.now();
 
     // From the first tick on the fraction is dropped; zero is never shown, the full
@@ -196,8 +196,8 @@ TEST_F(TimerTest, FiveMinuteTimerShowsWholeSecondsLeftAndEndsWithOneBeep) {
         want.push_back(hms_text(s));
     want.push_back("00:05:00");
     EXPECT_EQ(texts_over(301'000), want);
-    EXPECT_FALSE(a().timer_running);
-    EXPECT_EQ(a().timer_remaining_seconds, 300);
+    EXPECT_FALSE(a().countdown_timer().running());
+    EXPECT_EQ(a().countdown_timer().remaining_seconds(), 300);
 
     ASSERT_EQ(tones_played(), BEEP);
     const auto tones = fake_tones->recorded();
@@ -214,7 +214,7 @@ TEST_F(TimerTest, OneSecondTimerEndsAtTheFirstTickAfterItsStart) {
     apply_entries("", "", "1");
     press_display();
     advance(30);
-    EXPECT_FALSE(a().timer_running);
+    EXPECT_FALSE(a().countdown_timer().running());
     EXPECT_EQ(digits(), "00:00:01");
     advance(1000);
     EXPECT_EQ(tones_played(), BEEP);
@@ -229,11 +229,11 @@ TEST_F(TimerTest, EndingWhileTheStopwatchIsShownBeepsOnlyOnTheFirstTickBack) {
     show_mode("stopwatch");
     advance(400'000);
     EXPECT_TRUE(tones_played().empty());
-    EXPECT_TRUE(a().timer_running); // not evaluated while another mode is shown
+    EXPECT_TRUE(a().countdown_timer().running()); // not evaluated while another mode is shown
 
     const double back = clock.now();
     show_mode("timer");
-    EXPECT_FALSE(a().timer_running);
+    EXPECT_FALSE(a().countdown_timer().running());
     EXPECT_EQ(digits(), "00:05:00");
     advance(1000);
     ASSERT_EQ(tones_played(), BEEP);
@@ -281,7 +281,7 @@ TEST_F(TimerTest, SetAndResetTakesTheEntriesOrRefusesThem) {
         if (c.duration > 0) {
             EXPECT_TRUE(dialogs.shown.empty());
             EXPECT_EQ(a().timer_duration_seconds, c.duration);
-            EXPECT_EQ(a().timer_remaining_seconds, c.duration);
+            EXPECT_EQ(a().countdown_timer().remaining_seconds(), c.duration);
             EXPECT_FALSE(a().panel_visible);
             EXPECT_EQ(QApplication::focusWidget(), window);
             EXPECT_NE(
@@ -302,7 +302,7 @@ TEST_F(TimerTest, SetAndResetTakesTheEntriesOrRefusesThem) {
             else
                 EXPECT_TRUE(dialogs.shown.empty());
             EXPECT_EQ(a().timer_duration_seconds, 420);
-            EXPECT_EQ(a().timer_remaining_seconds, 420);
+            EXPECT_EQ(a().countdown_timer().remaining_seconds(), 420);
             EXPECT_TRUE(a().panel_visible); // open for correction
             EXPECT_EQ(digits(), "00:07:00");
         }
@@ -314,9 +314,9 @@ TEST_F(TimerTest, SetAndResetStopsARunningTimerAtItsNewDuration) {
     show_mode("timer");
     press_display();
     advance(5'000);
-    ASSERT_TRUE(a().timer_running);
+    ASSERT_TRUE(a().countdown_timer().running());
     apply_entries("", "2", "");
-    EXPECT_FALSE(a().timer_running);
+    EXPECT_FALSE(a().countdown_timer().running());
     advance(5'000);
     EXPECT_EQ(digits(), "00:02:00");
     EXPECT_FALSE(a().is_paused_active());
@@ -328,8 +328,8 @@ TEST_F(TimerTest, SectionShowsTheDurationNeverWhatAPausedTimerHasLeft) {
     press_display();
     advance(12'800); // 287.2 s left: the pause keeps 287
     press_display();
-    ASSERT_FALSE(a().timer_running);
-    ASSERT_EQ(a().timer_remaining_seconds, 287);
+    ASSERT_FALSE(a().countdown_timer().running());
+    ASSERT_EQ(a().countdown_timer().remaining_seconds(), 287);
     open_panel();
     EXPECT_EQ(find<QLineEdit>("t_hr_entry")->text(), "0");
     EXPECT_EQ(find<QLineEdit>("t_min_entry")->text(), "5");
