@@ -20,7 +20,7 @@ class CountdownTimer {
     // Does nothing while stopped.
     void pause(double now);
     // The tick's step: the whole seconds left at now, while running. With less than one
-    // whole second left the run has ended: the timer stops holding full_length again,
+    // whole second left the run has ended: the timer stops, holding full_length again,
     // and the answer is true. Stopped, nothing changes.
     [[nodiscard]] bool advance(double now, std::int64_t full_length);
 
