@@ -18,6 +18,13 @@ struct ScratchDir {
 };
 
 struct Bench : ScratchDir, VirtualApp {
+    // The stopwatch shown, run for seconds between two presses, and paused.
+    void pause_stopwatch_after(double seconds) {
+        app->set_mode("stopwatch");
+        app->handle_display_click();
+        clock.advance(seconds);
+        app->handle_display_click();
+    }
     void settle() {
         for (int i = 0; i < 5; ++i)
             app->_run_tick_steps();
@@ -28,8 +35,8 @@ struct Bench : ScratchDir, VirtualApp {
 void BM_TickNothingNew(benchmark::State& state, Mode mode) {
     Bench b;
     b.app->set_mode(mode);
-    if (mode == Mode::stopwatch)
-        b.app->sw_elapsed = 5.0; // paused: the same text every tick
+    if (std::string(mode) == "stopwatch")
+        b.pause_stopwatch_after(5.0); // paused: the same text every tick
     b.settle();
     for (auto _ : state)
         b.app->_run_tick_steps();
@@ -56,8 +63,7 @@ BENCHMARK(BM_DisplayNewStopwatchText);
 
 void BM_PulseFrame(benchmark::State& state) {
     Bench b;
-    b.app->set_mode(Mode::stopwatch);
-    b.app->sw_elapsed = 5.0;
+    b.pause_stopwatch_after(5.0);
     b.settle();
     for (auto _ : state) {
         b.clock.advance(0.016);

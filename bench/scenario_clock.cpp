@@ -13,8 +13,25 @@
 #include "sound/tone_generator.h"
 
 #include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
+#include <atomic>
 #include <cstring>
+
+namespace {
+// The system's clocks, with a span of monotonic time the scenario lets pass at once.
+class SkippingTimeSource final : public TimeSource {
+  public:
+    double now() const override { return _system.now(); }
+    double monotonic() const override { return _system.monotonic() + _skipped.load(); }
+    LocalDateTime local_now() const override { return _system.local_now(); }
+    void skip(double seconds) { _skipped.store(_skipped.load() + seconds); }
+
+  private:
+    SystemTimeSource _system;
+    std::atomic<double> _skipped{0.0};
+};
+} // namespace
 
 int main(int argc, char** argv) {
     choose_window_flush();
@@ -25,10 +42,15 @@ int main(int argc, char** argv) {
     // Settings of a fresh user, in a directory of its own.
     QTemporaryDir dir;
     QDir::setCurrent(dir.path());
+    if (!std::strcmp(scenario, "timer")) { // an hour's timer
+        QFile file(QStringLiteral("kelo_config.json"));
+        if (file.open(QIODevice::WriteOnly))
+            file.write(R"({"timer_duration_seconds": 3600})");
+    }
 
     EventRouter router;
     RoutingApplication::set_router(&router);
-    SystemTimeSource time;
+    SkippingTimeSource time;
     QtScheduler scheduler;
     DetachedCueThreads cue_threads;
     QtDialogs dialogs;
@@ -42,21 +64,17 @@ int main(int argc, char** argv) {
         MinimalistClockApp clock(window,
                                  {time, scheduler, cue_threads, tones, dialogs, desktop, router});
         const double now = time.now();
-        const double since_boot = time.monotonic();
         if (!std::strcmp(scenario, "stopwatch")) {
             clock.set_mode(Mode::stopwatch);
-            clock.sw_running = true;
-            clock.sw_start_time = since_boot;
+            clock.handle_display_click();
         } else if (!std::strcmp(scenario, "timer")) {
             clock.set_mode(Mode::timer);
-            clock.timer_duration_seconds = 3600;
-            clock.timer_remaining_seconds = 3600;
-            clock.timer_running = true;
-            clock.timer_end_timestamp = since_boot + 3600;
+            clock.handle_display_click();
         } else if (!std::strcmp(scenario, "paused")) {
             clock.set_mode(Mode::stopwatch);
-            clock.sw_elapsed = 65.37;
-            clock.sw_running = false;
+            clock.handle_display_click();
+            time.skip(65.375); // shows 65.37: the stopwatch truncates
+            clock.handle_display_click();
         } else if (!std::strcmp(scenario, "alarm")) {
             clock.alarm_configured = true;
             clock.alarm_active = true;

@@ -143,14 +143,14 @@ TEST_F(AccessibilityTest, ARunningStopwatchIsRenamedAtMostOnceASecondAndFullyWhe
     to_mode(Mode::stopwatch);
     press_space();
     advance(100);
-    ASSERT_TRUE(a().sw_running);
+    ASSERT_TRUE(a().stopwatch().running());
     const int renames = renames_over(5000);
     EXPECT_GE(renames, 4);
     EXPECT_LE(renames, 5);
     EXPECT_NE(row_time(), digits()); // it lags while running
     press_space();
     advance(40);
-    ASSERT_FALSE(a().sw_running);
+    ASSERT_FALSE(a().stopwatch().running());
     EXPECT_EQ(row_time(), digits());
     EXPECT_EQ(renames_over(3000), 0);
 }
@@ -333,7 +333,7 @@ TEST_F(ScreenReaderTest, TheAlarmRingingIsAnnouncedReachedWithTabAndItsStopConfi
     press(Qt::Key_Tab);
     EXPECT_EQ(QApplication::focusWidget(), a().dynamic_island_btn);
     press(Qt::Key_Space);
-    EXPECT_TRUE(a().timer_running);
+    EXPECT_TRUE(a().countdown_timer().running());
     EXPECT_TRUE(a().is_alarm_ringing());
     told();
     press(Qt::Key_Return);

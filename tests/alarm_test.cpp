@@ -334,7 +334,7 @@ TEST_F(AlarmTest, APressInAnotherModeActsOnThatModeAndLeavesTheRingAlone) {
     scheduler.advance_to(ALARM_AT - 0.05);
     run_until_ringing();
     press_display();
-    EXPECT_TRUE(a().timer_running);
+    EXPECT_TRUE(a().countdown_timer().running());
     EXPECT_TRUE(a().is_alarm_ringing());
     advance(30);
     EXPECT_TRUE(button_shown());
@@ -367,7 +367,7 @@ TEST_F(AlarmTest, StopButtonPressedWhileThePanelIsOpenClosesItAndStillStops) {
     EXPECT_FALSE(a().is_alarm_ringing());
     advance(30);
     EXPECT_FALSE(button_shown());
-    EXPECT_FALSE(a().timer_running); // the press did not reach the display
+    EXPECT_FALSE(a().countdown_timer().running()); // the press did not reach the display
 }
 
 } // namespace

@@ -96,15 +96,19 @@ class ColourEffects : public AppFixture {
     // A stopwatch stopped part-way, rendered now.
     void pause_stopwatch() {
         a().set_mode(Mode::stopwatch);
-        a().sw_running = false;
-        a().sw_elapsed = 1.0;
+        run_between_presses(1.0);
+        ASSERT_TRUE(a().stopwatch().paused_part_way());
         a().display_time_string("00:00:01.00");
     }
+    // A five-minute timer paused with this many whole seconds left (the next half
+    // second is dropped), not rendered yet.
     void pause_timer_at(std::int64_t remaining) {
         a().set_mode(Mode::timer);
-        a().timer_running = false;
-        a().timer_duration_seconds = 300;
-        a().timer_remaining_seconds = remaining;
+        ASSERT_EQ(a().timer_duration_seconds, 300);
+        ASSERT_EQ(a().countdown_timer().remaining_seconds(), 300);
+        run_between_presses(static_cast<double>(300 - remaining) - 0.5);
+        ASSERT_FALSE(a().countdown_timer().running());
+        ASSERT_EQ(a().countdown_timer().remaining_seconds(), remaining);
     }
 };
 
@@ -173,8 +177,8 @@ TEST_F(ColourEffects, ResumingTurnsTheDigitsWhiteAtTheNextRender) {
     const TimerId frame = a()._bounce_scheduler_id;
     ASSERT_TRUE(scheduler.pending(frame));
     // Resumed: not paused any more, so the next render ends the pulse.
-    a().timer_running = true;
-    a().timer_end_timestamp = clock.monotonic() + 150;
+    press_display();
+    ASSERT_TRUE(a().countdown_timer().running());
     a().display_time_string("00:02:29");
     EXPECT_FALSE(a()._bounce_active);
     EXPECT_EQ(a()._bounce_scheduler_id, NO_TIMER);
@@ -221,15 +225,14 @@ TEST_F(ColourEffects, WhichStatesPulse) {
         {"timer at its full duration",
          [](MinimalistClockApp& a) {
              a.set_mode(Mode::timer);
-             a.timer_running = false;
-             a.timer_remaining_seconds = a.timer_duration_seconds;
+             ASSERT_EQ(a.countdown_timer().remaining_seconds(), a.timer_duration_seconds);
          },
          false},
         {"timer paused part-way",
-         [](MinimalistClockApp& a) {
+         [this](MinimalistClockApp& a) {
              a.set_mode(Mode::timer);
-             a.timer_running = false;
-             a.timer_remaining_seconds = a.timer_duration_seconds - 1;
+             run_between_presses(0.5); // a second short of its full duration
+             ASSERT_EQ(a.countdown_timer().remaining_seconds(), a.timer_duration_seconds - 1);
          },
          true},
         {"idle interval trainer",
@@ -291,8 +294,8 @@ TEST_F(ColourEffects, TheRingingPulseFollowsTheWallClockOnlyInAlarmMode) {
 
     // Another mode while it rings: white.
     a().set_mode(Mode::stopwatch);
-    a().sw_elapsed = 0;
-    a().sw_running = false;
+    ASSERT_FALSE(a().stopwatch().running());
+    ASSERT_EQ(a().stopwatch().elapsed_at(clock.monotonic()), 0.0);
     a().display_time_string("00:00:00.00");
     expect_all(DIGIT_WHITE, "stopwatch while ringing");
 
@@ -349,7 +352,7 @@ TEST_F(ColourEffects, PressesPauseAndResumeThePulseAtTheNextTick) {
     QTest::mouseClick(digit, Qt::LeftButton); // start
     advance(1000);
     QTest::mouseClick(digit, Qt::LeftButton); // pause
-    ASSERT_FALSE(a().sw_running);
+    ASSERT_FALSE(a().stopwatch().running());
     // Millisecond by millisecond up to the tick that renders the pause.
     for (int ms = 0; ms < 40 && !a()._bounce_active; ++ms)
         advance(1);
@@ -359,7 +362,7 @@ TEST_F(ColourEffects, PressesPauseAndResumeThePulseAtTheNextTick) {
     advance(400);
     ASSERT_NE(colour(0), DIGIT_WHITE);
     QTest::mouseClick(digit, Qt::LeftButton); // resume
-    ASSERT_TRUE(a().sw_running);
+    ASSERT_TRUE(a().stopwatch().running());
     for (int ms = 0; ms < 40 && a()._bounce_active; ++ms)
         advance(1);
     ASSERT_FALSE(a()._bounce_active);

@@ -7,6 +7,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QPixmap>
+#include <string>
 
 namespace {
 
@@ -143,8 +144,8 @@ TEST_F(CoreTest, StopwatchTextAndLabelReuse) {
 
 TEST_F(CoreTest, StopwatchAtOneHundredHoursGainsALabel) {
     start();
-    a().sw_elapsed = 360000.0;
     a().set_mode(Mode::stopwatch);
+    run_between_presses(360000.005); // the fraction keeps rounding off 100 hours
     advance(30);
     EXPECT_EQ(digits(), "100:00:00.00");
     EXPECT_EQ(a().digit_labels.size(), 12u);
@@ -153,11 +154,15 @@ TEST_F(CoreTest, StopwatchAtOneHundredHoursGainsALabel) {
 TEST_F(CoreTest, RunningStopwatchFollowsTheClock) {
     start();
     a().set_mode(Mode::stopwatch);
-    a().sw_running = true;
-    a().sw_start_time = clock.monotonic();
+    press_display();
+    ASSERT_TRUE(a().stopwatch().running());
     advance(1250);
-    EXPECT_NEAR(a().sw_elapsed, 1.25, 0.031);
+    EXPECT_NEAR(a().stopwatch().elapsed_at(clock.monotonic()), 1.25, 1e-6);
     EXPECT_EQ(digits().substr(0, 8), "00:00:01");
+    // The last tick, at most one tick ago, showed its own instant.
+    const double shown = std::stod(digits().substr(6));
+    EXPECT_LE(shown, 1.25);
+    EXPECT_GE(shown, 1.25 - 0.031);
 }
 
 TEST_F(CoreTest, DigitLabelsPaintTheirOwnColour) {

@@ -138,8 +138,7 @@ class DigitPixels : public AppFixture {
 TEST_F(DigitPixels, PausePulseFramesAtFixedInstants) {
     start();
     a().set_mode(Mode::stopwatch);
-    a().sw_running = false;
-    a().sw_elapsed = 65.37;
+    run_between_presses(65.375); // shows 65.37: the stopwatch truncates
     advance(30);
     ASSERT_TRUE(a()._bounce_active);
     ASSERT_EQ(*a().current_text, "00:01:05.37");
@@ -211,7 +210,7 @@ TEST_F(DigitPixels, ScaledDevicesGetTheTextDrawnAsStockLabelsDrawIt) {
     // coverage: the labels draw their text themselves, and it matches the stock labels.
     start();
     a().set_mode(Mode::stopwatch);
-    a().sw_elapsed = 65.37;
+    run_between_presses(65.375);
     advance(30 + 16 * 9);
     ASSERT_TRUE(a()._bounce_active);
     VirtualScheduler::flush_qt_events();

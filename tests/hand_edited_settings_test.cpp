@@ -99,7 +99,7 @@ TEST_F(HandEditedTest, NumberSpellingsInUseAndSaved) {
         start();
         const std::int64_t want = c.value.value_or(300);
         EXPECT_EQ(a().timer_duration_seconds, want) << c.json;
-        EXPECT_EQ(a().timer_remaining_seconds, want) << c.json;
+        EXPECT_EQ(a().countdown_timer().remaining_seconds(), want) << c.json;
         EXPECT_EQ(a().interval_rounds, c.document_refused ? 8 : 3) << c.json;
         end_run();
         if (c.document_refused) {

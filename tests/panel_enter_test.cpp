@@ -245,7 +245,7 @@ TEST_F(ModeFixture, SpaceClicksTheFocusedControlThenClosesThePanel) {
     key(Qt::Key_Space);
     EXPECT_EQ(a().timer_duration_seconds, 7);
     EXPECT_FALSE(a().panel_visible);
-    EXPECT_FALSE(a().timer_running);
+    EXPECT_FALSE(a().countdown_timer().running());
 }
 
 // A box that rebuilds the panel keeps the focus on the box of the same name in the new

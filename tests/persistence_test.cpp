@@ -144,7 +144,7 @@ TEST_F(ConfigTest, LoadedValuesReachTheFieldsAndDerivedOnes) {
     start();
     EXPECT_TRUE(a().is_24hr);
     EXPECT_EQ(a().current_font_size, 50);
-    EXPECT_EQ(a().timer_remaining_seconds, 90);
+    EXPECT_EQ(a().countdown_timer().remaining_seconds(), 90);
     EXPECT_EQ(a().pomodoro_remaining_seconds, 1500);
     EXPECT_EQ(a().pomodoro_phase_index, 0);
     EXPECT_EQ(a().interval_remaining_seconds, 30);

@@ -260,13 +260,17 @@ TEST_F(ProgressBar, TimerFirstDrawingAtTheFallbackThenAtTheRealWidth) {
     // 850 px window less 2 x 120 px: the canvas is 610 px, the bar 570 px.
     EXPECT_EQ(a().progress_canvas->width(), 610);
     expect_items({track(570)});
-    a().timer_duration_seconds = 300;
-    a().timer_remaining_seconds = 150;
+    ASSERT_EQ(a().timer_duration_seconds, 300);
+    run_between_presses(149.5); // paused with 150 s of 300 left
+    ASSERT_EQ(a().countdown_timer().remaining_seconds(), 150);
     advance(30);
     expect_items({track(570), fill(285)});
     // Completion puts the timer back to its full duration: empty again.
-    a().timer_remaining_seconds = 300;
+    advance(300); // past the press's debounce
+    press_display();
+    clock.advance(150);
     advance(30);
+    ASSERT_FALSE(a().countdown_timer().running());
     expect_items({track(570)});
     // A wider window: the bar follows the canvas.
     window->resize(1000, 500);

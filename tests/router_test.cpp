@@ -150,9 +150,9 @@ TEST_F(RouterTest, EveryPressTwoTenthsApartStartsOrPausesTheStopwatch) {
     for (const int hold : {10, 60, 120})
         for (const int gap : {100, 250, 300, 350, 500}) {
             advance(1000);
-            const bool before = a().sw_running;
+            const bool before = a().stopwatch().running();
             double_click(a().digit_labels.at(0), QPoint(3, 3), gap, hold);
-            const int acted = a().sw_running == before ? 2 : 1;
+            const int acted = a().stopwatch().running() == before ? 2 : 1;
             EXPECT_EQ(acted, gap < 200 ? 1 : 2) << hold << " ms held, " << gap << " ms apart";
         }
 }
@@ -165,10 +165,10 @@ TEST_F(RouterTest, APressRightAfterAPanelClosingPressActs) {
         advance(1000);
         a().toggle_settings_panel();
         ASSERT_TRUE(a().panel_visible);
-        const bool before = a().sw_running;
+        const bool before = a().stopwatch().running();
         double_click(a().display_frame, QPoint(10, 100), gap);
         EXPECT_FALSE(a().panel_visible);
-        EXPECT_NE(a().sw_running, before) << gap;
+        EXPECT_NE(a().stopwatch().running(), before) << gap;
     }
 }
 

@@ -85,8 +85,8 @@ TEST_F(RoutingTest, PressesOnTheDisplayProgressBarAndModeBar) {
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(names[c.target]) + (c.panel_open ? ", panel open" : ""));
         to_mode(Mode::timer);
-        a().timer_running = false;
-        a().timer_remaining_seconds = 300;
+        ASSERT_FALSE(a().countdown_timer().running()); // stopped, with time left
+        ASSERT_GT(a().countdown_timer().remaining_seconds(), 0);
         advance(500);
         if (c.panel_open)
             open_panel();
@@ -106,14 +106,15 @@ TEST_F(RoutingTest, PressesOnTheDisplayProgressBarAndModeBar) {
             break;
         }
         EXPECT_FALSE(a().panel_visible);
-        EXPECT_EQ(a().timer_running, c.starts_timer);
+        EXPECT_EQ(a().countdown_timer().running(), c.starts_timer);
         EXPECT_EQ(a().mode, c.mode_after);
         if (c.target == mode_bar && c.panel_open) // rebuilt for the new mode, then closed
             EXPECT_EQ(window->findChild<QGroupBox*>("mode_settings_group")->title(),
                       " Mode Settings: STOPWATCH ");
-        if (a().timer_running) {
+        if (a().countdown_timer().running()) { // paused again for the next case
             advance(300);
-            a().timer_running = false;
+            click_visible(a().sub_label);
+            ASSERT_FALSE(a().countdown_timer().running());
         }
         advance(300);
     }
@@ -254,11 +255,12 @@ TEST_F(RoutingTest, ShortcutsIgnoreCtrlAltAndMeta) {
     for (const auto& c : cases) {
         SCOPED_TRACE(QKeySequence(c.key | c.mods).toString().toStdString());
         advance(300);
-        const bool panel = a().panel_visible, full = a()._is_fullscreen, sw = a().sw_running;
+        const bool panel = a().panel_visible, full = a()._is_fullscreen,
+                   sw = a().stopwatch().running();
         const Mode mode = a().mode;
         key(c.key, c.mods);
         const bool changed = a().panel_visible != panel || a()._is_fullscreen != full ||
-                             a().sw_running != sw || a().mode != mode;
+                             a().stopwatch().running() != sw || a().mode != mode;
         EXPECT_EQ(changed, c.acts);
         // Back to the start for the next case.
         if (a().panel_visible)
@@ -276,7 +278,7 @@ TEST_F(RoutingTest, SpaceClosesTheOpenPanelAndStartsNothing) {
     click_visible(a().hide_btn_var); // a panel widget holds the focus
     key(Qt::Key_Space);
     EXPECT_FALSE(a().panel_visible);
-    EXPECT_FALSE(a().sw_running);
+    EXPECT_FALSE(a().stopwatch().running());
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QTest>
 #include <cmath>
+#include <optional>
 
 namespace {
 
@@ -46,17 +47,17 @@ TEST_F(StartPauseTest, DebounceAcceptsPressesTwoTenthsApart) {
     to_mode(Mode::stopwatch);
     for (const auto& c : cases) {
         advance(1000);
-        const bool before = a().sw_running;
+        const bool before = a().stopwatch().running();
         click_digits();
         advance(c.gap_ms);
         click_digits();
-        const bool flipped_twice = a().sw_running == before;
+        const bool flipped_twice = a().stopwatch().running() == before;
         EXPECT_EQ(flipped_twice ? 2 : 1, c.acted) << c.gap_ms;
-        if (a().sw_running) { // leave it stopped for the next case
+        if (a().stopwatch().running()) { // leave it stopped for the next case
             advance(300);
             click_digits();
         }
-        ASSERT_FALSE(a().sw_running);
+        ASSERT_FALSE(a().stopwatch().running());
     }
 }
 
@@ -73,7 +74,7 @@ TEST_F(StartPauseTest, ExactlyTwoTenthsIsAcceptedDespiteRounding) {
         if (clock.now() - t0 < 0.2)
             ++short_gaps;
         click_digits();
-        EXPECT_FALSE(a().sw_running) << offset; // started, then stopped again
+        EXPECT_FALSE(a().stopwatch().running()) << offset; // started, then stopped again
         EXPECT_EQ(a()._last_click_time, clock.monotonic());
     }
     EXPECT_GT(short_gaps, 0) << "no start time exercised the rounding";
@@ -84,8 +85,8 @@ TEST_F(StartPauseTest, SecondPressOfADoubleClickActs) {
     click_digits();
     advance(300);
     double_click_digits();
-    EXPECT_FALSE(a().sw_running);
-    EXPECT_NEAR(a().sw_elapsed, 0.3, 1e-6);
+    EXPECT_FALSE(a().stopwatch().running());
+    EXPECT_NEAR(a().stopwatch().elapsed_at(clock.monotonic()), 0.3, 1e-6);
 }
 
 TEST_F(StartPauseTest, EveryPartOfTheDisplayStartsAndPauses) {
@@ -93,50 +94,52 @@ TEST_F(StartPauseTest, EveryPartOfTheDisplayStartsAndPauses) {
     std::vector<QWidget*> targets{a().digit_labels.at(0), a().sub_label, a().digits_container,
                                   a().display_frame};
     for (QWidget* w : targets) {
-        const bool before = a().sw_running;
+        const bool before = a().stopwatch().running();
         // display_frame: a point of its own, away from its children.
         const QPoint at = w == a().display_frame ? QPoint(5, 5) : QPoint(2, 2);
         ASSERT_EQ(w->childAt(at), nullptr) << w->objectName().toStdString();
         QTest::mouseClick(w, Qt::LeftButton, {}, at);
-        EXPECT_NE(a().sw_running, before) << w->objectName().toStdString();
+        EXPECT_NE(a().stopwatch().running(), before) << w->objectName().toStdString();
         advance(300);
     }
     // Only the left button.
-    const bool before = a().sw_running;
+    const bool before = a().stopwatch().running();
     QTest::mouseClick(a().sub_label, Qt::RightButton, {}, QPoint(2, 2));
-    EXPECT_EQ(a().sw_running, before);
+    EXPECT_EQ(a().stopwatch().running(), before);
 }
 
 TEST_F(StartPauseTest, TimerPausedWith12_8sLeftStores12AndLosesTheFraction) {
     to_mode(Mode::timer);
-    ASSERT_EQ(a().timer_remaining_seconds, 300);
+    ASSERT_EQ(a().countdown_timer().remaining_seconds(), 300);
     click_digits();
-    ASSERT_TRUE(a().timer_running);
-    EXPECT_DOUBLE_EQ(a().timer_end_timestamp, clock.monotonic() + 300);
+    ASSERT_TRUE(a().countdown_timer().running());
+    EXPECT_DOUBLE_EQ(a().countdown_timer().end_timestamp(), clock.monotonic() + 300);
     advance((300 - 12.8) * 1000);
     click_digits();
-    EXPECT_FALSE(a().timer_running);
-    EXPECT_EQ(a().timer_remaining_seconds, 12);
+    EXPECT_FALSE(a().countdown_timer().running());
+    EXPECT_EQ(a().countdown_timer().remaining_seconds(), 12);
     EXPECT_TRUE(a().is_paused_active());
     advance(5000);
     click_digits();
-    EXPECT_TRUE(a().timer_running);
-    EXPECT_NEAR(a().timer_end_timestamp - clock.monotonic(), 12.0, 1e-6);
+    EXPECT_TRUE(a().countdown_timer().running());
+    EXPECT_NEAR(a().countdown_timer().end_timestamp() - clock.monotonic(), 12.0, 1e-6);
 }
 
 TEST_F(StartPauseTest, TimerStoppedAtZeroStaysAtZero) {
     to_mode(Mode::timer);
-    a().timer_running = true;
-    a().timer_end_timestamp = clock.monotonic() + 0.6; // less than a whole second left
     click_digits();
-    EXPECT_FALSE(a().timer_running);
-    EXPECT_EQ(a().timer_remaining_seconds, 0);
+    ASSERT_TRUE(a().countdown_timer().running());
+    // Less than a whole second left, and no tick since the last one that found more.
+    clock.advance(299.4);
+    click_digits();
+    EXPECT_FALSE(a().countdown_timer().running());
+    EXPECT_EQ(a().countdown_timer().remaining_seconds(), 0);
     EXPECT_FALSE(a().is_paused_active());
     for (int i = 0; i < 3; ++i) {
         advance(500);
         click_digits();
-        EXPECT_FALSE(a().timer_running);
-        EXPECT_EQ(a().timer_remaining_seconds, 0);
+        EXPECT_FALSE(a().countdown_timer().running());
+        EXPECT_EQ(a().countdown_timer().remaining_seconds(), 0);
     }
 }
 
@@ -145,12 +148,12 @@ TEST_F(StartPauseTest, StopwatchKeepsTheExactElapsedTime) {
     click_digits();
     advance(1250);
     click_digits();
-    EXPECT_NEAR(a().sw_elapsed, 1.25, 1e-6);
+    EXPECT_NEAR(a().stopwatch().elapsed_at(clock.monotonic()), 1.25, 1e-6);
     advance(7000); // paused: nothing gathers
     click_digits();
     advance(2500);
     click_digits();
-    EXPECT_NEAR(a().sw_elapsed, 3.75, 1e-6);
+    EXPECT_NEAR(a().stopwatch().elapsed_at(clock.monotonic()), 3.75, 1e-6);
     EXPECT_TRUE(a().is_paused_active());
 }
 
@@ -195,11 +198,11 @@ TEST_F(StartPauseTest, OpenPanelOnlyClosesAndThePressDoesNotCount) {
     advance(50);
     click_digits();
     EXPECT_FALSE(a().panel_visible);
-    EXPECT_FALSE(a().sw_running);
+    EXPECT_FALSE(a().stopwatch().running());
     EXPECT_EQ(a()._last_click_time, last);
     advance(160); // 0.21 s after the last accepted press: acts at once
     click_digits();
-    EXPECT_TRUE(a().sw_running);
+    EXPECT_TRUE(a().stopwatch().running());
 }
 
 TEST_F(StartPauseTest, ClockPressStoresOnlyTheTime) {
@@ -209,8 +212,8 @@ TEST_F(StartPauseTest, ClockPressStoresOnlyTheTime) {
     EXPECT_NE(a()._last_click_time, last_before);
     EXPECT_EQ(a()._last_click_time, clock.monotonic());
     EXPECT_EQ(digits(), digits_before);
-    EXPECT_FALSE(a().sw_running || a().timer_running || a().pomodoro_running ||
-                 a().interval_running || a().panel_visible);
+    EXPECT_FALSE(a().stopwatch().running() || a().countdown_timer().running() ||
+                 a().pomodoro_running || a().interval_running || a().panel_visible);
 }
 
 TEST_F(StartPauseTest, RingingAlarmStopsByPressUnlessDebouncedAndBySpaceAlways) {
@@ -234,24 +237,24 @@ TEST_F(StartPauseTest, RingingInAnotherModeActsOnThatMode) {
     to_mode(Mode::stopwatch);
     ring();
     click_digits();
-    EXPECT_TRUE(a().sw_running);
+    EXPECT_TRUE(a().stopwatch().running());
     EXPECT_TRUE(a().is_alarm_ringing());
     advance(300);
     key(Qt::Key_Space);
-    EXPECT_FALSE(a().sw_running);
+    EXPECT_FALSE(a().stopwatch().running());
     EXPECT_TRUE(a().is_alarm_ringing());
 }
 
 TEST_F(StartPauseTest, SpaceBehavesLikeAPressDebounceIncluded) {
     to_mode(Mode::stopwatch);
     key(Qt::Key_Space);
-    EXPECT_TRUE(a().sw_running);
+    EXPECT_TRUE(a().stopwatch().running());
     advance(100);
     key(Qt::Key_Space);
-    EXPECT_TRUE(a().sw_running);
+    EXPECT_TRUE(a().stopwatch().running());
     advance(100);
     key(Qt::Key_Space);
-    EXPECT_FALSE(a().sw_running);
+    EXPECT_FALSE(a().stopwatch().running());
 }
 
 TEST_F(StartPauseTest, IntervalPressTogglesTheTrainer) {
@@ -271,13 +274,13 @@ TEST_F(StartPauseTest, WallClockStepsDoNotTouchTheDebounce) {
     to_mode(Mode::stopwatch);
     for (const double step : {-3600.0, 3600.0}) {
         click_digits();
-        const bool running = a().sw_running;
+        const bool running = a().stopwatch().running();
         clock.step(step);
         click_digits(); // at the same instant: a bounce
-        EXPECT_EQ(a().sw_running, running) << step;
+        EXPECT_EQ(a().stopwatch().running(), running) << step;
         advance(300);
         click_digits();
-        EXPECT_NE(a().sw_running, running) << step;
+        EXPECT_NE(a().stopwatch().running(), running) << step;
         advance(300);
     }
 }
@@ -286,51 +289,76 @@ TEST_F(StartPauseTest, PausedPartWayByMode) {
     struct Case {
         Mode mode;
         bool running;
-        std::int64_t remaining; // timer, pomodoro
-        double elapsed;         // stopwatch
+        std::int64_t remaining; // pomodoro
         IntervalPhase phase;    // interval
         bool configured;        // pomodoro
         bool want;
     } cases[] = {
-        {Mode::timer, false, 150, 0, IntervalPhase::idle, false, true},
-        {Mode::timer, false, 300, 0, IntervalPhase::idle, false, false}, // full duration
-        {Mode::timer, false, 0, 0, IntervalPhase::idle, false, false},
-        {Mode::timer, true, 150, 0, IntervalPhase::idle, false, false},
-        {Mode::timer, false, 299, 0, IntervalPhase::idle, false, true},
-        {Mode::timer, false, 1, 0, IntervalPhase::idle, false, true},
-        {Mode::stopwatch, false, 0, 0.01, IntervalPhase::idle, false, true},
-        {Mode::stopwatch, false, 0, 0, IntervalPhase::idle, false, false},
-        {Mode::stopwatch, true, 0, 5, IntervalPhase::idle, false, false},
-        {Mode::pomodoro, false, 1500, 0, IntervalPhase::idle, true, true},
-        {Mode::pomodoro, false, 1500, 0, IntervalPhase::idle, false, false},
-        {Mode::pomodoro, false, 0, 0, IntervalPhase::idle, true, false},
-        {Mode::pomodoro, true, 700, 0, IntervalPhase::idle, true, false},
-        {Mode::interval, false, 0, 0, IntervalPhase::work, false, true},
-        {Mode::interval, false, 0, 0, IntervalPhase::break_, false, true},
-        {Mode::interval, false, 0, 0, IntervalPhase::idle, false, false},
-        {Mode::interval, false, 0, 0, IntervalPhase::done, false, false},
-        {Mode::interval, true, 0, 0, IntervalPhase::work, false, false},
-        {Mode::clock, false, 150, 5, IntervalPhase::work, true, false},
-        {Mode::alarm, false, 150, 5, IntervalPhase::work, true, false},
+        {Mode::pomodoro, false, 1500, IntervalPhase::idle, true, true},
+        {Mode::pomodoro, false, 1500, IntervalPhase::idle, false, false},
+        {Mode::pomodoro, false, 0, IntervalPhase::idle, true, false},
+        {Mode::pomodoro, true, 700, IntervalPhase::idle, true, false},
+        {Mode::interval, false, 0, IntervalPhase::work, false, true},
+        {Mode::interval, false, 0, IntervalPhase::break_, false, true},
+        {Mode::interval, false, 0, IntervalPhase::idle, false, false},
+        {Mode::interval, false, 0, IntervalPhase::done, false, false},
+        {Mode::interval, true, 0, IntervalPhase::work, false, false},
+        {Mode::clock, false, 150, IntervalPhase::work, true, false},
+        {Mode::alarm, false, 150, IntervalPhase::work, true, false},
     };
     for (const auto& c : cases) {
         MinimalistClockApp& app = a();
         app.mode = c.mode;
-        app.timer_duration_seconds = 300;
-        app.timer_running = app.sw_running = app.pomodoro_running = app.interval_running = false;
-        app.timer_remaining_seconds = app.pomodoro_remaining_seconds = c.remaining;
-        app.sw_elapsed = c.elapsed;
+        app.pomodoro_running = app.interval_running = false;
+        app.pomodoro_remaining_seconds = c.remaining;
         app.interval_phase = c.phase;
         app.pomodoro_configured = c.configured;
-        const Mode m = c.mode;
-        (m == Mode::timer       ? app.timer_running
-         : m == Mode::stopwatch ? app.sw_running
-         : m == Mode::pomodoro  ? app.pomodoro_running
-                                : app.interval_running) = c.running;
+        (c.mode == Mode::pomodoro ? app.pomodoro_running : app.interval_running) = c.running;
         EXPECT_EQ(app.is_paused_active(), c.want)
             << c.mode << " running " << c.running << " remaining " << c.remaining << " phase "
             << c.phase;
     }
+}
+
+// The timer and the stopwatch reach their states by presses, the time between two
+// presses passing at once (no tick runs, so nothing completes or renders).
+TEST_F(StartPauseTest, PausedPartWayFollowsPressesOnTheTimerAndTheStopwatch) {
+    struct Step {
+        Mode mode;
+        double wait_s; // before the press
+        bool press;
+        const char* state;
+        bool want;
+    } steps[] = {
+        {Mode::timer, 0, false, "at its full duration, 300 s", false},
+        {Mode::timer, 0, true, "running", false},
+        {Mode::timer, 0.5, true, "paused with 299 s left", true},
+        {Mode::timer, 0.3, true, "running again", false},
+        {Mode::timer, 148.5, true, "paused with 150 s left", true},
+        {Mode::timer, 0.3, true, "running again", false},
+        {Mode::timer, 148.5, true, "paused with 1 s left", true},
+        {Mode::stopwatch, 0, false, "never started", false},
+        {Mode::stopwatch, 0.3, true, "running", false},
+        {Mode::stopwatch, 5, true, "paused after 5 s", true},
+        {Mode::clock, 0, false, "timer and stopwatch paused", false},
+        {Mode::alarm, 0, false, "timer and stopwatch paused", false},
+        {Mode::stopwatch, 0.3, true, "running again", false},
+        {Mode::timer, 0.3, true, "running again", false},
+        {Mode::timer, 0.4, true, "stopped at zero", false},
+    };
+    std::optional<Mode> shown;
+    for (const auto& s : steps) {
+        if (shown != s.mode) {
+            a().set_mode(s.mode);
+            shown = s.mode;
+        }
+        clock.advance(s.wait_s);
+        if (s.press)
+            click_digits();
+        EXPECT_EQ(a().is_paused_active(), s.want) << s.mode << ": " << s.state;
+    }
+    EXPECT_EQ(a().countdown_timer().remaining_seconds(), 0);
+    EXPECT_NEAR(a().stopwatch().elapsed_at(clock.monotonic()), 5.7, 1e-6); // running again
 }
 
 } // namespace

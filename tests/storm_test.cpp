@@ -441,7 +441,7 @@ class InputStorm : public AppFixture {
         in.show_pomo_progress = s.show_pomo_progress;
         in.show_interval_progress = s.show_interval_progress;
         in.timer_duration_seconds = s.timer_duration_seconds;
-        in.timer_remaining_seconds = s.timer_remaining_seconds;
+        in.timer_remaining_seconds = s.countdown_timer().remaining_seconds();
         in.pomodoro_configured = s.pomodoro_configured;
         in.pomodoro_phases = &s.pomodoro_phases;
         in.pomodoro_phase_index = s.pomodoro_phase_index;
@@ -488,8 +488,9 @@ class InputStorm : public AppFixture {
             return "digit row shows \"" + text + "\", current_text is \"" + *s.current_text + "\"";
 
         // Countdowns never hold more than their length, whatever the clock does.
-        if (s.timer_remaining_seconds < 0 || s.timer_remaining_seconds > s.timer_duration_seconds) {
-            out << "timer holds " << s.timer_remaining_seconds << " s of "
+        if (s.countdown_timer().remaining_seconds() < 0 ||
+            s.countdown_timer().remaining_seconds() > s.timer_duration_seconds) {
+            out << "timer holds " << s.countdown_timer().remaining_seconds() << " s of "
                 << s.timer_duration_seconds;
             return out.str();
         }

@@ -302,7 +302,7 @@ TEST_F(ThreadsClose, ClosingWhileAShortCuePlaysNeverWaitsForIt) {
     show_mode(Mode::timer);
     press_display();
     advance(1'100);
-    ASSERT_FALSE(a().timer_running);
+    ASSERT_FALSE(a().countdown_timer().running());
     const auto beep = gate.blocked(play_of(750));
     ASSERT_TRUE(beep) << "the beep never began";
 
@@ -380,7 +380,7 @@ TEST_F(ThreadsClose, AGeneratorWhoseEveryCallFails) {
         advance(300);
         press_display();
         advance(1'100);
-        EXPECT_FALSE(a().timer_running) << run;
+        EXPECT_FALSE(a().countdown_timer().running()) << run;
         EXPECT_EQ(digits(), "00:00:01") << run;
     }
 
@@ -406,7 +406,7 @@ TEST_F(ThreadsClose, AGeneratorThatBlocksForLong) {
         advance(300);
         press_display();
         advance(1'100);
-        ASSERT_FALSE(a().timer_running) << run;
+        ASSERT_FALSE(a().countdown_timer().running()) << run;
     }
     show_mode(Mode::interval);
     press_display();

@@ -121,22 +121,22 @@ TEST_P(TimerWallSteps, GoesOnFromWhereItStood) {
     show_mode(Mode::timer);
     press_display();
     advance(4'010); // 4:56 on show
-    ASSERT_EQ(a().timer_remaining_seconds, 296);
+    ASSERT_EQ(a().countdown_timer().remaining_seconds(), 296);
     for (double step : GetParam().steps) {
         step_clock(step);
         advance(1'000);
     }
-    EXPECT_TRUE(a().timer_running);
-    const std::int64_t left = a().timer_remaining_seconds;
+    EXPECT_TRUE(a().countdown_timer().running());
+    const std::int64_t left = a().countdown_timer().remaining_seconds();
     EXPECT_GE(left, 293);
     EXPECT_LE(left, 295);
     EXPECT_EQ(digits(), hms_text(left));
     advance(static_cast<double>(left - 1) * 1000);
-    EXPECT_TRUE(a().timer_running);
+    EXPECT_TRUE(a().countdown_timer().running());
     EXPECT_EQ(cues(), 0);
     advance(2'100);
-    EXPECT_FALSE(a().timer_running);
-    EXPECT_EQ(a().timer_remaining_seconds, 300);
+    EXPECT_FALSE(a().countdown_timer().running());
+    EXPECT_EQ(a().countdown_timer().remaining_seconds(), 300);
     EXPECT_EQ(cues(), 1);
     expect_ticking();
 }
@@ -150,11 +150,11 @@ TEST_F(TimeFaults, APausedTimerIgnoresTheClock) {
     press_display();
     advance(10'000);
     press_display();
-    const std::int64_t left = a().timer_remaining_seconds;
+    const std::int64_t left = a().countdown_timer().remaining_seconds();
     for (double s : {-HOUR, DAY}) {
         step_clock(s);
-        EXPECT_EQ(a().timer_remaining_seconds, left) << s;
-        EXPECT_FALSE(a().timer_running) << s;
+        EXPECT_EQ(a().countdown_timer().remaining_seconds(), left) << s;
+        EXPECT_FALSE(a().countdown_timer().running()) << s;
     }
 }
 
@@ -165,13 +165,13 @@ TEST_F(TimeFaults, PauseRightAfterASetBackKeepsWhatWasLeft) {
     show_mode(Mode::timer);
     press_display();
     advance(9'500); // half a second into the second it shows
-    const std::int64_t left = a().timer_remaining_seconds;
+    const std::int64_t left = a().countdown_timer().remaining_seconds();
     show_mode(Mode::clock);
     clock.step(-HOUR);
     a().set_mode(Mode::timer);
     a().handle_display_click(); // the next press, before the timer's own tick
-    EXPECT_FALSE(a().timer_running);
-    EXPECT_EQ(a().timer_remaining_seconds, left);
+    EXPECT_FALSE(a().countdown_timer().running());
+    EXPECT_EQ(a().countdown_timer().remaining_seconds(), left);
 }
 
 // Stopwatch: its elapsed time is a duration; a step of the wall clock either way keeps
@@ -182,26 +182,26 @@ TEST_F(TimeFaults, StopwatchKeepsItsTimeThroughWallClockSteps) {
     press_display();
     advance(10'000);
     for (double step : {-HOUR, HOUR, -HOUR, DAY}) {
-        const double before = a().sw_elapsed;
+        const double before = a().stopwatch().elapsed_at(clock.monotonic());
         step_clock(step);
-        EXPECT_TRUE(a().sw_running) << step;
+        EXPECT_TRUE(a().stopwatch().running()) << step;
         // Within a tick of where it stood: the step took no time.
-        EXPECT_NEAR(a().sw_elapsed, before, 0.035) << step;
+        EXPECT_NEAR(a().stopwatch().elapsed_at(clock.monotonic()), before, 0.035) << step;
         advance(1'000);
-        EXPECT_NEAR(a().sw_elapsed, before + 1, 0.07) << step;
+        EXPECT_NEAR(a().stopwatch().elapsed_at(clock.monotonic()), before + 1, 0.07) << step;
     }
     EXPECT_EQ(digits().substr(0, 8), "00:00:14");
     // Paused across a step back and started again, it goes on from where it stood.
     press_display();
-    const double paused_at = a().sw_elapsed;
+    const double paused_at = a().stopwatch().elapsed_at(clock.monotonic());
     step_clock(-HOUR);
     advance(300);
     EXPECT_EQ(digits(), stopwatch_text(paused_at));
     EXPECT_TRUE(a()._bounce_active);
     press_display();
     advance(2'000);
-    EXPECT_NEAR(a().sw_elapsed, paused_at + 2, 0.035);
-    EXPECT_TRUE(a().sw_running);
+    EXPECT_NEAR(a().stopwatch().elapsed_at(clock.monotonic()), paused_at + 2, 0.035);
+    EXPECT_TRUE(a().stopwatch().running());
 }
 
 // Pomodoro: set back, the phase goes on from where it stood; forward, exactly one phase
@@ -523,11 +523,11 @@ TEST_F(TimeFaults, TimerRunsItsLengthAcrossTheChange) {
     clock.advance(3590);
     advance(1'000);
     EXPECT_EQ(a().seams.time.local_now().hour, 3);
-    EXPECT_TRUE(a().timer_running);
-    EXPECT_LE(a().timer_remaining_seconds, 10);
-    EXPECT_GE(a().timer_remaining_seconds, 8);
+    EXPECT_TRUE(a().countdown_timer().running());
+    EXPECT_LE(a().countdown_timer().remaining_seconds(), 10);
+    EXPECT_GE(a().countdown_timer().remaining_seconds(), 8);
     advance(10'000);
-    EXPECT_FALSE(a().timer_running);
+    EXPECT_FALSE(a().countdown_timer().running());
     EXPECT_EQ(cues(), 1);
 }
 

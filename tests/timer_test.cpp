@@ -1,4 +1,5 @@
 // The countdown timer: its tick, its settings section and applying them.
+#include "clock_app/countdown_timer.h"
 #include "clock_app/mode_entries.h"
 #include "clock_app/time_text.h"
 #include "harness/mode_fixture.h"
@@ -37,6 +38,137 @@ TEST(TimerTotals, SumsPartsAndRefusesLengthsPastTheLimit) {
         EXPECT_EQ(timer_total_seconds(c.h, c.m, c.s), c.want) << c.h << " " << c.m << " " << c.s;
 }
 
+// The countdown part on its own, on plain instants: each step and what it leaves.
+enum class TimerOp { reset, toggle, start, pause, advance };
+
+struct TimerStep {
+    TimerOp op;
+    double value; // the instant, or the seconds of a reset
+    bool running;
+    std::int64_t remaining;
+    bool ended = false; // what advance answers
+};
+
+struct TimerCase {
+    const char* what;
+    std::vector<TimerStep> steps;
+};
+
+TEST(CountdownTimer, EachStepLeavesTheWholeSecondsLeft) {
+    constexpr std::int64_t FULL = 300; // the length a finished run goes back to
+    using enum TimerOp;
+    const TimerCase cases[] = {
+        {"stopped, a step changes nothing", {{advance, 5000.0, false, 300}}},
+        {"started: the fraction is dropped from the first step on",
+         {{start, 1000.0, true, 300},
+          {advance, 1000.03, true, 299},
+          {advance, 1001.0, true, 299},
+          {advance, 1001.01, true, 298}}},
+        {"paused with 12.8 s left keeps 12, and resumes with 12",
+         {{toggle, 1000.0, true, 300},
+          {toggle, 1287.2, false, 12},
+          {advance, 1400.0, false, 12},
+          {toggle, 1500.0, true, 12},
+          {advance, 1500.5, true, 11},
+          {advance, 1511.0, true, 1},
+          {advance, 1512.0, false, FULL, true}}},
+        {"ends at the first step with less than a second left, once",
+         {{start, 1000.0, true, 300},
+          {advance, 1298.99, true, 1},
+          {advance, 1299.02, false, FULL, true},
+          {advance, 1299.05, false, FULL}}},
+        {"ends at the first step however late it comes",
+         {{start, 1000.0, true, 300}, {advance, 401'000.0, false, FULL, true}}},
+        {"a one-second run ends at its first step",
+         {{reset, 1, false, 1}, {start, 1000.0, true, 1}, {advance, 1000.03, false, FULL, true}}},
+        {"paused under a second before its end: stopped at zero, and stays there",
+         {{start, 1000.0, true, 300},
+          {advance, 1299.0, true, 1},
+          {pause, 1299.4, false, 0},
+          {toggle, 1300.0, false, 0},
+          {start, 1301.0, false, 0},
+          {advance, 1400.0, false, 0}}},
+        {"a pause long past the end keeps zero, not less",
+         {{start, 1000.0, true, 300}, {pause, 2000.0, false, 0}}},
+        {"a reset stops a running timer at its new length",
+         {{start, 1000.0, true, 300},
+          {reset, 120, false, 120},
+          {advance, 2000.0, false, 120},
+          {start, 2000.0, true, 120}}},
+        {"a second start keeps the first end",
+         {{start, 1000.0, true, 300}, {start, 1100.0, true, 300}, {advance, 1200.5, true, 99}}},
+        {"a pause while stopped keeps what it held",
+         {{start, 1000.0, true, 300}, {pause, 1010.5, false, 289}, {pause, 1200.0, false, 289}}},
+        {"less than nothing held: never starts",
+         {{reset, -5, false, -5}, {toggle, 1000.0, false, -5}, {advance, 1001.0, false, -5}}},
+        {"one hundred hours",
+         {{reset, 360'000, false, 360'000},
+          {start, 1000.0, true, 360'000},
+          {advance, 181'000.5, true, 179'999},
+          {advance, 360'999.5, false, FULL, true}}},
+        {"after a long uptime", {{start, 1e9, true, 300}, {pause, 1e9 + 287.2, false, 12}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        CountdownTimer timer(FULL);
+        for (std::size_t i = 0; i < c.steps.size(); ++i) {
+            const TimerStep& s = c.steps[i];
+            bool ended = false;
+            switch (s.op) {
+            case reset:
+                timer.reset(static_cast<std::int64_t>(s.value));
+                break;
+            case toggle:
+                timer.toggle(s.value);
+                break;
+            case start:
+                timer.start(s.value);
+                break;
+            case pause:
+                timer.pause(s.value);
+                break;
+            case advance:
+                ended = timer.advance(s.value, FULL);
+                break;
+            }
+            EXPECT_EQ(ended, s.ended) << "step " << i;
+            EXPECT_EQ(timer.running(), s.running) << "step " << i;
+            EXPECT_EQ(timer.remaining_seconds(), s.remaining) << "step " << i;
+        }
+    }
+}
+
+TEST(CountdownTimer, AStartEndsItsRunNowPlusWhatItHeld) {
+    CountdownTimer timer(300);
+    timer.start(1000.25);
+    EXPECT_DOUBLE_EQ(timer.end_timestamp(), 1300.25);
+    timer.pause(1287.45); // 12.8 s left: 12 kept
+    timer.start(1500.0);
+    EXPECT_DOUBLE_EQ(timer.end_timestamp(), 1512.0);
+    timer.reset(60); // the old end is not used again
+    EXPECT_FALSE(timer.advance(1600.0, 300));
+    timer.start(1600.0);
+    EXPECT_DOUBLE_EQ(timer.end_timestamp(), 1660.0);
+}
+
+TEST(CountdownTimer, PausedPartWayOnlyBetweenZeroAndItsFullLength) {
+    struct Case {
+        std::int64_t held;
+        bool running;
+        bool want;
+    } cases[] = {
+        {150, false, true},  {299, false, true}, {1, false, true},
+        {300, false, false}, // its full length
+        {0, false, false},   {-5, false, false}, {150, true, false},
+    };
+    for (const auto& c : cases) {
+        CountdownTimer timer(c.held);
+        if (c.running)
+            timer.start(1000.0);
+        EXPECT_EQ(timer.paused_part_way(300), c.want) << c.held << " running " << c.running;
+    }
+}
+
 class TimerTest : public ModeFixture {
   protected:
     void apply_entries(const QString& h, const QString& m, const QString& s) {
@@ -54,7 +186,7 @@ TEST_F(TimerTest, FiveMinuteTimerShowsWholeSecondsLeftAndEndsWithOneBeep) {
     show_mode(Mode::timer);
     EXPECT_EQ(digits(), "00:05:00");
     press_display();
-    ASSERT_TRUE(a().timer_running);
+    ASSERT_TRUE(a().countdown_timer().running());
     const double started = clock.now();
 
     // From the first tick on the fraction is dropped; zero is never shown, the full
@@ -64,8 +196,8 @@ TEST_F(TimerTest, FiveMinuteTimerShowsWholeSecondsLeftAndEndsWithOneBeep) {
         want.push_back(hms_text(s));
     want.push_back("00:05:00");
     EXPECT_EQ(texts_over(301'000), want);
-    EXPECT_FALSE(a().timer_running);
-    EXPECT_EQ(a().timer_remaining_seconds, 300);
+    EXPECT_FALSE(a().countdown_timer().running());
+    EXPECT_EQ(a().countdown_timer().remaining_seconds(), 300);
 
     ASSERT_EQ(tones_played(), BEEP);
     const auto tones = fake_tones->recorded();
@@ -82,7 +214,7 @@ TEST_F(TimerTest, OneSecondTimerEndsAtTheFirstTickAfterItsStart) {
     apply_entries("", "", "1");
     press_display();
     advance(30);
-    EXPECT_FALSE(a().timer_running);
+    EXPECT_FALSE(a().countdown_timer().running());
     EXPECT_EQ(digits(), "00:00:01");
     advance(1000);
     EXPECT_EQ(tones_played(), BEEP);
@@ -97,11 +229,11 @@ TEST_F(TimerTest, EndingWhileTheStopwatchIsShownBeepsOnlyOnTheFirstTickBack) {
     show_mode(Mode::stopwatch);
     advance(400'000);
     EXPECT_TRUE(tones_played().empty());
-    EXPECT_TRUE(a().timer_running); // not evaluated while another mode is shown
+    EXPECT_TRUE(a().countdown_timer().running()); // not evaluated while another mode is shown
 
     const double back = clock.now();
     show_mode(Mode::timer);
-    EXPECT_FALSE(a().timer_running);
+    EXPECT_FALSE(a().countdown_timer().running());
     EXPECT_EQ(digits(), "00:05:00");
     advance(1000);
     ASSERT_EQ(tones_played(), BEEP);
@@ -149,7 +281,7 @@ TEST_F(TimerTest, SetAndResetTakesTheEntriesOrRefusesThem) {
         if (c.duration > 0) {
             EXPECT_TRUE(dialogs.shown.empty());
             EXPECT_EQ(a().timer_duration_seconds, c.duration);
-            EXPECT_EQ(a().timer_remaining_seconds, c.duration);
+            EXPECT_EQ(a().countdown_timer().remaining_seconds(), c.duration);
             EXPECT_FALSE(a().panel_visible);
             EXPECT_EQ(QApplication::focusWidget(), window);
             EXPECT_NE(
@@ -170,7 +302,7 @@ TEST_F(TimerTest, SetAndResetTakesTheEntriesOrRefusesThem) {
             else
                 EXPECT_TRUE(dialogs.shown.empty());
             EXPECT_EQ(a().timer_duration_seconds, 420);
-            EXPECT_EQ(a().timer_remaining_seconds, 420);
+            EXPECT_EQ(a().countdown_timer().remaining_seconds(), 420);
             EXPECT_TRUE(a().panel_visible); // open for correction
             EXPECT_EQ(digits(), "00:07:00");
         }
@@ -182,9 +314,9 @@ TEST_F(TimerTest, SetAndResetStopsARunningTimerAtItsNewDuration) {
     show_mode(Mode::timer);
     press_display();
     advance(5'000);
-    ASSERT_TRUE(a().timer_running);
+    ASSERT_TRUE(a().countdown_timer().running());
     apply_entries("", "2", "");
-    EXPECT_FALSE(a().timer_running);
+    EXPECT_FALSE(a().countdown_timer().running());
     advance(5'000);
     EXPECT_EQ(digits(), "00:02:00");
     EXPECT_FALSE(a().is_paused_active());
@@ -196,8 +328,8 @@ TEST_F(TimerTest, SectionShowsTheDurationNeverWhatAPausedTimerHasLeft) {
     press_display();
     advance(12'800); // 287.2 s left: the pause keeps 287
     press_display();
-    ASSERT_FALSE(a().timer_running);
-    ASSERT_EQ(a().timer_remaining_seconds, 287);
+    ASSERT_FALSE(a().countdown_timer().running());
+    ASSERT_EQ(a().countdown_timer().remaining_seconds(), 287);
     open_panel();
     EXPECT_EQ(find<QLineEdit>("t_hr_entry")->text(), "0");
     EXPECT_EQ(find<QLineEdit>("t_min_entry")->text(), "5");

@@ -160,9 +160,9 @@ void MinimalistClockApp::_announce_status_change(const QString& status) {
 
 bool MinimalistClockApp::_mode_running() const {
     if (mode == Mode::timer)
-        return timer_running;
+        return _countdown_timer.running();
     if (mode == Mode::stopwatch)
-        return sw_running;
+        return _stopwatch.running();
     if (mode == Mode::pomodoro)
         return pomodoro_running;
     if (mode == Mode::interval)

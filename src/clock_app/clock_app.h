@@ -19,6 +19,8 @@
 
 #include "clock_app/interval_phase.h"
 #include "clock_app/mode.h"
+#include "clock_app/countdown_timer.h"
+#include "clock_app/stopwatch.h"
 #include "display/digit_label.h"
 #include "persistence/settings_file.h"
 #include "seams/scheduler.h"
@@ -107,10 +109,9 @@ class MinimalistClockApp : public PersistedSettings {
     std::vector<TimerId> _title_theme_retry_ids;
     std::optional<std::pair<int, int>> _last_cfg_size;
 
-    // Timer.
-    std::int64_t timer_remaining_seconds = 300;
-    bool timer_running = false;
-    double timer_end_timestamp = 0.0;
+    // Timer and stopwatch, read-only: presses and the tick change them.
+    const CountdownTimer& countdown_timer() const { return _countdown_timer; }
+    const Stopwatch& stopwatch() const { return _stopwatch; }
 
     // Alarm. The ringing flag and the ring's end time live in a RingState that the
     // melody thread co-owns, so a thread outliving the window touches nothing freed.
@@ -118,11 +119,6 @@ class MinimalistClockApp : public PersistedSettings {
     std::shared_ptr<RingState> alarm_ringing;
     bool is_alarm_ringing() const;
     double alarm_ring_end_time() const;
-
-    // Stopwatch.
-    double sw_start_time = 0.0;
-    double sw_elapsed = 0.0;
-    bool sw_running = false;
 
     // Pomodoro.
     std::int64_t pomodoro_phase_index = 0;
@@ -363,6 +359,8 @@ class MinimalistClockApp : public PersistedSettings {
     void allow_display_sleep();
 
   private:
+    CountdownTimer _countdown_timer{timer_duration_seconds};
+    Stopwatch _stopwatch;
     bool _closed = false;
     TimerId _tick_id = NO_TIMER;
 };

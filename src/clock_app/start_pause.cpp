@@ -11,7 +11,7 @@ constexpr double DEBOUNCE_SECONDS = 0.2;
 // last one must not come out a hair short of it.
 constexpr double DEBOUNCE_SLACK = 1e-5;
 
-// A countdown's start and pause, on the monotonic clock: start when stopped with time
+// The pomodoro's start and pause, on the monotonic clock: start when stopped with time
 // left, pause otherwise (keeping only the whole seconds left).
 void toggle_countdown(bool& running, std::int64_t& remaining, double& end_timestamp, double now) {
     if (!running && remaining > 0) {
@@ -53,13 +53,9 @@ bool MinimalistClockApp::handle_display_click(QEvent*) {
         stop_alarm();
     // 6.
     if (mode == Mode::timer) {
-        toggle_countdown(timer_running, timer_remaining_seconds, timer_end_timestamp, now);
+        _countdown_timer.toggle(now);
     } else if (mode == Mode::stopwatch) {
-        sw_running = !sw_running;
-        if (sw_running)
-            sw_start_time = now - sw_elapsed;
-        else
-            sw_elapsed = now - sw_start_time;
+        _stopwatch.toggle(now);
     } else if (mode == Mode::pomodoro) {
         toggle_countdown(pomodoro_running, pomodoro_remaining_seconds, pomodoro_end_timestamp, now);
     } else if (mode == Mode::interval) {
@@ -85,10 +81,9 @@ void MinimalistClockApp::handle_spacebar() {
 
 bool MinimalistClockApp::is_paused_active() const {
     if (mode == Mode::timer)
-        return !timer_running && timer_remaining_seconds > 0 &&
-               timer_remaining_seconds < timer_duration_seconds;
+        return _countdown_timer.paused_part_way(timer_duration_seconds);
     if (mode == Mode::stopwatch)
-        return !sw_running && sw_elapsed > 0;
+        return _stopwatch.paused_part_way();
     if (mode == Mode::pomodoro)
         return pomodoro_configured && !pomodoro_running && pomodoro_remaining_seconds > 0;
     if (mode == Mode::interval)

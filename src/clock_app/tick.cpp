@@ -52,7 +52,5 @@ void MinimalistClockApp::_tick_clock(const LocalDateTime& reading) {
 }
 
 void MinimalistClockApp::_tick_stopwatch() {
-    if (sw_running)
-        sw_elapsed = seams.time.monotonic() - sw_start_time;
-    display_time_string(stopwatch_text(sw_elapsed));
+    display_time_string(stopwatch_text(_stopwatch.elapsed_at(seams.time.monotonic())));
 }

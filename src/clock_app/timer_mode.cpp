@@ -19,16 +19,11 @@
 #include <algorithm>
 
 void MinimalistClockApp::_tick_timer() {
-    if (timer_running) {
-        timer_remaining_seconds = whole_seconds_left(timer_end_timestamp, seams.time.monotonic());
-        if (timer_remaining_seconds <= 0) {
-            timer_remaining_seconds = timer_duration_seconds;
-            timer_running = false;
-            play_timer_beep();
-            _announce(QStringLiteral("Timer finished"));
-        }
+    if (_countdown_timer.advance(seams.time.monotonic(), timer_duration_seconds)) {
+        play_timer_beep();
+        _announce(QStringLiteral("Timer finished"));
     }
-    display_time_string(hms_text(std::max<std::int64_t>(0, timer_remaining_seconds)));
+    display_time_string(hms_text(std::max<std::int64_t>(0, _countdown_timer.remaining_seconds())));
 }
 
 void MinimalistClockApp::apply_timer_settings() {
@@ -52,8 +47,7 @@ void MinimalistClockApp::apply_timer_settings() {
     t_sec_entry->setText(QString::number(*total % 60));
 
     timer_duration_seconds = *total;
-    timer_remaining_seconds = *total;
-    timer_running = false;
+    _countdown_timer.reset(*total);
     save_config();
     if (panel_visible)
         toggle_settings_panel();

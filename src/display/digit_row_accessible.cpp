@@ -57,7 +57,7 @@ void MinimalistClockApp::_announce_row_text(bool text_changed) {
         digit_labels[_a11y_quiet_labels++]->setAccessibleName(QStringLiteral("digit"));
     if (!text_changed && !_a11y_row_stale)
         return;
-    if (mode == Mode::stopwatch && sw_running && _a11y_row_announced_at) {
+    if (mode == Mode::stopwatch && _stopwatch.running() && _a11y_row_announced_at) {
         const double since = seams.time.monotonic() - *_a11y_row_announced_at;
         if (since < STOPWATCH_ANNOUNCE_S) {
             _a11y_row_stale = true;

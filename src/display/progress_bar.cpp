@@ -41,7 +41,7 @@ void MinimalistClockApp::redraw_progress_bar() {
     in.show_pomo_progress = show_pomo_progress;
     in.show_interval_progress = show_interval_progress;
     in.timer_duration_seconds = timer_duration_seconds;
-    in.timer_remaining_seconds = timer_remaining_seconds;
+    in.timer_remaining_seconds = _countdown_timer.remaining_seconds();
     in.pomodoro_configured = pomodoro_configured;
     in.pomodoro_phases = &pomodoro_phases;
     in.pomodoro_phases_version = _pomodoro_phases_version;

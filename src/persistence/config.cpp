@@ -82,7 +82,7 @@ void MinimalistClockApp::load_config() {
             static_cast<PersistedSettings&>(*this) = std::move(loaded);
     }
     current_font_size = user_font_size;
-    timer_remaining_seconds = timer_duration_seconds;
+    _countdown_timer.reset(timer_duration_seconds);
     // A sequence marked configured but empty has no phase to show or run.
     if (pomodoro_configured && pomodoro_phases.empty())
         pomodoro_configured = false;

@@ -26,6 +26,18 @@ void AppFixture::write_config(const std::string& text) {
     f.write(text.data(), static_cast<qint64>(text.size()));
 }
 
+void AppFixture::press_display() {
+    QLabel* line = app->sub_label;
+    QTest::mouseClick(line, Qt::LeftButton, {}, QPoint(line->width() / 2, line->height() / 2));
+    VirtualScheduler::flush_qt_events();
+}
+
+void AppFixture::run_between_presses(double seconds) {
+    press_display();
+    clock.advance(seconds);
+    press_display();
+}
+
 std::string AppFixture::read_config() const {
     QFile f(QDir(dir.path()).filePath("kelo_config.json"));
     if (!f.open(QIODevice::ReadOnly))

@@ -35,6 +35,11 @@ class AppFixture : public ::testing::Test {
     virtual void on_window_created() {}
     void close_app();
     void advance(double ms) { scheduler.advance(ms); }
+    // A press on the display (the status line), as start/pause takes it.
+    void press_display();
+    // The stopwatch or timer shown: started by a press and paused by another once
+    // seconds have passed at once, with no tick between, so nothing renders the run.
+    void run_between_presses(double seconds);
 
     MinimalistClockApp& a() { return *app; }
     std::string digits() const; // the shown digit labels' text

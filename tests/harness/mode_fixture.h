@@ -43,9 +43,6 @@ class ModeFixture : public AppFixture {
         VirtualScheduler::flush_qt_events();
     }
 
-    // A press on the display area, as start/pause takes it.
-    void press_display() { click(a().sub_label); }
-
     // Keys go where a keyboard sends them: to the widget holding the focus.
     void key(Qt::Key k) {
         QWidget* target = QApplication::focusWidget();
