@@ -7,6 +7,8 @@ Every state is checked after it has settled, so a full screen that the program u
 few milliseconds after the window manager made it does not pass for one; after each
 return every pixel of the window is as it was before, the ticking digits aside.
 """
+import os
+import tempfile
 import unittest
 
 from Xlib import X
@@ -108,8 +110,13 @@ class FullscreenTest(unittest.TestCase):
             except TimeoutError:
                 pass
             rows = undrawn_rows(clock, drawn)
-            self.assertEqual(rows, [], "rows unlike before, round trip %d: %s" % (
-                i + 1, rows and (rows[0], rows[-1], len(rows))))
+            if rows != []:
+                # Both pictures kept to look at.
+                folder = tempfile.mkdtemp(prefix="kelo-undrawn-")
+                drawn.save_png(os.path.join(folder, "before.png"))
+                clock.grab().save_png(os.path.join(folder, "after.png"))
+                self.fail("rows unlike before, round trip %d: %s; %s" % (
+                    i + 1, rows and (rows[0], rows[-1], len(rows)), folder))
 
     def key_round_trips(self, screens, leave_key, count, place=None, xft_dpi=None):
         with RealDesktop(screens=screens, window_manager=self.WINDOW_MANAGER) as desktop:

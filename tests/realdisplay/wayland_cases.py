@@ -13,6 +13,7 @@ import json
 import os
 import subprocess
 import sys
+import tempfile
 import time
 import unittest
 
@@ -321,8 +322,11 @@ class FullScreenTest(WaylandTestCase):
             self.assertFalse(clock.is_fullscreen(), trip)
             # Every pixel is drawn again: outside the digit row's band the window looks
             # as it did before full screen (not the white of a buffer never painted).
-            wait_for(lambda: drawn_as(before, clock.grab()), TIMEOUT,
-                     what=f"the whole window drawn, {trip}")
+            try:
+                wait_for(lambda: drawn_as(before, clock.grab()), TIMEOUT,
+                         what=f"the whole window drawn, {trip}")
+            except TimeoutError:
+                self.fail(f"the whole window not drawn, {trip}: " + unlike(before, clock.grab()))
             if self.session.DARK_FRAME:
                 # The bar is made anew when full screen ends (Qt's, KWin's): dark again.
                 assert_dark_title_bar(self, clock, trip)
@@ -362,6 +366,21 @@ def drawn_as(before, after):
     stride = w * before.STEP
     return (before._data[:top * stride] == after._data[:top * stride] and
             before._data[bottom * stride:] == after._data[bottom * stride:])
+
+
+def unlike(before, after):
+    """Where after differs from before, with both pictures kept to look at."""
+    folder = tempfile.mkdtemp(prefix="kelo-undrawn-")
+    for name, shot in (("before", before), ("after", after)):
+        with open(os.path.join(folder, name + ".ppm"), "wb") as f:
+            f.write(b"P6\n%d %d\n255\n" % (shot.width, shot.height) + shot._data)
+    if (before.width, before.height) != (after.width, after.height):
+        return f"size {before.width}x{before.height}, now {after.width}x{after.height}; {folder}"
+    stride = before.width * before.STEP
+    rows = [y for y in range(before.height)
+            if before._data[y * stride:(y + 1) * stride] != after._data[y * stride:(y + 1) * stride]]
+    return f"{len(rows)} rows differ ({rows[:1]}..{rows[-1:]}), colours now " \
+           f"{sorted(after.colours())[:6]}; {folder}"
 
 
 class PanelTest(WaylandTestCase):
