@@ -4,6 +4,7 @@
 #include "clock_app/main_window.h"
 #include "settings_panel/panel_geometry.h"
 #include "settings_panel/panel_style.h"
+#include "settings_panel/paragraph_text.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -288,12 +289,14 @@ void MinimalistClockApp::build_settings_panel() {
                              7, "#888888");
     hint->setObjectName("shortcut_hint");
     hint->setAlignment(Qt::AlignCenter);
+    read_as_paragraph(hint);
     scrolled_layout->addSpacing(2);
     scrolled_layout->addWidget(hint);
     scrolled_layout->addSpacing(2);
     auto* credit = panel_label(scrolled, "Kelo Timing by Sorvane", 9, "#CCCCCC", true);
     credit->setObjectName("credit_label");
     credit->setAlignment(Qt::AlignCenter);
+    read_as_paragraph(credit);
     scrolled_layout->addSpacing(2);
     scrolled_layout->addWidget(credit);
     scrolled_layout->addSpacing(4);

@@ -95,6 +95,10 @@ class OrcaTest(DesktopTestCase):
         self.step("s")
         self.says(r"SETTINGS & CONTROLS, Mode Settings: TIMER panel",
                   "the panel with its section")
+        # The shortcut hint and the credit line are not read at each opening.
+        self.clock.settle(1.0)
+        self.assertFalse([t for t in self.orca.spoken() if "Switch Mode" in t or "Sorvane" in t],
+                         self.orca.spoken())
         self.step("Tab")
         self.says(r"^Hours text", "the first entry with its role")
         self.step("Tab")

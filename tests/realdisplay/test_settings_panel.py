@@ -537,7 +537,8 @@ class SettingsPanelTest(DesktopTestCase):
                 self.assertEqual(frame[2:], (410, min(540, h - 20)))
                 view = (0, 0, w, h)
                 texts = [n for n in self.panel.nodes()
-                         if n["role"] in ("label", "push button", "check box", "panel", "text")
+                         if n["role"] in ("label", "paragraph", "push button", "check box", "panel",
+                                        "text")
                          and n["name"].strip() and contains(frame, n["rect"], 0)]
                 names = {n["name"] for n in texts}
                 for want in ("SETTINGS & CONTROLS", "General App Settings",

@@ -424,7 +424,8 @@ class PanelTest(WaylandTestCase):
             frame = nodes[0]["rect"]
             self.assertEqual(frame[2:], (410, min(540, h - 20)), mode)
             texts = [n for n in nodes
-                     if n["role"] in ("label", "push button", "check box", "panel", "text")
+                     if n["role"] in ("label", "paragraph", "push button", "check box", "panel",
+                                        "text")
                      and n["name"].strip() and contains(frame, n["rect"])]
             names = {n["name"] for n in texts}
             for want in ("SETTINGS & CONTROLS", "General App Settings",
