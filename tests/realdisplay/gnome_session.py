@@ -202,14 +202,7 @@ class GnomeSession(WaylandSession):
         proc = self.run(["gnome-shell", "--headless", "--wayland", "--no-x11",
                          "--virtual-monitor", f"{w * self.scale}x{h * self.scale}"],
                         log="gnome-shell.log")
-        runtime = self.env["XDG_RUNTIME_DIR"]
-
-        def socket():
-            if proc.poll() is not None:
-                raise RuntimeError("gnome-shell ended: " + self.log("gnome-shell.log"))
-            return os.path.exists(os.path.join(runtime, "wayland-0"))
-        wait_for(socket, START_TIMEOUT, what="gnome-shell's Wayland socket")
-        self.env["WAYLAND_DISPLAY"] = "wayland-0"
+        self.wait_for_display(proc, "wayland-0", "gnome-shell", "gnome-shell.log")
         self.connect_dbus()
 
         def extensions_ready():

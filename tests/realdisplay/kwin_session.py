@@ -83,14 +83,7 @@ class KwinSession(WaylandSession):
         if self.scale != 1:
             args += ["--scale", str(self.scale)]
         proc = self.run(args, log="kwin.log")
-        runtime = self.env["XDG_RUNTIME_DIR"]
-
-        def socket():
-            if proc.poll() is not None:
-                raise RuntimeError("kwin ended: " + self.log("kwin.log"))
-            return os.path.exists(os.path.join(runtime, "wayland-kelo"))
-        wait_for(socket, START_TIMEOUT, what="KWin's Wayland socket")
-        self.env["WAYLAND_DISPLAY"] = "wayland-kelo"
+        self.wait_for_display(proc, "wayland-kelo", "KWin", "kwin.log")
         self.connect_dbus()
 
         def scripting():

@@ -332,6 +332,18 @@ class WaylandSession:
     def log(self, name):
         return tail(os.path.join(self.tmp, name), 4000)
 
+    def wait_for_display(self, proc, name, who, log):
+        """Waits for the compositor proc (who, logging to log) to make its Wayland socket
+        name in the runtime folder, then names it for the session's children."""
+        runtime = self.env["XDG_RUNTIME_DIR"]
+
+        def socket():
+            if proc.poll() is not None:
+                raise RuntimeError(f"{who} ended: " + self.log(log))
+            return os.path.exists(os.path.join(runtime, name))
+        wait_for(socket, START_TIMEOUT, what=f"{who}'s Wayland socket")
+        self.env["WAYLAND_DISPLAY"] = name
+
     # -- reading the compositor ------------------------------------------------------
     def swaymsg(self, *args):
         out = subprocess.run(_as_user(["swaymsg", "-r"] + list(args)), env=self.child_env(),
