@@ -238,17 +238,19 @@ TEST_F(ColourEffects, WhichStatesPulse) {
         {"idle interval trainer",
          [](MinimalistClockApp& a) {
              a.set_mode(Mode::interval);
-             a.interval_phase = IntervalPhase::idle;
-             a.interval_running = false;
+             ASSERT_EQ(a.interval_trainer().phase(), IntervalPhase::idle);
          },
          false},
         {"interval paused in a break",
-         [](MinimalistClockApp& a) {
+         [this](MinimalistClockApp& a) {
              a.set_mode(Mode::interval);
-             a.interval_phase = IntervalPhase::break_;
-             a.interval_current_round = 1;
-             a.interval_remaining_seconds = 7;
-             a.interval_running = false;
+             press_display();
+             advance(52'000); // through the 40 s of work, 12 s into the 20 s break
+             press_display();
+             ASSERT_EQ(a.interval_trainer().phase(), IntervalPhase::break_);
+             ASSERT_EQ(a.interval_trainer().current_round(), 1);
+             ASSERT_EQ(a.interval_trainer().remaining_seconds(), 7);
+             ASSERT_FALSE(a.interval_trainer().running());
          },
          true},
         {"clock", [](MinimalistClockApp& a) { a.set_mode(Mode::clock); }, false},

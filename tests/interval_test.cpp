@@ -60,10 +60,10 @@ TEST_F(IntervalTest, ThirtyTenTwoRoundsGoWorkBreakWorkBreakComplete) {
         {"INTERVAL: COMPLETE", "COMPLETE"},
     };
     EXPECT_EQ(run(85'000), want);
-    EXPECT_EQ(a().interval_phase, IntervalPhase::done);
-    EXPECT_EQ(a().interval_current_round, 2);
-    EXPECT_EQ(a().interval_remaining_seconds, 0);
-    EXPECT_FALSE(a().interval_running);
+    EXPECT_EQ(a().interval_trainer().phase(), IntervalPhase::done);
+    EXPECT_EQ(a().interval_trainer().current_round(), 2);
+    EXPECT_EQ(a().interval_trainer().remaining_seconds(), 0);
+    EXPECT_FALSE(a().interval_trainer().running());
     advance(2'000);
     // The start's cue, three more phase starts, then the completion cue.
     EXPECT_EQ(tones_played(), repeat(PHASE_START, 4, COMPLETE));
@@ -145,7 +145,7 @@ TEST_F(IntervalTest, WorkIsCheckedBeforeRoundsAndRefusalsChangeNothing) {
         apply_entries("20", "7", "4");
         press_display();
         advance(5'000);
-        ASSERT_TRUE(a().interval_running);
+        ASSERT_TRUE(a().interval_trainer().running());
         dialogs.shown.clear();
 
         apply_entries(c.work, c.brk, c.rounds);
@@ -158,11 +158,11 @@ TEST_F(IntervalTest, WorkIsCheckedBeforeRoundsAndRefusalsChangeNothing) {
             EXPECT_EQ(a().interval_break_seconds, c.want_break);
             EXPECT_EQ(a().interval_rounds, c.want_rounds);
             // The run is reset whatever it was doing.
-            EXPECT_EQ(a().interval_phase, IntervalPhase::idle);
-            EXPECT_EQ(a().interval_current_round, 0);
-            EXPECT_EQ(a().interval_remaining_seconds, c.want_work);
-            EXPECT_FALSE(a().interval_running);
-            EXPECT_EQ(a().interval_end_timestamp, 0.0);
+            EXPECT_EQ(a().interval_trainer().phase(), IntervalPhase::idle);
+            EXPECT_EQ(a().interval_trainer().current_round(), 0);
+            EXPECT_EQ(a().interval_trainer().remaining_seconds(), c.want_work);
+            EXPECT_FALSE(a().interval_trainer().running());
+            EXPECT_EQ(a().interval_trainer().end_timestamp(), 0.0);
             EXPECT_FALSE(a().panel_visible);
             EXPECT_EQ(a().mode, Mode::interval);
             EXPECT_EQ(status(), "INTERVAL: READY");
@@ -173,8 +173,8 @@ TEST_F(IntervalTest, WorkIsCheckedBeforeRoundsAndRefusalsChangeNothing) {
             EXPECT_EQ(a().interval_work_seconds, 20);
             EXPECT_EQ(a().interval_break_seconds, 7);
             EXPECT_EQ(a().interval_rounds, 4);
-            EXPECT_TRUE(a().interval_running);
-            EXPECT_EQ(a().interval_phase, IntervalPhase::work);
+            EXPECT_TRUE(a().interval_trainer().running());
+            EXPECT_EQ(a().interval_trainer().phase(), IntervalPhase::work);
             EXPECT_TRUE(a().panel_visible);
             a().toggle_settings_panel();
         }
@@ -189,24 +189,24 @@ TEST_F(IntervalTest, PressesStartPauseResumeAndResetWithCuesOnlyWhereDue) {
     advance(5'500);
     EXPECT_EQ(status(), "INTERVAL: WORK (1/1)");
     press_display(); // pause: whole seconds kept, status unchanged
-    EXPECT_FALSE(a().interval_running);
-    EXPECT_EQ(a().interval_remaining_seconds, 24);
+    EXPECT_FALSE(a().interval_trainer().running());
+    EXPECT_EQ(a().interval_trainer().remaining_seconds(), 24);
     EXPECT_TRUE(a().is_paused_active());
     advance(10'000);
     EXPECT_EQ(digits(), "00:24");
     EXPECT_EQ(status(), "INTERVAL: WORK (1/1)");
     const double resumed = clock.monotonic();
     press_display(); // resume: no cue
-    EXPECT_NEAR(a().interval_end_timestamp, resumed + 24, 1e-6);
+    EXPECT_NEAR(a().interval_trainer().end_timestamp(), resumed + 24, 1e-6);
     advance(2'000);
     EXPECT_EQ(tones_played(), PHASE_START);
 
     advance(40'000);
-    ASSERT_EQ(a().interval_phase, IntervalPhase::done);
+    ASSERT_EQ(a().interval_trainer().phase(), IntervalPhase::done);
     press_display(); // reset: no cue, idle with the work length
     advance(2'000);
-    EXPECT_EQ(a().interval_phase, IntervalPhase::idle);
-    EXPECT_EQ(a().interval_current_round, 0);
+    EXPECT_EQ(a().interval_trainer().phase(), IntervalPhase::idle);
+    EXPECT_EQ(a().interval_trainer().current_round(), 0);
     EXPECT_EQ(digits(), "00:30");
     EXPECT_EQ(status(), "INTERVAL: READY");
     EXPECT_FALSE(a().is_paused_active());
@@ -222,17 +222,19 @@ TEST_F(IntervalTest, APhasePausedWithLessThanASecondLeftEndsAtTheTickAfterResumi
     apply_entries("30", "10", "2");
     press_display();
     advance(1'000);
-    // The pause lands between the last tick that found a whole second and the next.
-    a().interval_end_timestamp = clock.monotonic() + 0.5;
+    // The pause lands between the last tick that found a whole second and the next:
+    // half a second of the phase is left, and no tick runs in between.
+    clock.advance(28.5);
+    ASSERT_NEAR(a().interval_trainer().end_timestamp() - clock.monotonic(), 0.5, 1e-6);
     press_display();
-    EXPECT_EQ(a().interval_remaining_seconds, 0);
+    EXPECT_EQ(a().interval_trainer().remaining_seconds(), 0);
     advance(30);
     EXPECT_EQ(digits(), "00:00");
-    EXPECT_EQ(a().interval_phase, IntervalPhase::work);
+    EXPECT_EQ(a().interval_trainer().phase(), IntervalPhase::work);
     advance(300);
     press_display();
     advance(30);
-    EXPECT_EQ(a().interval_phase, IntervalPhase::break_);
+    EXPECT_EQ(a().interval_trainer().phase(), IntervalPhase::break_);
     EXPECT_EQ(digits(), "00:10");
 }
 
@@ -249,7 +251,7 @@ TEST_F(IntervalTest, LeftRunningInClockModeChangesOncePhaseOnReturn) {
     show_mode(Mode::interval);
     EXPECT_EQ(status(), "INTERVAL: BREAK (1/8)");
     EXPECT_EQ(digits(), "00:20");
-    EXPECT_GE(a().interval_end_timestamp, back + 20);
+    EXPECT_GE(a().interval_trainer().end_timestamp(), back + 20);
     advance(2'000);
     EXPECT_EQ(tones_played(), repeat(PHASE_START, 2));
 }

@@ -342,10 +342,10 @@ TEST_F(ProgressBar, IntervalDefaultsIdleAndDone) {
     for (double s : {40, 60, 100, 120, 160, 180, 220, 240, 280, 300, 340, 360, 400, 420, 460})
         want.push_back(dot(20 + 570.0 * s / 480));
     expect_items(want); // idle: no fill, all 15 dots
-    a().interval_phase = IntervalPhase::done;
-    a().interval_current_round = 8;
-    a().interval_remaining_seconds = 0;
-    advance(30);
+    press_display();
+    advance(480'000); // eight rounds of 40 s of work and 20 s of break
+    ASSERT_EQ(a().interval_trainer().phase(), IntervalPhase::done);
+    ASSERT_EQ(a().interval_trainer().current_round(), 8);
     want.insert(want.begin() + 1, fill(570));
     expect_items(want);
 }

@@ -213,7 +213,7 @@ TEST_F(StartPauseTest, ClockPressStoresOnlyTheTime) {
     EXPECT_EQ(a()._last_click_time, clock.monotonic());
     EXPECT_EQ(digits(), digits_before);
     EXPECT_FALSE(a().stopwatch().running() || a().countdown_timer().running() ||
-                 a().pomodoro_running || a().interval_running || a().panel_visible);
+                 a().pomodoro_running || a().interval_trainer().running() || a().panel_visible);
 }
 
 TEST_F(StartPauseTest, RingingAlarmStopsByPressUnlessDebouncedAndBySpaceAlways) {
@@ -259,12 +259,12 @@ TEST_F(StartPauseTest, SpaceBehavesLikeAPressDebounceIncluded) {
 
 TEST_F(StartPauseTest, IntervalPressTogglesTheTrainer) {
     to_mode(Mode::interval);
-    ASSERT_EQ(a().interval_phase, IntervalPhase::idle);
+    ASSERT_EQ(a().interval_trainer().phase(), IntervalPhase::idle);
     click_digits();
-    EXPECT_TRUE(a().interval_running);
+    EXPECT_TRUE(a().interval_trainer().running());
     advance(300);
     click_digits();
-    EXPECT_FALSE(a().interval_running);
+    EXPECT_FALSE(a().interval_trainer().running());
     EXPECT_TRUE(a().is_paused_active());
 }
 
@@ -288,35 +288,56 @@ TEST_F(StartPauseTest, WallClockStepsDoNotTouchTheDebounce) {
 TEST_F(StartPauseTest, PausedPartWayByMode) {
     struct Case {
         Mode mode;
-        bool running;
+        bool running;           // pomodoro
         std::int64_t remaining; // pomodoro
-        IntervalPhase phase;    // interval
         bool configured;        // pomodoro
         bool want;
     } cases[] = {
-        {Mode::pomodoro, false, 1500, IntervalPhase::idle, true, true},
-        {Mode::pomodoro, false, 1500, IntervalPhase::idle, false, false},
-        {Mode::pomodoro, false, 0, IntervalPhase::idle, true, false},
-        {Mode::pomodoro, true, 700, IntervalPhase::idle, true, false},
-        {Mode::interval, false, 0, IntervalPhase::work, false, true},
-        {Mode::interval, false, 0, IntervalPhase::break_, false, true},
-        {Mode::interval, false, 0, IntervalPhase::idle, false, false},
-        {Mode::interval, false, 0, IntervalPhase::done, false, false},
-        {Mode::interval, true, 0, IntervalPhase::work, false, false},
-        {Mode::clock, false, 150, IntervalPhase::work, true, false},
-        {Mode::alarm, false, 150, IntervalPhase::work, true, false},
+        {Mode::pomodoro, false, 1500, true, true}, {Mode::pomodoro, false, 1500, false, false},
+        {Mode::pomodoro, false, 0, true, false},   {Mode::pomodoro, true, 700, true, false},
+        {Mode::clock, false, 150, true, false},    {Mode::alarm, false, 150, true, false},
     };
     for (const auto& c : cases) {
         MinimalistClockApp& app = a();
         app.mode = c.mode;
-        app.pomodoro_running = app.interval_running = false;
         app.pomodoro_remaining_seconds = c.remaining;
-        app.interval_phase = c.phase;
         app.pomodoro_configured = c.configured;
-        (c.mode == Mode::pomodoro ? app.pomodoro_running : app.interval_running) = c.running;
+        app.pomodoro_running = c.running;
         EXPECT_EQ(app.is_paused_active(), c.want)
-            << c.mode << " running " << c.running << " remaining " << c.remaining << " phase "
-            << c.phase;
+            << c.mode << " running " << c.running << " remaining " << c.remaining;
+    }
+}
+
+// The interval trainer reaches its phases by presses and ticks: one round of a 40 s work
+// phase and a 20 s break.
+TEST_F(StartPauseTest, PausedPartWayFollowsTheIntervalTrainersPhases) {
+    a().interval_rounds = 1;
+    to_mode(Mode::interval);
+    struct Step {
+        double wait_ms; // ticks run meanwhile
+        bool press;
+        IntervalPhase phase;
+        bool running;
+        bool want;
+    } steps[] = {
+        {0, false, IntervalPhase::idle, false, false},
+        {0, true, IntervalPhase::work, true, false},
+        {5'000, true, IntervalPhase::work, false, true},
+        {300, true, IntervalPhase::work, true, false},
+        {36'000, false, IntervalPhase::break_, true, false},
+        {5'000, true, IntervalPhase::break_, false, true},
+        {300, true, IntervalPhase::break_, true, false},
+        {20'000, false, IntervalPhase::done, false, false},
+        {300, true, IntervalPhase::idle, false, false},
+    };
+    for (const auto& s : steps) {
+        advance(s.wait_ms);
+        if (s.press)
+            click_digits();
+        const std::string at = std::to_string(a().interval_trainer().remaining_seconds()) + " s";
+        ASSERT_EQ(a().interval_trainer().phase(), s.phase) << at;
+        EXPECT_EQ(a().interval_trainer().running(), s.running) << s.phase << " " << at;
+        EXPECT_EQ(a().is_paused_active(), s.want) << s.phase << " " << at;
     }
 }
 

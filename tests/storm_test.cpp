@@ -392,9 +392,10 @@ class InputStorm : public AppFixture {
 
         // The status line: what update_sub_label gives for the state. The pomodoro phase
         // change writes it itself, in the same form, so it holds there as well.
-        const std::string status = status_text(
-            {s.mode, s.pomodoro_configured, s.pomodoro_phases, s.pomodoro_phase_index,
-             s.alarm_configured, s.interval_phase, s.interval_current_round, s.interval_rounds});
+        const std::string status =
+            status_text({s.mode, s.pomodoro_configured, s.pomodoro_phases, s.pomodoro_phase_index,
+                         s.alarm_configured, s.interval_trainer().phase(),
+                         s.interval_trainer().current_round(), s.interval_rounds});
         if (s.sub_label->text().toStdString() != status)
             return "status line reads \"" + s.sub_label->text().toStdString() +
                    "\", the state gives \"" + status + "\"";
@@ -449,9 +450,9 @@ class InputStorm : public AppFixture {
         in.interval_rounds = s.interval_rounds;
         in.interval_work_seconds = s.interval_work_seconds;
         in.interval_break_seconds = s.interval_break_seconds;
-        in.interval_phase = s.interval_phase;
-        in.interval_current_round = s.interval_current_round;
-        in.interval_remaining_seconds = s.interval_remaining_seconds;
+        in.interval_phase = s.interval_trainer().phase();
+        in.interval_current_round = s.interval_trainer().current_round();
+        in.interval_remaining_seconds = s.interval_trainer().remaining_seconds();
         const bool bar_wanted = progress_view(in, _milestones).shown;
         if (bar_wanted == s.progress_canvas->isHidden())
             return std::string("progress bar ") +
@@ -504,12 +505,13 @@ class InputStorm : public AppFixture {
             }
         }
         const std::int64_t iv_len =
-            s.interval_phase == IntervalPhase::break_ ? s.interval_break_seconds
-            : s.interval_phase == IntervalPhase::done ? 0
-                                                      : s.interval_work_seconds;
-        if (s.interval_remaining_seconds < 0 || s.interval_remaining_seconds > iv_len) {
-            out << "interval " << s.interval_phase << " holds " << s.interval_remaining_seconds
-                << " s of " << iv_len;
+            s.interval_trainer().phase() == IntervalPhase::break_ ? s.interval_break_seconds
+            : s.interval_trainer().phase() == IntervalPhase::done ? 0
+                                                                  : s.interval_work_seconds;
+        if (s.interval_trainer().remaining_seconds() < 0 ||
+            s.interval_trainer().remaining_seconds() > iv_len) {
+            out << "interval " << s.interval_trainer().phase() << " holds "
+                << s.interval_trainer().remaining_seconds() << " s of " << iv_len;
             return out.str();
         }
 

@@ -266,12 +266,12 @@ class IntervalTimeFaults : public TimeFaults {
 };
 
 TEST_F(IntervalTimeFaults, StepsOfTheWallClockLeaveThePhaseAlone) {
-    const std::int64_t left = a().interval_remaining_seconds;
+    const std::int64_t left = a().interval_trainer().remaining_seconds();
     ASSERT_EQ(left, 30);
     for (double step : {-HOUR, DAY, HOUR}) {
         step_clock(step);
-        EXPECT_GE(a().interval_remaining_seconds, left - 1) << step;
-        EXPECT_LE(a().interval_remaining_seconds, left) << step;
+        EXPECT_GE(a().interval_trainer().remaining_seconds(), left - 1) << step;
+        EXPECT_LE(a().interval_trainer().remaining_seconds(), left) << step;
         EXPECT_EQ(status(), "INTERVAL: WORK (1/8)") << step;
     }
     EXPECT_EQ(cues(), 1);
@@ -281,11 +281,11 @@ TEST_F(IntervalTimeFaults, StepsOfTheWallClockLeaveThePhaseAlone) {
 }
 
 TEST_F(IntervalTimeFaults, PausedRightAfterASetBackKeepsWhatWasLeft) {
-    const std::int64_t left = a().interval_remaining_seconds;
+    const std::int64_t left = a().interval_trainer().remaining_seconds();
     clock.step(-HOUR);
     a().handle_display_click();
-    EXPECT_FALSE(a().interval_running);
-    EXPECT_EQ(a().interval_remaining_seconds, left);
+    EXPECT_FALSE(a().interval_trainer().running());
+    EXPECT_EQ(a().interval_trainer().remaining_seconds(), left);
 }
 
 // Clock: it shows what the clock says, and goes on ticking.

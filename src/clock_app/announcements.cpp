@@ -166,7 +166,7 @@ bool MinimalistClockApp::_mode_running() const {
     if (mode == Mode::pomodoro)
         return pomodoro_running;
     if (mode == Mode::interval)
-        return interval_running;
+        return _interval_trainer.running();
     return false;
 }
 

@@ -17,9 +17,10 @@
 // Pure logic lives beside each subsystem as free functions without Qt.
 #pragma once
 
-#include "clock_app/interval_phase.h"
-#include "clock_app/mode.h"
 #include "clock_app/countdown_timer.h"
+#include "clock_app/interval_phase.h"
+#include "clock_app/interval_trainer.h"
+#include "clock_app/mode.h"
 #include "clock_app/stopwatch.h"
 #include "display/digit_label.h"
 #include "persistence/settings_file.h"
@@ -126,12 +127,8 @@ class MinimalistClockApp : public PersistedSettings {
     bool pomodoro_running = false;
     double pomodoro_end_timestamp = 0.0;
 
-    // Interval.
-    IntervalPhase interval_phase = IntervalPhase::idle;
-    std::int64_t interval_current_round = 0;
-    std::int64_t interval_remaining_seconds = 0;
-    bool interval_running = false;
-    double interval_end_timestamp = 0.0;
+    // Interval trainer, read-only: presses, the tick and its settings change it.
+    const IntervalTrainer& interval_trainer() const { return _interval_trainer; }
 
     // Mode selector bar animation.
     double anim_current_x = 0.0;
@@ -231,8 +228,9 @@ class MinimalistClockApp : public PersistedSettings {
     // ---- Core: interval (clock_app/interval_mode.cpp) ----------------------------
     void _tick_interval();
     void handle_interval_toggle();
-    void update_interval_state();
-    void advance_interval_round();
+    IntervalLengths _interval_lengths() const;
+    // The cues and the status line a press or a step of the trainer calls for.
+    void _on_interval_event(IntervalTrainer::Event event);
     void apply_interval_settings();
     void _build_interval_section(QGroupBox* frame, QVBoxLayout* layout);
 
@@ -361,6 +359,7 @@ class MinimalistClockApp : public PersistedSettings {
   private:
     CountdownTimer _countdown_timer{timer_duration_seconds};
     Stopwatch _stopwatch;
+    IntervalTrainer _interval_trainer;
     bool _closed = false;
     TimerId _tick_id = NO_TIMER;
 };

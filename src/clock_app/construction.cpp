@@ -82,7 +82,7 @@ MinimalistClockApp::MinimalistClockApp(MainWindow* window, AppSeams s)
     // 10. Settings; the idle interval trainer shows its work length from the first tick.
     load_config();
     _pomodoro_phases_version = new_sequence_version();
-    interval_remaining_seconds = interval_work_seconds;
+    _interval_trainer.reset(interval_work_seconds);
     // 11-12.
     create_widgets();
     bind_shortcuts();

@@ -22,75 +22,40 @@ namespace {
 const std::string COMPLETE_TEXT = "COMPLETE";
 } // namespace
 
+IntervalLengths MinimalistClockApp::_interval_lengths() const {
+    return {interval_work_seconds, interval_break_seconds, interval_rounds};
+}
+
 void MinimalistClockApp::handle_interval_toggle() {
-    const double now = seams.time.monotonic();
-    if (interval_phase == IntervalPhase::done) {
-        interval_phase = IntervalPhase::idle;
-        interval_current_round = 0;
-        interval_remaining_seconds = interval_work_seconds;
-        interval_running = false;
-        update_sub_label();
-        return;
-    }
-    if (interval_running) {
-        // The status line keeps showing the phase and round.
-        interval_remaining_seconds =
-            std::max<std::int64_t>(0, whole_seconds_left(interval_end_timestamp, now));
-        interval_running = false;
-        return;
-    }
-    if (interval_phase == IntervalPhase::idle) {
-        interval_phase = IntervalPhase::work;
-        interval_current_round = 1;
-        interval_remaining_seconds = interval_work_seconds;
-        play_interval_phase_start();
-    }
-    interval_running = true;
-    interval_end_timestamp = now + static_cast<double>(interval_remaining_seconds);
-    update_sub_label();
+    _on_interval_event(_interval_trainer.toggle(seams.time.monotonic(), _interval_lengths()));
 }
 
-void MinimalistClockApp::update_interval_state() {
-    if (!interval_running)
+void MinimalistClockApp::_on_interval_event(IntervalTrainer::Event event) {
+    switch (event) {
+    case IntervalTrainer::Event::none:
+    case IntervalTrainer::Event::paused: // the status line keeps showing the phase and round
         return;
-    const double now = seams.time.monotonic();
-    interval_remaining_seconds = whole_seconds_left(interval_end_timestamp, now);
-    if (interval_remaining_seconds > 0)
-        return;
-    // At most one phase change per tick, the new phase timed from this tick.
-    if (interval_phase == IntervalPhase::work && interval_break_seconds > 0) {
-        interval_phase = IntervalPhase::break_;
-        interval_remaining_seconds = interval_break_seconds;
-        interval_end_timestamp = now + static_cast<double>(interval_remaining_seconds);
+    case IntervalTrainer::Event::phase_started:
+    case IntervalTrainer::Event::round_advanced:
         play_interval_phase_start();
-    } else if (interval_phase == IntervalPhase::work || interval_phase == IntervalPhase::break_) {
-        advance_interval_round();
-    }
-    update_sub_label();
-}
-
-void MinimalistClockApp::advance_interval_round() {
-    if (interval_current_round >= interval_rounds) {
-        interval_phase = IntervalPhase::done;
-        interval_running = false;
-        interval_remaining_seconds = 0;
+        break;
+    case IntervalTrainer::Event::complete:
         play_interval_complete();
-        return;
+        break;
+    case IntervalTrainer::Event::reset:
+    case IntervalTrainer::Event::resumed:
+        break;
     }
-    ++interval_current_round; // below interval_rounds, so it cannot overflow
-    interval_phase = IntervalPhase::work;
-    interval_remaining_seconds = interval_work_seconds;
-    interval_end_timestamp =
-        seams.time.monotonic() + static_cast<double>(interval_remaining_seconds);
-    play_interval_phase_start();
+    update_sub_label();
 }
 
 void MinimalistClockApp::_tick_interval() {
-    update_interval_state();
-    if (interval_phase == IntervalPhase::done)
+    _on_interval_event(_interval_trainer.advance(seams.time.monotonic(), _interval_lengths()));
+    if (_interval_trainer.phase() == IntervalPhase::done)
         display_time_string(COMPLETE_TEXT);
     else
-        display_time_string(countdown_text(std::max<std::int64_t>(0, interval_remaining_seconds)));
+        display_time_string(
+            countdown_text(std::max<std::int64_t>(0, _interval_trainer.remaining_seconds())));
 }
 
 void MinimalistClockApp::apply_interval_settings() {
@@ -118,11 +83,7 @@ void MinimalistClockApp::apply_interval_settings() {
     interval_break_seconds = std::max<std::int64_t>(0, *brk);
     interval_rounds = *rounds;
 
-    interval_phase = IntervalPhase::idle;
-    interval_current_round = 0;
-    interval_remaining_seconds = interval_work_seconds;
-    interval_running = false;
-    interval_end_timestamp = 0.0;
+    _interval_trainer.reset(interval_work_seconds);
     save_config();
     if (panel_visible)
         toggle_settings_panel();

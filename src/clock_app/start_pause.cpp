@@ -87,7 +87,6 @@ bool MinimalistClockApp::is_paused_active() const {
     if (mode == Mode::pomodoro)
         return pomodoro_configured && !pomodoro_running && pomodoro_remaining_seconds > 0;
     if (mode == Mode::interval)
-        return !interval_running &&
-               (interval_phase == IntervalPhase::work || interval_phase == IntervalPhase::break_);
+        return _interval_trainer.paused_part_way();
     return false;
 }

@@ -50,9 +50,9 @@ void MinimalistClockApp::redraw_progress_bar() {
     in.interval_rounds = interval_rounds;
     in.interval_work_seconds = interval_work_seconds;
     in.interval_break_seconds = interval_break_seconds;
-    in.interval_phase = interval_phase;
-    in.interval_current_round = interval_current_round;
-    in.interval_remaining_seconds = interval_remaining_seconds;
+    in.interval_phase = _interval_trainer.phase();
+    in.interval_current_round = _interval_trainer.current_round();
+    in.interval_remaining_seconds = _interval_trainer.remaining_seconds();
 
     std::vector<double>& milestones = milestone_buffer();
     const ProgressView view = progress_view(in, milestones, &pomodoro_shape());
