@@ -40,12 +40,12 @@ endif()
 # The classes each desktop runs, one ctest per desktop and class, a compositor of its own
 # per class: sway's keep their names (realdisplay_wayland_<class>), the others are
 # realdisplay_<desktop>_<class>. "_scale2": the output at scale 2, the same layout in
-# logical pixels. GNOME has no keep-awake class: Mutter 43 offers no idle inhibitor, and
-# what the program asks over the bus there is dbus_inhibit_routes' (the headless shell runs
-# no session manager).
+# logical pixels. GNOME's keep-awake class has a stand-in session manager on the shell's
+# bus: Mutter 43 offers no idle inhibitor and the shell owns no screen saver.
 set(KELO_WAYLAND_CASES_sway SmokeTest SharedMemoryTest StartPauseTest PulseTest FullScreenTest
     PanelTest PanelKeysTest CloseTest KeepAwakeTest SilentBusTest)
-set(KELO_WAYLAND_CASES_gnome SmokeTest FullScreenTest PanelTest CloseTest)
+set(KELO_WAYLAND_CASES_gnome SmokeTest FullScreenTest PanelTest CloseTest
+    SessionManagerKeepAwakeTest)
 set(KELO_WAYLAND_CASES_gnome_scale2 SmokeTest FullScreenTest)
 set(KELO_WAYLAND_CASES_kwin SmokeTest SharedMemoryTest FullScreenTest PanelTest CloseTest
     KeepAwakeTest)
@@ -66,7 +66,7 @@ foreach(desktop sway gnome gnome_scale2 kwin kwin_scale2)
              COMMAND /usr/bin/python3 -B wayland_run.py -m unittest -v wayland_cases.${case}
              WORKING_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}/realdisplay)
     set_tests_properties(${name} PROPERTIES
-      ENVIRONMENT "KELO_BINARY=$<TARGET_FILE:kelo-timing>;KELO_WL_INPUT=${KELO_WL_INPUT_PATH};TZ=UTC;KELO_WAYLAND_COMPOSITOR=${compositor};KELO_WAYLAND_SCALE=${scale}"
+      ENVIRONMENT "KELO_BINARY=$<TARGET_FILE:kelo-timing>;KELO_WL_INPUT=${KELO_WL_INPUT_PATH};TZ=UTC;KELO_WAYLAND_COMPOSITOR=${compositor};KELO_WAYLAND_SCALE=${scale};KELO_FAKE_DESKTOP=$<TARGET_FILE:fake_screensaver>"
       TIMEOUT 600
       SKIP_RETURN_CODE 77
       LABELS realdisplay)

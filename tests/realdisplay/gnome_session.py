@@ -318,13 +318,6 @@ class GnomeSession(WaylandSession):
         """Mutter 43 has no idle-inhibit protocol: None, nothing to read."""
         return None
 
-    def session_manager_inhibitions(self):
-        """The place for GNOME's keep-awake check: the inhibitions a stand-in
-        org.gnome.SessionManager on the private session bus holds (GNOME's only route,
-        since the shell does not own org.freedesktop.ScreenSaver). The program does not
-        ask the session manager yet, so no case reads this."""
-        raise NotImplementedError("no stand-in session manager in this session yet")
-
     # -- pixels ----------------------------------------------------------------------
     def screenshot(self, path, rect=None):
         """The shell's PNG of rect = (x, y, w, h) of the layout, or of the whole monitor."""

@@ -11,9 +11,11 @@ Set KELO_WAYLAND_SHOTS to a folder to keep screenshots.
 import collections
 import json
 import os
+import queue
 import subprocess
 import sys
 import tempfile
+import threading
 import time
 import unittest
 
@@ -564,6 +566,56 @@ class KeepAwakeTest(WaylandTestCase):
         self.assertEqual(clock.close(), 0, clock.log())
         wait_for(lambda: os.path.exists(flag), TIMEOUT, what="idle once the clock closed")
 
+
+
+class StandIn:
+    """A stand-in keep-awake service on the session's bus (tests/dbus/fake_screensaver),
+    its reports read line by line."""
+
+    def __init__(self, session, *services):
+        self.proc = session.run([os.environ["KELO_FAKE_DESKTOP"], *services],
+                                stdout=subprocess.PIPE, log="stand_in.log")
+        self._lines = queue.Queue()
+        threading.Thread(target=self._read, daemon=True).start()
+        self.next("ready")
+
+    def _read(self):
+        for line in self.proc.stdout:
+            self._lines.put(line.decode().strip())
+
+    def next(self, word):
+        """The next report that begins with word."""
+        deadline = time.monotonic() + TIMEOUT
+        while time.monotonic() < deadline:
+            try:
+                line = self._lines.get(timeout=max(0.1, deadline - time.monotonic()))
+            except queue.Empty:
+                break
+            if line.split(" ", 1)[0] == word:
+                return line
+        raise AssertionError(f"no {word!r} report within {TIMEOUT} s")
+
+    def stop(self):
+        self.proc.terminate()
+        self.proc.wait()
+
+
+class SessionManagerKeepAwakeTest(WaylandTestCase):
+    """GNOME: Mutter offers no idle inhibitor and the shell owns no screen saver, so
+    keep-awake goes to GNOME's session manager, here a stand-in on the session's bus."""
+
+    def test_the_session_manager_holds_it_while_the_clock_is_shown(self):
+        stand_in = StandIn(self.session, "session")
+        self.addCleanup(stand_in.stop)
+        clock = self.start_clock()
+        held = stand_in.next("session-inhibit")
+        fields = dict(f.split("=", 1) for f in held.split(" ")[2:5])
+        self.assertEqual(fields["pid"], str(clock.proc.pid), held)
+        self.assertEqual(fields["flags"], "8", held)  # idle
+        self.assertIn("app=kelo-timing", held)
+        cookie = held.split(" ")[1]
+        self.assertEqual(clock.close(), 0, clock.log())
+        self.assertEqual(stand_in.next("session-uninhibit").split(" ")[1], cookie)
 
 if __name__ == "__main__":
     unittest.main()
