@@ -268,8 +268,8 @@ class NoDevice final : public ToneGenerator {
 
 class NoSoundTest : public AppFixture {};
 
-// Each case gets an object of its own on a scheduler of its own: closing one ends its
-// scheduler.
+// Each case gets an object and a scheduler of its own: an object going away shuts its
+// scheduler down, so a second object in the same test would never tick.
 class NoUsableGeneratorTest : public AppFixture, public ::testing::WithParamInterface<bool> {};
 
 TEST_P(NoUsableGeneratorTest, NoCueStartsAThread) {
