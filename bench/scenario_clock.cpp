@@ -9,7 +9,6 @@
 #include "seams/qt_scheduler.h"
 #include "settings_panel/event_router.h"
 #include "sound/cue_threads.h"
-#include "sound/ring_state.h"
 #include "sound/tone_generator.h"
 
 #include <QDir>
@@ -63,7 +62,6 @@ int main(int argc, char** argv) {
     {
         MinimalistClockApp clock(window,
                                  {time, scheduler, cue_threads, tones, dialogs, desktop, router});
-        const double now = time.now();
         if (!std::strcmp(scenario, "stopwatch")) {
             clock.set_mode(Mode::stopwatch);
             clock.handle_display_click();
@@ -79,7 +77,11 @@ int main(int argc, char** argv) {
             clock.alarm_configured = true;
             clock.alarm_active = true;
             clock.set_mode(Mode::alarm);
-            clock.alarm_ringing->begin(now + 600);
+            // Set to the minute the clock reads, it rings at that reading's ring check.
+            const LocalDateTime reading = time.local_now();
+            clock.alarm_hour = reading.hour;
+            clock.alarm_minute = reading.minute;
+            clock._alarm_steps(reading);
         } else if (!std::strcmp(scenario, "panel")) {
             clock.toggle_settings_panel();
         } else if (!std::strcmp(scenario, "hover")) {

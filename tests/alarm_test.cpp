@@ -166,7 +166,7 @@ TEST_P(AlarmFlags, NotArmedOrNotConfiguredNeverRings) {
     ASSERT_EQ(a().alarm_hour, 13);
     advance(60'000);
     EXPECT_FALSE(a().is_alarm_ringing());
-    EXPECT_FALSE(a().alarm_last_fired_date.has_value());
+    EXPECT_FALSE(a().daily_alarm().last_fired_date().has_value());
 }
 
 INSTANTIATE_TEST_SUITE_P(Flags, AlarmFlags,
@@ -187,7 +187,7 @@ TEST_P(AlarmInEveryMode, RingsAtTheFirstTickOfItsMinute) {
     const double rang = run_until_ringing();
     EXPECT_GE(rang, ALARM_AT);
     EXPECT_LT(rang, ALARM_AT + 0.031);
-    EXPECT_EQ(a().alarm_last_fired_date, std::optional<std::string>("2026-03-14"));
+    EXPECT_EQ(a().daily_alarm().last_fired_date(), std::optional<std::string>("2026-03-14"));
     // The melody begins with the ring.
     ASSERT_FALSE(fake_tones->recorded().empty());
     EXPECT_EQ(fake_tones->recorded()[0].hz, 294);
@@ -287,7 +287,7 @@ TEST_F(AlarmTest, RingsAgainTheNextDayWithoutANewSave) {
     EXPECT_FALSE(a().is_alarm_ringing());
     const double rang = run_until_ringing();
     EXPECT_GE(rang, ALARM_AT + 86400);
-    EXPECT_EQ(a().alarm_last_fired_date, std::optional<std::string>("2026-03-15"));
+    EXPECT_EQ(a().daily_alarm().last_fired_date(), std::optional<std::string>("2026-03-15"));
 }
 
 TEST_F(AlarmTest, SavedAgainWithinItsMinuteRingsAgainWithANewLimit) {
@@ -305,7 +305,7 @@ TEST_F(AlarmTest, SavedAgainWithinItsMinuteRingsAgainWithANewLimit) {
     ASSERT_FALSE(a().is_alarm_ringing());
 
     save_alarm("13", "05");
-    EXPECT_FALSE(a().alarm_last_fired_date.has_value());
+    EXPECT_FALSE(a().daily_alarm().last_fired_date().has_value());
     const double second = run_until_ringing(60);
     EXPECT_GT(second, first + 29);
     EXPECT_NEAR(a().alarm_ring_end_time(), second + 600, 1e-6);

@@ -276,8 +276,8 @@ TEST_F(ColourEffects, WhichStatesPulse) {
 
 TEST_F(ColourEffects, TheRingingPulseFollowsTheWallClockOnlyInAlarmMode) {
     start();
+    ring_alarm(); // its tick renders the clock's text, uncoloured
     a().set_mode(Mode::alarm);
-    a().alarm_ringing->begin(clock.monotonic() + 3600);
     a().display_time_string("12:00 PM"); // three labels out of the layout
     ASSERT_EQ(hidden_labels(), 3u);
     std::uint32_t darkest = 255, brightest = 0;
@@ -305,7 +305,7 @@ TEST_F(ColourEffects, TheRingingPulseFollowsTheWallClockOnlyInAlarmMode) {
     a().set_mode(Mode::alarm);
     a().display_time_string("12:00 PM");
     EXPECT_EQ(colour(0), ringing_pulse_colour(clock.now()));
-    a().alarm_ringing->clear();
+    a().stop_alarm();
     a().display_time_string("12:00 PM");
     expect_all(DIGIT_WHITE, "after the ringing");
 }
@@ -315,7 +315,7 @@ TEST_F(ColourEffects, FromAPausedModeToARingingAlarmTheFirstRenderRingsAtOnce) {
     pause_stopwatch(); // 11 labels, all pulsing
     advance(300);
     ASSERT_NE(colour(10), DIGIT_WHITE);
-    a().alarm_ringing->begin(clock.monotonic() + 3600);
+    ring_alarm();
     a().set_mode(Mode::alarm);
     a().display_time_string("12:00 PM");
     EXPECT_FALSE(a()._bounce_active);
@@ -374,8 +374,7 @@ TEST_F(ColourEffects, PressesPauseAndResumeThePulseAtTheNextTick) {
 TEST_F(ColourEffects, EveryAlarmTickRingsWithTheColourOfItsInstant) {
     start();
     a().set_mode(Mode::alarm);
-    advance(30); // on a tick instant: ticks come every 30 ms from here
-    a().alarm_ringing->begin(clock.monotonic() + 3600);
+    ring_alarm(); // on a tick instant: ticks come every 30 ms from here
     std::set<QRgb> seen;
     for (int tick = 0; tick < 50; ++tick) {
         advance(30);

@@ -165,10 +165,8 @@ TEST_F(DigitPixels, PausePulseFramesAtFixedInstants) {
 
 TEST_F(DigitPixels, RingingPulseAtFixedInstants) {
     start();
-    a().alarm_configured = true;
-    a().alarm_active = true;
     a().set_mode(Mode::alarm);
-    a().alarm_ringing->begin(clock.monotonic() + 3600);
+    ring_alarm();
     std::vector<QRgb> seen;
     for (int step = 0; step < 5; ++step) {
         advance(30 * 7 + 10); // an uneven stride across the 4/3 s swing

@@ -168,7 +168,7 @@ TEST_F(RoutingTest, PressOnTheWindowsOwnBackgroundCloses) {
 }
 
 TEST_F(RoutingTest, StopAlarmButtonClosesThePanelAndStillStops) {
-    a().alarm_ringing->begin(clock.monotonic() + 60);
+    ring_alarm();
     advance(100);
     ASSERT_FALSE(a().dynamic_island_btn->isHidden());
     open_panel();

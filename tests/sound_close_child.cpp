@@ -8,7 +8,6 @@
 #include "settings_panel/event_router.h"
 #include "sound/alsa_tone_generator.h"
 #include "sound/cue_threads.h"
-#include "sound/ring_state.h"
 
 #include <QSocketNotifier>
 #include <string>
@@ -35,9 +34,14 @@ int main(int argc, char** argv) {
     {
         MinimalistClockApp clock(window,
                                  {time, scheduler, cue_threads, tones, dialogs, desktop, router});
-        // The alarm's ring check does these two steps.
-        clock.alarm_ringing->begin(time.monotonic() + 600);
-        clock.play_japanese_flute_loop();
+        // The alarm set to the minute the clock reads rings at the ring check of that
+        // reading, and starts its melody.
+        const LocalDateTime reading = time.local_now();
+        clock.alarm_hour = reading.hour;
+        clock.alarm_minute = reading.minute;
+        clock.alarm_active = true;
+        clock.alarm_configured = true;
+        clock._alarm_steps(reading);
         QSocketNotifier input(STDIN_FILENO, QSocketNotifier::Read);
         QObject::connect(&input, &QSocketNotifier::activated, window, [&] {
             input.setEnabled(false);

@@ -50,11 +50,15 @@ class SoundTest : public AppFixture {
     }
     // Begins a ring of the given length and starts its melody, as the alarm does.
     void ring(double seconds) {
-        a().alarm_ringing->begin(clock.monotonic() + seconds);
-        a().play_japanese_flute_loop();
+        _ring->begin(clock.monotonic() + seconds);
+        melody();
     }
-    RingState& ring_state() { return *a().alarm_ringing; }
+    void melody() { a().play_japanese_flute_loop(_ring); }
+    RingState& ring_state() { return *_ring; }
     double t0 = 0;
+
+  private:
+    std::shared_ptr<RingState> _ring = std::make_shared<RingState>();
 };
 
 TEST_F(SoundTest, ShortCuesPlayTheirTablesWithThePausesBetweenStarts) {
@@ -164,7 +168,7 @@ TEST(MelodySequence, ANewerRingIsNeverEndedByAnOldMelody) {
 }
 
 TEST_F(SoundTest, MelodyStartedWithoutARingPlaysNothing) {
-    a().play_japanese_flute_loop();
+    melody();
     advance(5000);
     EXPECT_TRUE(fake_tones->recorded().empty());
     EXPECT_EQ(virtual_cues->started(), 1);
@@ -230,19 +234,21 @@ TEST_F(SoundTest, EveryNoteFailingLeavesOnlyThePassPause) {
 
 TEST_F(SoundTest, CueWhoseThreadCannotStartIsSkipped) {
     virtual_cues->refuse = true;
-    ring(600);
+    ring_alarm();
     a().play_timer_beep();
     advance(2000);
     EXPECT_TRUE(fake_tones->recorded().empty());
     EXPECT_EQ(virtual_cues->started(), 0);
-    EXPECT_TRUE(ring_state().ringing()); // the ring itself goes on, silently
+    EXPECT_TRUE(a().is_alarm_ringing()); // the ring itself goes on, silently
 }
 
 TEST_F(SoundTest, ClosingWhileTheMelodyPlaysLeavesTheRingCleared) {
-    ring(600);
+    ring_alarm();
+    const std::shared_ptr<const RingState> melody_ring = a().daily_alarm().shared_ring();
     advance(200);
+    ASSERT_EQ(virtual_cues->running(), 1);
     close_app();
-    EXPECT_FALSE(ring_state().ringing());
+    EXPECT_FALSE(melody_ring->ringing());
     // Nothing runs after the close; the fixture ends the blocked thread.
     advance(5000);
     EXPECT_EQ(fake_tones->recorded().size(), 1u);
@@ -262,35 +268,33 @@ class NoDevice final : public ToneGenerator {
 
 class NoSoundTest : public AppFixture {};
 
-TEST_F(NoSoundTest, WithoutAUsableGeneratorNoCueStartsAThread) {
+// Each case gets an object and a scheduler of its own: an object going away shuts its
+// scheduler down, so a second object in the same test would never tick.
+class NoUsableGeneratorTest : public AppFixture, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(NoUsableGeneratorTest, NoCueStartsAThread) {
+    const bool with_device = GetParam();
     auto no_device = std::make_shared<NoDevice>();
-    struct Case {
-        const char* name;
-        std::shared_ptr<ToneGenerator> tones;
-    } cases[] = {{"no generator", nullptr}, {"no device", no_device}};
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        tones = c.tones;
-        start();
-        a().alarm_ringing->begin(clock.monotonic() + 600);
-        a().play_japanese_flute_loop();
-        a().play_timer_beep();
-        a().play_interval_phase_start();
-        a().play_interval_complete();
-        EXPECT_EQ(cue_threads.started, 0);
-        EXPECT_TRUE(a().is_alarm_ringing());
-        app.reset();
-        delete window;
-        window = nullptr;
-    }
+    if (with_device)
+        tones = no_device;
+    start();
+    ring_alarm(); // the ring starts the melody
+    a().play_timer_beep();
+    a().play_interval_phase_start();
+    a().play_interval_complete();
+    EXPECT_EQ(cue_threads.started, 0);
+    EXPECT_TRUE(a().is_alarm_ringing());
     EXPECT_EQ(no_device->plays, 0);
 }
+
+INSTANTIATE_TEST_SUITE_P(NoSound, NoUsableGeneratorTest, ::testing::Bool(), [](const auto& info) {
+    return std::string(info.param ? "NoDevice" : "NoGenerator");
+});
 
 TEST_F(NoSoundTest, UsableGeneratorGetsOneThreadPerCue) {
     tones = std::make_shared<FakeToneGenerator>(clock);
     start();
-    a().alarm_ringing->begin(clock.monotonic() + 600);
-    a().play_japanese_flute_loop();
+    ring_alarm(); // the ring starts the melody
     a().play_timer_beep();
     a().play_interval_phase_start();
     a().play_interval_complete();

@@ -36,7 +36,7 @@ class StartPauseTest : public AppFixture {
         a().pomodoro_phase_index = 0;
         a().pomodoro_remaining_seconds = 1500;
     }
-    void ring() { a().alarm_ringing->begin(clock.monotonic() + 60); }
+    void ring() { ring_alarm(); }
 };
 
 TEST_F(StartPauseTest, DebounceAcceptsPressesTwoTenthsApart) {
@@ -223,6 +223,7 @@ TEST_F(StartPauseTest, RingingAlarmStopsByPressUnlessDebouncedAndBySpaceAlways) 
     click_digits();
     EXPECT_FALSE(a().is_alarm_ringing());
 
+    clock.step(86'400); // the same minute of the next date rings again
     ring();
     advance(100);
     click_digits(); // within 0.2 s of the last accepted press

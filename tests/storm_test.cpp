@@ -834,7 +834,7 @@ TEST_F(InputStorm, InvariantsHoldAfterEveryEvent) {
         std::printf(" %d", n);
     std::printf("; panel open %d, ringing %d, full screen %d, pulsing %d, dot held %d\n",
                 with_panel, ringing, fullscreen, pulsing, held);
-    const int rings = static_cast<int>(a().alarm_ringing->current() >> 1);
+    const int rings = static_cast<int>(a().daily_alarm().rings_begun());
     std::printf("settings saved with changes %d times, %d rings, %d dialogs, %d cue threads, "
                 "%zu tones\n",
                 saves, rings, static_cast<int>(dialogs.shown.size()), virtual_cues->started(),

@@ -276,7 +276,7 @@ TEST_F(ThreadsClose, ClosingWhileTheMelodyPlaysNeverWaitsForIt) {
     ring();
     const auto note = gate.blocked(play_of(294));
     ASSERT_TRUE(note) << "the melody never began";
-    std::weak_ptr<RingState> ring_state = a().alarm_ringing;
+    std::weak_ptr<const RingState> ring_state = a().daily_alarm().shared_ring();
 
     close_and_destroy();
     // The close came back while the note still sounds; the thread alone keeps the ring,

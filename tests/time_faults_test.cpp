@@ -83,7 +83,7 @@ class TimeFaults : public ModeFixture {
         clock.step(seconds);
         advance(30);
     }
-    int rings() const { return static_cast<int>(app->alarm_ringing->current() >> 1); }
+    int rings() const { return static_cast<int>(app->daily_alarm().rings_begun()); }
     int cues() const { return virtual_cues->started(); }
     // The ticks go on: the clock's digits change with the time.
     void expect_ticking() {
@@ -414,7 +414,7 @@ TEST_F(TimeFaults, AlarmClockForwardADayIntoItsMinuteIsThatDaysRing) {
     step_clock(DAY);
     EXPECT_TRUE(a().is_alarm_ringing());
     EXPECT_EQ(rings(), 2);
-    EXPECT_EQ(a().alarm_last_fired_date, std::optional<std::string>("2026-06-11"));
+    EXPECT_EQ(a().daily_alarm().last_fired_date(), std::optional<std::string>("2026-06-11"));
     EXPECT_NEAR(a().alarm_ring_end_time(), clock.now() + 600, 0.1);
     advance(60'000);
     EXPECT_EQ(rings(), 2);
@@ -445,7 +445,7 @@ TEST_F(TimeFaults, TheAlarmRingsByTheNewZone) {
     advance(6'000);
     EXPECT_TRUE(a().is_alarm_ringing());
     EXPECT_EQ(rings(), 1);
-    EXPECT_EQ(a().alarm_last_fired_date, std::optional<std::string>("2026-06-10"));
+    EXPECT_EQ(a().daily_alarm().last_fired_date(), std::optional<std::string>("2026-06-10"));
 }
 
 // ---- Daylight-saving changes ----------------------------------------------------------
@@ -501,7 +501,7 @@ TEST_F(TimeFaults, SkippedHourIsMissedThatDay) {
     advance(6'000);
     EXPECT_TRUE(a().is_alarm_ringing());
     EXPECT_EQ(rings(), 1);
-    EXPECT_EQ(a().alarm_last_fired_date, std::optional<std::string>("2026-03-30"));
+    EXPECT_EQ(a().daily_alarm().last_fired_date(), std::optional<std::string>("2026-03-30"));
 }
 
 TEST_F(TimeFaults, AlarmRightAfterTheSkippedHourRingsAtTheJump) {

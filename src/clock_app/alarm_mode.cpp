@@ -7,7 +7,6 @@
 #include "clock_app/time_text.h"
 #include "settings_panel/numeric_entry.h"
 #include "settings_panel/panel_style.h"
-#include "sound/ring_state.h"
 
 #include <QComboBox>
 #include <QFrame>
@@ -20,8 +19,6 @@
 #include <limits>
 
 namespace {
-constexpr double RING_SECONDS = 600.0;
-
 // What an alarm entry holds. Digits too many for any integer still name a number
 // above every limit, so they read as the largest one and are limited like 30 or 75.
 std::optional<std::int64_t> read_alarm_entry(const QLineEdit* entry) {
@@ -35,21 +32,19 @@ std::optional<std::int64_t> read_alarm_entry(const QLineEdit* entry) {
 } // namespace
 
 void MinimalistClockApp::_alarm_steps(const LocalDateTime& reading) {
-    // The ring lasts its length of time passing, whatever the wall clock does meanwhile.
-    const double now = seams.time.monotonic();
-    // 1. Ring check, once per calendar day at the alarm's hour and minute.
-    if (alarm_active && alarm_configured && reading.hour == alarm_hour &&
-        reading.minute == alarm_minute) {
-        std::string today = date_key(reading);
-        if (alarm_last_fired_date != today) {
-            alarm_ringing->begin(now + RING_SECONDS);
-            play_japanese_flute_loop();
-            alarm_last_fired_date = std::move(today);
-        }
-    }
-    // 2. Ring timeout.
-    if (is_alarm_ringing() && now > alarm_ringing->end_monotonic())
+    // 1-2. The ring check, once per calendar date at the alarm's minute, and the ring's
+    // timeout.
+    const AlarmSetting setting{alarm_active, alarm_configured, alarm_hour, alarm_minute};
+    switch (_daily_alarm.step(setting, reading, seams.time.monotonic())) {
+    case DailyAlarm::Event::started_ringing:
+        play_japanese_flute_loop(_daily_alarm.shared_ring());
+        break;
+    case DailyAlarm::Event::ring_ended:
         stop_alarm();
+        break;
+    case DailyAlarm::Event::none:
+        break;
+    }
     // 3. The stop-alarm button follows the ringing and the mode; touched only when
     // it must change, since this runs on every tick.
     const bool wanted = is_alarm_ringing() && mode != Mode::alarm;
@@ -70,7 +65,7 @@ void MinimalistClockApp::_tick_alarm() {
 }
 
 void MinimalistClockApp::stop_alarm() {
-    alarm_ringing->clear();
+    _daily_alarm.stop();
     root->unplace(dynamic_island_btn);
     _announce_alarm_state();
 }
@@ -91,7 +86,7 @@ void MinimalistClockApp::apply_alarm_settings() {
     alarm_minute = alarm_minute_from_entry(*minute);
     alarm_active = true;
     alarm_configured = true;
-    alarm_last_fired_date.reset(); // the new alarm may ring today, even if one already did
+    _daily_alarm.forget_last_date();
     if (is_alarm_ringing())
         stop_alarm();
     save_config();

@@ -18,6 +18,7 @@
 #pragma once
 
 #include "clock_app/countdown_timer.h"
+#include "clock_app/daily_alarm.h"
 #include "clock_app/interval_phase.h"
 #include "clock_app/interval_trainer.h"
 #include "clock_app/mode.h"
@@ -114,11 +115,10 @@ class MinimalistClockApp : public PersistedSettings {
     const CountdownTimer& countdown_timer() const { return _countdown_timer; }
     const Stopwatch& stopwatch() const { return _stopwatch; }
 
-    // Alarm. The ringing flag and the ring's end time live in a RingState that the
-    // melody thread co-owns, so a thread outliving the window touches nothing freed.
-    std::optional<std::string> alarm_last_fired_date;
-    std::shared_ptr<RingState> alarm_ringing;
-    bool is_alarm_ringing() const;
+    // Alarm, read-only: the tick, a save and the ways to stop it change it. Its hour,
+    // minute and switches are among the persisted fields.
+    const DailyAlarm& daily_alarm() const { return _daily_alarm; }
+    bool is_alarm_ringing() const { return _daily_alarm.ringing(); }
     double alarm_ring_end_time() const;
 
     // Pomodoro.
@@ -342,7 +342,8 @@ class MinimalistClockApp : public PersistedSettings {
     void play_timer_beep();
     void play_interval_phase_start();
     void play_interval_complete();
-    void play_japanese_flute_loop();
+    // Plays the melody while this ring, begun just now, goes on.
+    void play_japanese_flute_loop(std::shared_ptr<RingState> ring);
 
     // ---- Desktop (desktop/) ------------------------------------------------------
     void toggle_fullscreen();
@@ -360,6 +361,7 @@ class MinimalistClockApp : public PersistedSettings {
     CountdownTimer _countdown_timer{timer_duration_seconds};
     Stopwatch _stopwatch;
     IntervalTrainer _interval_trainer;
+    DailyAlarm _daily_alarm;
     bool _closed = false;
     TimerId _tick_id = NO_TIMER;
 };

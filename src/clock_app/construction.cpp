@@ -8,7 +8,6 @@
 #include "display/focus_mark.h"
 #include "display/progress_math.h"
 #include "settings_panel/event_router.h"
-#include "sound/ring_state.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -61,8 +60,7 @@ void set_background(QWidget* w, const char* colour) {
 }
 } // namespace
 
-MinimalistClockApp::MinimalistClockApp(MainWindow* window, AppSeams s)
-    : seams(s), alarm_ringing(std::make_shared<RingState>()) {
+MinimalistClockApp::MinimalistClockApp(MainWindow* window, AppSeams s) : seams(s) {
     // 1-3. Keep the window, hide it while it is built, title it.
     root = window;
     root->hide();
@@ -110,14 +108,10 @@ MinimalistClockApp::~MinimalistClockApp() {
     seams.router.clear();
 }
 
-bool MinimalistClockApp::is_alarm_ringing() const {
-    return alarm_ringing->ringing();
-}
-
 double MinimalistClockApp::alarm_ring_end_time() const {
     // The ring's end is kept on the monotonic clock; on the wall clock it lies as far
     // ahead as the monotonic end does.
-    return seams.time.now() + (alarm_ringing->end_monotonic() - seams.time.monotonic());
+    return seams.time.now() + (_daily_alarm.ring_end() - seams.time.monotonic());
 }
 
 void MinimalistClockApp::create_widgets() {
@@ -302,7 +296,7 @@ void MinimalistClockApp::on_close() {
     if (_closed)
         return;
     // 1-4.
-    alarm_ringing->clear();
+    _daily_alarm.stop();
     _stop_bounce_scheduler();
     for (TimerId id : _title_theme_retry_ids)
         seams.scheduler.cancel(id);

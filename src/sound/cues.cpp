@@ -30,10 +30,9 @@ void MinimalistClockApp::play_interval_complete() {
     start_sequence(seams, COMPLETE_TONES);
 }
 
-void MinimalistClockApp::play_japanese_flute_loop() {
+void MinimalistClockApp::play_japanese_flute_loop(std::shared_ptr<RingState> ring) {
     std::shared_ptr<ToneGenerator> tones = seams.tones;
     // The ring the alarm has just begun; the time source lives as long as the process.
-    std::shared_ptr<RingState> ring = alarm_ringing;
     const RingState::Token token = ring->current();
     const TimeSource* time = &seams.time;
     start_cue(seams.cue_threads, tones,

@@ -38,6 +38,17 @@ void AppFixture::run_between_presses(double seconds) {
     press_display();
 }
 
+void AppFixture::ring_alarm() {
+    const LocalDateTime now = clock.local_now();
+    app->alarm_hour = now.hour;
+    app->alarm_minute = now.minute;
+    app->alarm_active = true;
+    app->alarm_configured = true;
+    for (int ms = 0; ms < 30 && !app->is_alarm_ringing(); ++ms)
+        advance(1);
+    ASSERT_TRUE(app->is_alarm_ringing()) << "no ring within a tick";
+}
+
 std::string AppFixture::read_config() const {
     QFile f(QDir(dir.path()).filePath("kelo_config.json"));
     if (!f.open(QIODevice::ReadOnly))

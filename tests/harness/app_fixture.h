@@ -40,6 +40,10 @@ class AppFixture : public ::testing::Test {
     // The stopwatch or timer shown: started by a press and paused by another once
     // seconds have passed at once, with no tick between, so nothing renders the run.
     void run_between_presses(double seconds);
+    // The alarm set to the minute the clock reads now and switched on, as a save leaves
+    // it; time passes up to the tick that starts the ring. It rings once a date: a
+    // second ring on the same date needs a save or the next date.
+    void ring_alarm();
 
     MinimalistClockApp& a() { return *app; }
     std::string digits() const; // the shown digit labels' text
