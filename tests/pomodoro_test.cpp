@@ -284,7 +284,7 @@ TEST_F(PomodoroTest, CustomTextsApplyOrLeaveTheRunningSequenceAlone) {
         choose_template("pomo_template_15_3");
         press_display();
         advance(900'500);
-        ASSERT_EQ(a().pomodoro_phase_index, 1);
+        ASSERT_EQ(a().pomodoro_run().phase_index(), 1);
         dialogs.shown.clear();
 
         apply_text(QString::fromUtf8(c.text));
@@ -292,8 +292,8 @@ TEST_F(PomodoroTest, CustomTextsApplyOrLeaveTheRunningSequenceAlone) {
         if (c.phases) {
             EXPECT_TRUE(dialogs.shown.empty());
             EXPECT_EQ(a().pomodoro_phases, *c.phases);
-            EXPECT_EQ(a().pomodoro_phase_index, 0);
-            EXPECT_FALSE(a().pomodoro_running);
+            EXPECT_EQ(a().pomodoro_run().phase_index(), 0);
+            EXPECT_FALSE(a().pomodoro_run().running());
             EXPECT_TRUE(a().is_paused_active()); // set up and not started
             EXPECT_EQ(digits(), c.shown);
             EXPECT_EQ(status(), c.status);
@@ -305,8 +305,8 @@ TEST_F(PomodoroTest, CustomTextsApplyOrLeaveTheRunningSequenceAlone) {
         } else {
             EXPECT_EQ(dialogs.shown, std::vector<RecordedDialog>{INVALID_INPUT});
             EXPECT_EQ(a().pomodoro_phases, (Phases{{"Work", 900}, {"Break", 180}}));
-            EXPECT_EQ(a().pomodoro_phase_index, 1);
-            EXPECT_TRUE(a().pomodoro_running);
+            EXPECT_EQ(a().pomodoro_run().phase_index(), 1);
+            EXPECT_TRUE(a().pomodoro_run().running());
             EXPECT_TRUE(a().panel_visible);
             a().toggle_settings_panel();
         }
@@ -372,11 +372,11 @@ TEST_F(PomodoroTest, TemplateChosenWhileRunningStopsAndShowsItsFirstPhaseReady) 
     choose_template("pomo_template_25_5");
     press_display();
     advance(1'600'000); // into the break
-    ASSERT_EQ(a().pomodoro_phase_index, 1);
+    ASSERT_EQ(a().pomodoro_run().phase_index(), 1);
     choose_template("pomo_template_50_10");
-    EXPECT_FALSE(a().pomodoro_running);
-    EXPECT_EQ(a().pomodoro_phase_index, 0);
-    EXPECT_EQ(a().pomodoro_remaining_seconds, 3000);
+    EXPECT_FALSE(a().pomodoro_run().running());
+    EXPECT_EQ(a().pomodoro_run().phase_index(), 0);
+    EXPECT_EQ(a().pomodoro_run().remaining_seconds(), 3000);
     advance(30);
     EXPECT_EQ(digits(), "50:00");
     EXPECT_EQ(status(), "POMODORO: WORK (1/2)");
@@ -394,11 +394,11 @@ TEST_F(PomodoroTest, LeftFortyMinutesInClockModeOneBeepAndAFullBreak) {
 
     const double back = clock.monotonic();
     show_mode(Mode::pomodoro);
-    EXPECT_EQ(a().pomodoro_phase_index, 1);
+    EXPECT_EQ(a().pomodoro_run().phase_index(), 1);
     EXPECT_EQ(status(), "POMODORO: BREAK (2/2)");
     EXPECT_EQ(digits(), "05:00");
-    EXPECT_GE(a().pomodoro_end_timestamp, back + 300); // timed from this tick
-    EXPECT_TRUE(a().pomodoro_running);
+    EXPECT_GE(a().pomodoro_run().end_timestamp(), back + 300); // timed from this tick
+    EXPECT_TRUE(a().pomodoro_run().running());
     advance(1'000);
     EXPECT_EQ(digits(), "04:59");
     EXPECT_EQ(tones_played(), BEEP);
@@ -423,7 +423,7 @@ TEST_F(PomodoroTest, PhasesFollowEachOtherAndTheFirstFollowsTheLast) {
         {"POMODORO: WORK (1/3)", "01:00"},
     };
     EXPECT_EQ(changes, want);
-    EXPECT_TRUE(a().pomodoro_running);
+    EXPECT_TRUE(a().pomodoro_run().running());
     advance(2'000);
     EXPECT_EQ(count_hz(750), 6); // three phase ends, two tones each
 }
@@ -439,8 +439,8 @@ TEST_F(PomodoroTest, SinglePhaseOfNinetyMinutesStartsAgainAfterEachEnd) {
     EXPECT_TRUE(tones_played().empty());
     const auto seen = texts_over(1'400);
     EXPECT_EQ(seen, (std::vector<std::string>{"00:01", "01:30:00", "01:29:59"}));
-    EXPECT_EQ(a().pomodoro_phase_index, 0);
-    EXPECT_TRUE(a().pomodoro_running);
+    EXPECT_EQ(a().pomodoro_run().phase_index(), 0);
+    EXPECT_TRUE(a().pomodoro_run().running());
     advance(1'000);
     EXPECT_EQ(tones_played(), BEEP);
 }

@@ -17,9 +17,10 @@
 // Pure logic lives beside each subsystem as free functions without Qt.
 #pragma once
 
+#include "clock_app/countdown_timer.h"
 #include "clock_app/interval_phase.h"
 #include "clock_app/mode.h"
-#include "clock_app/countdown_timer.h"
+#include "clock_app/pomodoro_run.h"
 #include "clock_app/stopwatch.h"
 #include "display/digit_label.h"
 #include "persistence/settings_file.h"
@@ -120,11 +121,9 @@ class MinimalistClockApp : public PersistedSettings {
     bool is_alarm_ringing() const;
     double alarm_ring_end_time() const;
 
-    // Pomodoro.
-    std::int64_t pomodoro_phase_index = 0;
-    std::int64_t pomodoro_remaining_seconds = 0;
-    bool pomodoro_running = false;
-    double pomodoro_end_timestamp = 0.0;
+    // The pomodoro's run, read-only: presses, the tick and a new sequence change it. The
+    // sequence and the configured flag are persisted fields.
+    const PomodoroRun& pomodoro_run() const { return _pomodoro_run; }
 
     // Interval.
     IntervalPhase interval_phase = IntervalPhase::idle;
@@ -361,6 +360,7 @@ class MinimalistClockApp : public PersistedSettings {
   private:
     CountdownTimer _countdown_timer{timer_duration_seconds};
     Stopwatch _stopwatch;
+    PomodoroRun _pomodoro_run;
     bool _closed = false;
     TimerId _tick_id = NO_TIMER;
 };
