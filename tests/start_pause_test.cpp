@@ -349,6 +349,11 @@ TEST_F(StartPauseTest, PausedPartWayFollowsPressesOnThePomodoro) {
     }
     EXPECT_FALSE(a().pomodoro_run().running());
     EXPECT_EQ(a().pomodoro_run().remaining_seconds(), 0);
+    // Only a sequence marked set pulses, whatever time its run holds.
+    a().set_pomodoro_sequence_inline({{"Work", 1500}});
+    ASSERT_TRUE(a().is_paused_active());
+    a().pomodoro_configured = false;
+    EXPECT_FALSE(a().is_paused_active());
 }
 
 // The timer and the stopwatch reach their states by presses, the time between two
