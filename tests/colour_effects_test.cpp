@@ -214,12 +214,10 @@ TEST_F(ColourEffects, WhichStatesPulse) {
     } cases[] = {
         {"pomodoro configured, never started",
          [&](MinimalistClockApp& a) {
-             a.set_mode(Mode::pomodoro);
-             a.pomodoro_phases = template_25_5;
-             a.pomodoro_configured = true;
-             a.pomodoro_phase_index = 0;
-             a.pomodoro_remaining_seconds = 1500;
-             a.pomodoro_running = false;
+             a.set_pomodoro_sequence_inline(template_25_5); // what a template button does
+             ASSERT_EQ(a.mode, Mode::pomodoro);
+             ASSERT_FALSE(a.pomodoro_run().running());
+             ASSERT_EQ(a.pomodoro_run().remaining_seconds(), 1500);
          },
          true},
         {"timer at its full duration",
@@ -334,10 +332,7 @@ TEST_F(ColourEffects, ALabelCreatedDuringThePulseTakesItAtTheNextFrame) {
     pause_stopwatch();
     advance(100);
     // A pomodoro never started, with a text longer than any so far.
-    a().set_mode(Mode::pomodoro);
-    a().pomodoro_phases = {{"Work", 1500}};
-    a().pomodoro_configured = true;
-    a().pomodoro_remaining_seconds = 1500;
+    a().set_pomodoro_sequence_inline({{"Work", 1500}});
     a().display_time_string("CREATE POMODORO!");
     ASSERT_EQ(a().digit_labels.size(), 16u);
     EXPECT_EQ(colour(15), DIGIT_WHITE);

@@ -54,7 +54,7 @@ TEST_F(EntryRoutingTest, SpaceInTheCustomSequenceIsInsertedThenThePanelCloses) {
     type(' ');
     EXPECT_EQ(custom->text(), "25 , 5, 25, 5");
     EXPECT_FALSE(a().panel_visible);
-    EXPECT_FALSE(a().pomodoro_running); // the key closed the panel and did nothing else
+    EXPECT_FALSE(a().pomodoro_run().running()); // the key closed the panel and did nothing else
 }
 
 TEST_F(EntryRoutingTest, FInTheCustomSequenceIsInsertedAndTheWindowGoesFullScreen) {

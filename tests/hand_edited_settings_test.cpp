@@ -408,7 +408,7 @@ TEST_F(HandEditedTest, AHundredThousandPhasesRunAndCloseAsTwoDo) {
         clock.advance(7); // past any phase's end: one phase ends per tick
         advance(30);
     }
-    EXPECT_EQ(a().pomodoro_phase_index, 20);
+    EXPECT_EQ(a().pomodoro_run().phase_index(), 20);
     const auto& items = a().progress_canvas->items();
     EXPECT_LE(items.size(), MAX_POMODORO_DOTS + 3);
     EXPECT_GT(items.size(), 2u);

@@ -145,8 +145,8 @@ TEST_F(ConfigTest, LoadedValuesReachTheFieldsAndDerivedOnes) {
     EXPECT_TRUE(a().is_24hr);
     EXPECT_EQ(a().current_font_size, 50);
     EXPECT_EQ(a().countdown_timer().remaining_seconds(), 90);
-    EXPECT_EQ(a().pomodoro_remaining_seconds, 1500);
-    EXPECT_EQ(a().pomodoro_phase_index, 0);
+    EXPECT_EQ(a().pomodoro_run().remaining_seconds(), 1500);
+    EXPECT_EQ(a().pomodoro_run().phase_index(), 0);
     EXPECT_EQ(a().interval_trainer().remaining_seconds(), 30);
     EXPECT_EQ(digits(), "13:00:00");
     close_app();

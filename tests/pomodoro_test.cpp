@@ -1,4 +1,6 @@
-// Pomodoro sequences: reading custom texts, the templates, phases following each other.
+// Pomodoro sequences: reading custom texts, the run on its own, the templates, phases
+// following each other.
+#include "clock_app/pomodoro_run.h"
 #include "clock_app/pomodoro_sequence.h"
 #include "harness/mode_fixture.h"
 
@@ -40,6 +42,198 @@ TEST(PomodoroParse, KeepsDigitPiecesAndAlternatesWorkAndBreak) {
     };
     for (const auto& c : cases)
         EXPECT_EQ(parse_pomodoro_sequence(c.text), c.want) << '"' << c.text << '"';
+}
+
+// The run on its own, on plain instants: each step and what it leaves.
+enum class RunOp { reset, toggle, start, pause, advance };
+
+struct RunStep {
+    RunOp op;
+    double value; // the instant, or the seconds of a reset
+    std::int64_t index;
+    bool running;
+    std::int64_t remaining;
+    bool changed = false; // what advance answers
+};
+
+struct RunCase {
+    const char* what;
+    Phases phases;
+    std::vector<RunStep> steps;
+};
+
+TEST(PomodoroRun, EachStepLeavesThePhaseAndItsWholeSecondsLeft) {
+    using enum RunOp;
+    const Phases two{{"Work", 1500}, {"Break", 300}};
+    const RunCase cases[] = {
+        {"stopped, a step changes nothing",
+         two,
+         {{reset, 1500, 0, false, 1500}, {advance, 5000.0, 0, false, 1500}}},
+        {"started: the fraction is dropped from the first step on",
+         two,
+         {{reset, 1500, 0, false, 1500},
+          {start, 1000.0, 0, true, 1500},
+          {advance, 1000.03, 0, true, 1499},
+          {advance, 1001.01, 0, true, 1498}}},
+        {"paused with 1399.5 s left keeps 1399, and resumes with 1399",
+         two,
+         {{reset, 1500, 0, false, 1500},
+          {toggle, 1000.0, 0, true, 1500},
+          {toggle, 1100.5, 0, false, 1399},
+          {advance, 1200.0, 0, false, 1399},
+          {toggle, 1300.0, 0, true, 1399},
+          {advance, 1300.5, 0, true, 1398}}},
+        {"a phase end starts the next phase at once, timed from the step",
+         two,
+         {{reset, 1500, 0, false, 1500},
+          {start, 1000.0, 0, true, 1500},
+          {advance, 2499.0, 0, true, 1},
+          {advance, 2500.2, 1, true, 300, true},
+          {advance, 2501.0, 1, true, 299},
+          {advance, 2800.19, 0, true, 1500, true}}},
+        {"the last phase's end starts the first again, still running",
+         two,
+         {{reset, 1500, 0, false, 1500},
+          {start, 1000.0, 0, true, 1500},
+          {advance, 2500.0, 1, true, 300, true},
+          {advance, 2800.0, 0, true, 1500, true},
+          {advance, 2800.5, 0, true, 1499}}},
+        {"one phase end per step, however late the step",
+         two,
+         {{reset, 1500, 0, false, 1500},
+          {start, 1000.0, 0, true, 1500},
+          {advance, 1'000'000.0, 1, true, 300, true},
+          {advance, 1'000'000.03, 1, true, 299}}},
+        {"a zero-minute phase runs on and ends at the next step",
+         {{"Work", 60}, {"Break", 0}, {"Work", 120}},
+         {{reset, 60, 0, false, 60},
+          {start, 1000.0, 0, true, 60},
+          {advance, 1060.0, 1, true, 0, true},
+          {advance, 1060.03, 2, true, 120, true},
+          {advance, 1061.0, 2, true, 119}}},
+        {"a single phase starts again after each end",
+         {{"Work", 5400}},
+         {{reset, 5400, 0, false, 5400},
+          {start, 1000.0, 0, true, 5400},
+          {advance, 6399.0, 0, true, 1},
+          {advance, 6400.0, 0, true, 5400, true}}},
+        {"paused in the second phase resumes there",
+         two,
+         {{reset, 1500, 0, false, 1500},
+          {start, 1000.0, 0, true, 1500},
+          {advance, 2500.0, 1, true, 300, true},
+          {pause, 2600.7, 1, false, 199},
+          {toggle, 3000.0, 1, true, 199},
+          {advance, 3199.0, 0, true, 1500, true}}},
+        {"paused under a second before its end: stopped at zero, and stays there",
+         two,
+         {{reset, 1500, 0, false, 1500},
+          {start, 1000.0, 0, true, 1500},
+          {advance, 2499.0, 0, true, 1},
+          {pause, 2499.4, 0, false, 0},
+          {toggle, 2500.0, 0, false, 0},
+          {start, 2501.0, 0, false, 0},
+          {advance, 3000.0, 0, false, 0}}},
+        {"a pause long past the end keeps zero, not less",
+         two,
+         {{reset, 1500, 0, false, 1500},
+          {start, 1000.0, 0, true, 1500},
+          {pause, 9000.0, 0, false, 0}}},
+        {"a new sequence stops the run at its first phase",
+         two,
+         {{reset, 1500, 0, false, 1500},
+          {start, 1000.0, 0, true, 1500},
+          {advance, 2500.0, 1, true, 300, true},
+          {reset, 3000, 0, false, 3000},
+          {advance, 9000.0, 0, false, 3000},
+          {start, 9000.0, 0, true, 3000}}},
+        {"a first phase of zero minutes never starts",
+         {{"Work", 0}, {"Break", 300}},
+         {{reset, 0, 0, false, 0}, {toggle, 1000.0, 0, false, 0}, {advance, 1001.0, 0, false, 0}}},
+        {"a second start keeps the first end",
+         two,
+         {{reset, 1500, 0, false, 1500},
+          {start, 1000.0, 0, true, 1500},
+          {start, 1100.0, 0, true, 1500},
+          {advance, 1200.5, 0, true, 1299}}},
+        {"with no phases a step changes nothing",
+         {},
+         {{reset, 1500, 0, false, 1500},
+          {start, 1000.0, 0, true, 1500},
+          {advance, 9000.0, 0, true, 1500}}},
+        {"after a long uptime",
+         two,
+         {{reset, 1500, 0, false, 1500},
+          {start, 1e9, 0, true, 1500},
+          {pause, 1e9 + 1287.2, 0, false, 212}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        PomodoroRun run;
+        for (std::size_t i = 0; i < c.steps.size(); ++i) {
+            const RunStep& s = c.steps[i];
+            PomodoroRun::Step step = PomodoroRun::Step::none;
+            switch (s.op) {
+            case reset:
+                run.reset(static_cast<std::int64_t>(s.value));
+                break;
+            case toggle:
+                run.toggle(s.value);
+                break;
+            case start:
+                run.start(s.value);
+                break;
+            case pause:
+                run.pause(s.value);
+                break;
+            case advance:
+                step = run.advance(s.value, c.phases);
+                break;
+            }
+            EXPECT_EQ(step == PomodoroRun::Step::phase_changed, s.changed) << "step " << i;
+            EXPECT_EQ(run.phase_index(), s.index) << "step " << i;
+            EXPECT_EQ(run.running(), s.running) << "step " << i;
+            EXPECT_EQ(run.remaining_seconds(), s.remaining) << "step " << i;
+        }
+    }
+}
+
+TEST(PomodoroRun, EndsAreSetByStartsAndPhaseChangesOnly) {
+    const Phases two{{"Work", 1500}, {"Break", 300}};
+    PomodoroRun run;
+    run.reset(1500);
+    run.start(1000.25);
+    EXPECT_DOUBLE_EQ(run.end_timestamp(), 2500.25);
+    EXPECT_EQ(run.advance(2500.5, two), PomodoroRun::Step::phase_changed);
+    EXPECT_DOUBLE_EQ(run.end_timestamp(), 2800.5); // from the step, not from the old end
+    run.pause(2600.75);                            // 199.75 s left: 199 kept
+    EXPECT_DOUBLE_EQ(run.end_timestamp(), 2800.5);
+    run.start(3000.0);
+    EXPECT_DOUBLE_EQ(run.end_timestamp(), 3199.0);
+    run.reset(1500); // the old end stays until the next start
+    EXPECT_DOUBLE_EQ(run.end_timestamp(), 3199.0);
+    EXPECT_EQ(run.advance(4000.0, two), PomodoroRun::Step::none);
+    run.start(4000.0);
+    EXPECT_DOUBLE_EQ(run.end_timestamp(), 5500.0);
+}
+
+TEST(PomodoroRun, PausedWhenStoppedWithTimeLeft) {
+    struct Case {
+        std::int64_t held;
+        bool running;
+        bool want;
+    } cases[] = {
+        {1500, false, true}, // a phase never started
+        {150, false, true},  {1, false, true},    {0, false, false},
+        {-5, false, false},  {1500, true, false}, {150, true, false},
+    };
+    for (const auto& c : cases) {
+        PomodoroRun run;
+        run.reset(c.held);
+        if (c.running)
+            run.start(1000.0);
+        EXPECT_EQ(run.paused(), c.want) << c.held << " running " << c.running;
+    }
 }
 
 class PomodoroTest : public ModeFixture {
@@ -90,7 +284,7 @@ TEST_F(PomodoroTest, CustomTextsApplyOrLeaveTheRunningSequenceAlone) {
         choose_template("pomo_template_15_3");
         press_display();
         advance(900'500);
-        ASSERT_EQ(a().pomodoro_phase_index, 1);
+        ASSERT_EQ(a().pomodoro_run().phase_index(), 1);
         dialogs.shown.clear();
 
         apply_text(QString::fromUtf8(c.text));
@@ -98,8 +292,8 @@ TEST_F(PomodoroTest, CustomTextsApplyOrLeaveTheRunningSequenceAlone) {
         if (c.phases) {
             EXPECT_TRUE(dialogs.shown.empty());
             EXPECT_EQ(a().pomodoro_phases, *c.phases);
-            EXPECT_EQ(a().pomodoro_phase_index, 0);
-            EXPECT_FALSE(a().pomodoro_running);
+            EXPECT_EQ(a().pomodoro_run().phase_index(), 0);
+            EXPECT_FALSE(a().pomodoro_run().running());
             EXPECT_TRUE(a().is_paused_active()); // set up and not started
             EXPECT_EQ(digits(), c.shown);
             EXPECT_EQ(status(), c.status);
@@ -111,8 +305,8 @@ TEST_F(PomodoroTest, CustomTextsApplyOrLeaveTheRunningSequenceAlone) {
         } else {
             EXPECT_EQ(dialogs.shown, std::vector<RecordedDialog>{INVALID_INPUT});
             EXPECT_EQ(a().pomodoro_phases, (Phases{{"Work", 900}, {"Break", 180}}));
-            EXPECT_EQ(a().pomodoro_phase_index, 1);
-            EXPECT_TRUE(a().pomodoro_running);
+            EXPECT_EQ(a().pomodoro_run().phase_index(), 1);
+            EXPECT_TRUE(a().pomodoro_run().running());
             EXPECT_TRUE(a().panel_visible);
             a().toggle_settings_panel();
         }
@@ -178,11 +372,11 @@ TEST_F(PomodoroTest, TemplateChosenWhileRunningStopsAndShowsItsFirstPhaseReady) 
     choose_template("pomo_template_25_5");
     press_display();
     advance(1'600'000); // into the break
-    ASSERT_EQ(a().pomodoro_phase_index, 1);
+    ASSERT_EQ(a().pomodoro_run().phase_index(), 1);
     choose_template("pomo_template_50_10");
-    EXPECT_FALSE(a().pomodoro_running);
-    EXPECT_EQ(a().pomodoro_phase_index, 0);
-    EXPECT_EQ(a().pomodoro_remaining_seconds, 3000);
+    EXPECT_FALSE(a().pomodoro_run().running());
+    EXPECT_EQ(a().pomodoro_run().phase_index(), 0);
+    EXPECT_EQ(a().pomodoro_run().remaining_seconds(), 3000);
     advance(30);
     EXPECT_EQ(digits(), "50:00");
     EXPECT_EQ(status(), "POMODORO: WORK (1/2)");
@@ -200,11 +394,11 @@ TEST_F(PomodoroTest, LeftFortyMinutesInClockModeOneBeepAndAFullBreak) {
 
     const double back = clock.monotonic();
     show_mode(Mode::pomodoro);
-    EXPECT_EQ(a().pomodoro_phase_index, 1);
+    EXPECT_EQ(a().pomodoro_run().phase_index(), 1);
     EXPECT_EQ(status(), "POMODORO: BREAK (2/2)");
     EXPECT_EQ(digits(), "05:00");
-    EXPECT_GE(a().pomodoro_end_timestamp, back + 300); // timed from this tick
-    EXPECT_TRUE(a().pomodoro_running);
+    EXPECT_GE(a().pomodoro_run().end_timestamp(), back + 300); // timed from this tick
+    EXPECT_TRUE(a().pomodoro_run().running());
     advance(1'000);
     EXPECT_EQ(digits(), "04:59");
     EXPECT_EQ(tones_played(), BEEP);
@@ -229,7 +423,7 @@ TEST_F(PomodoroTest, PhasesFollowEachOtherAndTheFirstFollowsTheLast) {
         {"POMODORO: WORK (1/3)", "01:00"},
     };
     EXPECT_EQ(changes, want);
-    EXPECT_TRUE(a().pomodoro_running);
+    EXPECT_TRUE(a().pomodoro_run().running());
     advance(2'000);
     EXPECT_EQ(count_hz(750), 6); // three phase ends, two tones each
 }
@@ -245,8 +439,8 @@ TEST_F(PomodoroTest, SinglePhaseOfNinetyMinutesStartsAgainAfterEachEnd) {
     EXPECT_TRUE(tones_played().empty());
     const auto seen = texts_over(1'400);
     EXPECT_EQ(seen, (std::vector<std::string>{"00:01", "01:30:00", "01:29:59"}));
-    EXPECT_EQ(a().pomodoro_phase_index, 0);
-    EXPECT_TRUE(a().pomodoro_running);
+    EXPECT_EQ(a().pomodoro_run().phase_index(), 0);
+    EXPECT_TRUE(a().pomodoro_run().running());
     advance(1'000);
     EXPECT_EQ(tones_played(), BEEP);
 }

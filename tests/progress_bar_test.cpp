@@ -300,25 +300,23 @@ TEST_F(ProgressBar, NarrowWindowsFallBackToFixedLengths) {
 
 TEST_F(ProgressBar, Pomodoro25And5) {
     start();
-    a().pomodoro_phases = TEMPLATE_25_5;
-    a().pomodoro_configured = true;
-    a().pomodoro_phase_index = 0;
-    a().pomodoro_remaining_seconds = 600;
-    a().set_mode(Mode::pomodoro);
-    advance(30);
+    a().set_pomodoro_sequence_inline(TEMPLATE_25_5);
+    press_display();
+    advance(900'000); // the last tick finds 600 s left of the work phase
+    ASSERT_EQ(a().pomodoro_run().phase_index(), 0);
+    ASSERT_EQ(a().pomodoro_run().remaining_seconds(), 600);
     expect_items({track(570), fill(285), dot(20 + 570.0 * 1500 / 1800)});
     // The sequence starting over empties the bar; the dot stays.
-    a().pomodoro_remaining_seconds = 1500;
+    a().set_pomodoro_sequence_inline(TEMPLATE_25_5);
+    ASSERT_EQ(a().pomodoro_run().remaining_seconds(), 1500);
     advance(30);
     expect_items({track(570), dot(20 + 570.0 * 1500 / 1800)});
 }
 
 TEST_F(ProgressBar, PomodoroOfZeroSecondPhasesShowsOnlyItsTrack) {
     start();
-    a().pomodoro_phases = {{"Work", 0}, {"Break", 0}};
-    a().pomodoro_configured = true;
-    a().pomodoro_remaining_seconds = 0;
-    a().set_mode(Mode::pomodoro);
+    a().set_pomodoro_sequence_inline({{"Work", 0}, {"Break", 0}});
+    ASSERT_EQ(a().pomodoro_run().remaining_seconds(), 0);
     advance(30);
     expect_items({track(570)});
 }

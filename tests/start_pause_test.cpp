@@ -30,11 +30,9 @@ class StartPauseTest : public AppFixture {
         a().set_mode(m);
         advance(100);
     }
+    // What the 25/5 template's button does; the sequence is then shown, never started.
     void configure_pomodoro() {
-        a().pomodoro_phases = {{"Work", 1500}, {"Break", 300}};
-        a().pomodoro_configured = true;
-        a().pomodoro_phase_index = 0;
-        a().pomodoro_remaining_seconds = 1500;
+        a().set_pomodoro_sequence_inline({{"Work", 1500}, {"Break", 300}});
     }
     void ring() { ring_alarm(); }
 };
@@ -162,12 +160,12 @@ TEST_F(StartPauseTest, PomodoroStartsAndPausesLikeTheTimer) {
     to_mode(Mode::pomodoro);
     EXPECT_TRUE(a().is_paused_active()); // set up, never started
     click_digits();
-    ASSERT_TRUE(a().pomodoro_running);
-    EXPECT_DOUBLE_EQ(a().pomodoro_end_timestamp, clock.monotonic() + 1500);
+    ASSERT_TRUE(a().pomodoro_run().running());
+    EXPECT_DOUBLE_EQ(a().pomodoro_run().end_timestamp(), clock.monotonic() + 1500);
     advance(100500);
     click_digits();
-    EXPECT_FALSE(a().pomodoro_running);
-    EXPECT_EQ(a().pomodoro_remaining_seconds, 1399);
+    EXPECT_FALSE(a().pomodoro_run().running());
+    EXPECT_EQ(a().pomodoro_run().remaining_seconds(), 1399);
     EXPECT_FALSE(a().panel_visible);
 }
 
@@ -213,7 +211,8 @@ TEST_F(StartPauseTest, ClockPressStoresOnlyTheTime) {
     EXPECT_EQ(a()._last_click_time, clock.monotonic());
     EXPECT_EQ(digits(), digits_before);
     EXPECT_FALSE(a().stopwatch().running() || a().countdown_timer().running() ||
-                 a().pomodoro_running || a().interval_trainer().running() || a().panel_visible);
+                 a().pomodoro_run().running() || a().interval_trainer().running() ||
+                 a().panel_visible);
 }
 
 TEST_F(StartPauseTest, RingingAlarmStopsByPressUnlessDebouncedAndBySpaceAlways) {
@@ -286,29 +285,6 @@ TEST_F(StartPauseTest, WallClockStepsDoNotTouchTheDebounce) {
     }
 }
 
-TEST_F(StartPauseTest, PausedPartWayByMode) {
-    struct Case {
-        Mode mode;
-        bool running;           // pomodoro
-        std::int64_t remaining; // pomodoro
-        bool configured;        // pomodoro
-        bool want;
-    } cases[] = {
-        {Mode::pomodoro, false, 1500, true, true}, {Mode::pomodoro, false, 1500, false, false},
-        {Mode::pomodoro, false, 0, true, false},   {Mode::pomodoro, true, 700, true, false},
-        {Mode::clock, false, 150, true, false},    {Mode::alarm, false, 150, true, false},
-    };
-    for (const auto& c : cases) {
-        MinimalistClockApp& app = a();
-        app.mode = c.mode;
-        app.pomodoro_remaining_seconds = c.remaining;
-        app.pomodoro_configured = c.configured;
-        app.pomodoro_running = c.running;
-        EXPECT_EQ(app.is_paused_active(), c.want)
-            << c.mode << " running " << c.running << " remaining " << c.remaining;
-    }
-}
-
 // The interval trainer reaches its phases by presses and ticks: one round of a 40 s work
 // phase and a 20 s break.
 TEST_F(StartPauseTest, PausedPartWayFollowsTheIntervalTrainersPhases) {
@@ -340,6 +316,54 @@ TEST_F(StartPauseTest, PausedPartWayFollowsTheIntervalTrainersPhases) {
         EXPECT_EQ(a().interval_trainer().running(), s.running) << s.phase << " " << at;
         EXPECT_EQ(a().is_paused_active(), s.want) << s.phase << " " << at;
     }
+}
+
+// The pomodoro reaches its states by a template, presses and time passing at once (no
+// tick runs, so no phase ends or renders).
+TEST_F(StartPauseTest, PausedPartWayFollowsPressesOnThePomodoro) {
+    struct Step {
+        Mode mode;
+        std::optional<std::int64_t> sequence; // one phase of these seconds, set now
+        double wait_s;                        // before the press
+        bool press;
+        const char* state;
+        bool want;
+    } steps[] = {
+        {Mode::pomodoro, std::nullopt, 0, false, "no sequence set", false},
+        {Mode::pomodoro, 1500, 0, false, "set, never started", true},
+        {Mode::pomodoro, std::nullopt, 0.3, true, "running", false},
+        {Mode::pomodoro, std::nullopt, 800.5, true, "paused with 699 s left", true},
+        {Mode::clock, std::nullopt, 0, false, "pomodoro paused", false},
+        {Mode::alarm, std::nullopt, 0, false, "pomodoro paused", false},
+        {Mode::pomodoro, std::nullopt, 0.3, true, "running again", false},
+        {Mode::pomodoro, std::nullopt, 697.5, true, "paused with 1 s left", true},
+        {Mode::pomodoro, std::nullopt, 0.3, true, "running again", false},
+        {Mode::pomodoro, std::nullopt, 0.4, true, "stopped at zero", false},
+        {Mode::pomodoro, 0, 0, false, "a first phase of zero, set", false},
+        {Mode::pomodoro, std::nullopt, 0.3, true, "a first phase of zero, pressed", false},
+    };
+    std::optional<Mode> shown;
+    for (const auto& s : steps) {
+        if (s.sequence) {
+            a().set_pomodoro_sequence_inline({{"Work", *s.sequence}});
+            shown = Mode::pomodoro;
+        }
+        if (shown != s.mode) {
+            a().set_mode(s.mode);
+            shown = s.mode;
+        }
+        clock.advance(s.wait_s);
+        if (s.press)
+            click_digits();
+        EXPECT_EQ(a().is_paused_active(), s.want) << s.mode << ": " << s.state;
+    }
+    EXPECT_FALSE(a().pomodoro_run().running());
+    EXPECT_EQ(a().pomodoro_run().remaining_seconds(), 0);
+    // Only a sequence marked set pulses, whatever time its run holds.
+    a().set_pomodoro_sequence_inline({{"Work", 1500}});
+    ASSERT_TRUE(a().is_paused_active());
+    a().pomodoro_configured = false;
+    EXPECT_FALSE(a().is_paused_active());
 }
 
 // The timer and the stopwatch reach their states by presses, the time between two

@@ -392,10 +392,10 @@ class InputStorm : public AppFixture {
 
         // The status line: what update_sub_label gives for the state. The pomodoro phase
         // change writes it itself, in the same form, so it holds there as well.
-        const std::string status =
-            status_text({s.mode, s.pomodoro_configured, s.pomodoro_phases, s.pomodoro_phase_index,
-                         s.alarm_configured, s.interval_trainer().phase(),
-                         s.interval_trainer().current_round(), s.interval_rounds});
+        const std::string status = status_text(
+            {s.mode, s.pomodoro_configured, s.pomodoro_phases, s.pomodoro_run().phase_index(),
+             s.alarm_configured, s.interval_trainer().phase(), s.interval_trainer().current_round(),
+             s.interval_rounds});
         if (s.sub_label->text().toStdString() != status)
             return "status line reads \"" + s.sub_label->text().toStdString() +
                    "\", the state gives \"" + status + "\"";
@@ -445,8 +445,8 @@ class InputStorm : public AppFixture {
         in.timer_remaining_seconds = s.countdown_timer().remaining_seconds();
         in.pomodoro_configured = s.pomodoro_configured;
         in.pomodoro_phases = &s.pomodoro_phases;
-        in.pomodoro_phase_index = s.pomodoro_phase_index;
-        in.pomodoro_remaining_seconds = s.pomodoro_remaining_seconds;
+        in.pomodoro_phase_index = s.pomodoro_run().phase_index();
+        in.pomodoro_remaining_seconds = s.pomodoro_run().remaining_seconds();
         in.interval_rounds = s.interval_rounds;
         in.interval_work_seconds = s.interval_work_seconds;
         in.interval_break_seconds = s.interval_break_seconds;
@@ -497,10 +497,12 @@ class InputStorm : public AppFixture {
         }
         if (s.pomodoro_configured && !s.pomodoro_phases.empty()) {
             const auto n = static_cast<std::int64_t>(s.pomodoro_phases.size());
-            const auto i = static_cast<std::size_t>(((s.pomodoro_phase_index % n) + n) % n);
+            const auto i = static_cast<std::size_t>(((s.pomodoro_run().phase_index() % n) + n) % n);
             const std::int64_t len = s.pomodoro_phases[i].second;
-            if (s.pomodoro_remaining_seconds < 0 || s.pomodoro_remaining_seconds > len) {
-                out << "pomodoro phase holds " << s.pomodoro_remaining_seconds << " s of " << len;
+            if (s.pomodoro_run().remaining_seconds() < 0 ||
+                s.pomodoro_run().remaining_seconds() > len) {
+                out << "pomodoro phase holds " << s.pomodoro_run().remaining_seconds() << " s of "
+                    << len;
                 return out.str();
             }
         }

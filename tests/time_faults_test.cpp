@@ -220,35 +220,35 @@ class PomodoroTimeFaults : public TimeFaults {
 };
 
 TEST_F(PomodoroTimeFaults, StepsOfTheWallClockLeaveThePhaseAlone) {
-    const std::int64_t left = a().pomodoro_remaining_seconds;
+    const std::int64_t left = a().pomodoro_run().remaining_seconds();
     ASSERT_EQ(left, 1490);
     for (double step : {-HOUR, DAY, HOUR}) {
         step_clock(step);
         // The step took no time: the second the phase is in may just have ended.
-        EXPECT_GE(a().pomodoro_remaining_seconds, left - 1) << step;
-        EXPECT_LE(a().pomodoro_remaining_seconds, left) << step;
-        EXPECT_EQ(digits(), countdown_text(a().pomodoro_remaining_seconds)) << step;
+        EXPECT_GE(a().pomodoro_run().remaining_seconds(), left - 1) << step;
+        EXPECT_LE(a().pomodoro_run().remaining_seconds(), left) << step;
+        EXPECT_EQ(digits(), countdown_text(a().pomodoro_run().remaining_seconds())) << step;
         EXPECT_EQ(status(), "POMODORO: WORK (1/2)") << step;
     }
     EXPECT_EQ(cues(), 0);
     scheduler.advance(static_cast<double>(left) * 1000);
     EXPECT_EQ(status(), "POMODORO: BREAK (2/2)");
     EXPECT_EQ(cues(), 1);
-    EXPECT_LE(a().pomodoro_remaining_seconds, 300);
+    EXPECT_LE(a().pomodoro_run().remaining_seconds(), 300);
 }
 
 // A sequence whose first phase lasts 0 minutes, chosen while another one ran with
 // twenty minutes left, stays stopped at zero: presses do not pick up the old end.
 TEST_F(PomodoroTimeFaults, StoppedAtZeroStaysThereWhateverEndWasLeftBehind) {
-    ASSERT_TRUE(a().pomodoro_running);
+    ASSERT_TRUE(a().pomodoro_run().running());
     a().set_pomodoro_sequence_inline({{"Work", 0}, {"Break", 300}});
     advance(30);
     for (int press = 0; press < 3; ++press) {
         advance(300);
         press_display();
         advance(30);
-        EXPECT_FALSE(a().pomodoro_running) << press;
-        EXPECT_EQ(a().pomodoro_remaining_seconds, 0) << press;
+        EXPECT_FALSE(a().pomodoro_run().running()) << press;
+        EXPECT_EQ(a().pomodoro_run().remaining_seconds(), 0) << press;
         EXPECT_EQ(digits(), "00:00") << press;
     }
 }

@@ -164,7 +164,7 @@ bool MinimalistClockApp::_mode_running() const {
     if (mode == Mode::stopwatch)
         return _stopwatch.running();
     if (mode == Mode::pomodoro)
-        return pomodoro_running;
+        return _pomodoro_run.running();
     if (mode == Mode::interval)
         return _interval_trainer.running();
     return false;

@@ -22,6 +22,7 @@
 #include "clock_app/interval_phase.h"
 #include "clock_app/interval_trainer.h"
 #include "clock_app/mode.h"
+#include "clock_app/pomodoro_run.h"
 #include "clock_app/stopwatch.h"
 #include "display/digit_label.h"
 #include "persistence/settings_file.h"
@@ -121,11 +122,9 @@ class MinimalistClockApp : public PersistedSettings {
     bool is_alarm_ringing() const { return _daily_alarm.ringing(); }
     double alarm_ring_end_time() const;
 
-    // Pomodoro.
-    std::int64_t pomodoro_phase_index = 0;
-    std::int64_t pomodoro_remaining_seconds = 0;
-    bool pomodoro_running = false;
-    double pomodoro_end_timestamp = 0.0;
+    // The pomodoro's run, read-only: presses, the tick and a new sequence change it. The
+    // sequence and the configured flag are persisted fields.
+    const PomodoroRun& pomodoro_run() const { return _pomodoro_run; }
 
     // Interval trainer, read-only: presses, the tick and its settings change it.
     const IntervalTrainer& interval_trainer() const { return _interval_trainer; }
@@ -362,6 +361,7 @@ class MinimalistClockApp : public PersistedSettings {
     Stopwatch _stopwatch;
     IntervalTrainer _interval_trainer;
     DailyAlarm _daily_alarm;
+    PomodoroRun _pomodoro_run;
     bool _closed = false;
     TimerId _tick_id = NO_TIMER;
 };

@@ -28,7 +28,7 @@ void MinimalistClockApp::cycle_mode(int direction) {
 
 void MinimalistClockApp::update_sub_label() {
     const std::string text = status_text(
-        {mode, pomodoro_configured, pomodoro_phases, pomodoro_phase_index, alarm_configured,
+        {mode, pomodoro_configured, pomodoro_phases, _pomodoro_run.phase_index(), alarm_configured,
          _interval_trainer.phase(), _interval_trainer.current_round(), interval_rounds});
     const QString q = QString::fromStdString(text);
     if (sub_label->text() == q)

@@ -29,21 +29,14 @@ void MinimalistClockApp::_tick_pomodoro() {
         display_time_string(CREATE_POMODORO);
         return;
     }
-    if (pomodoro_running) {
-        const double now = seams.time.monotonic();
-        pomodoro_remaining_seconds = whole_seconds_left(pomodoro_end_timestamp, now);
-        if (pomodoro_remaining_seconds <= 0) {
-            // One phase end per tick; the next phase is timed from this tick.
-            play_timer_beep();
-            const auto n = static_cast<std::int64_t>(pomodoro_phases.size());
-            pomodoro_phase_index = ((pomodoro_phase_index % n + n) % n + 1) % n;
-            pomodoro_remaining_seconds =
-                pomodoro_phases[static_cast<std::size_t>(pomodoro_phase_index)].second;
-            update_sub_label();
-            pomodoro_end_timestamp = now + static_cast<double>(pomodoro_remaining_seconds);
-        }
+    // One phase end per tick; the next phase is timed from this tick.
+    if (_pomodoro_run.advance(seams.time.monotonic(), pomodoro_phases) ==
+        PomodoroRun::Step::phase_changed) {
+        play_timer_beep();
+        update_sub_label();
     }
-    display_time_string(countdown_text(std::max<std::int64_t>(0, pomodoro_remaining_seconds)));
+    display_time_string(
+        countdown_text(std::max<std::int64_t>(0, _pomodoro_run.remaining_seconds())));
 }
 
 void MinimalistClockApp::set_pomodoro_sequence_inline(const std::vector<PomodoroPhase>& phases) {
@@ -52,10 +45,8 @@ void MinimalistClockApp::set_pomodoro_sequence_inline(const std::vector<Pomodoro
         return;
     pomodoro_phases = phases;
     _pomodoro_phases_version = new_sequence_version();
-    pomodoro_phase_index = 0;
     pomodoro_configured = true;
-    pomodoro_remaining_seconds = pomodoro_phases.front().second;
-    pomodoro_running = false;
+    _pomodoro_run.reset(pomodoro_phases.front().second);
     save_config();
     if (panel_visible)
         toggle_settings_panel();

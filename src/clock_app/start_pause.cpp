@@ -1,28 +1,11 @@
 // Start and pause: presses on the display and the Space key.
 #include "clock_app/clock_app.h"
 
-#include "clock_app/time_text.h"
-
-#include <algorithm>
-
 namespace {
 constexpr double DEBOUNCE_SECONDS = 0.2;
 // Monotonic seconds far from zero carry some rounding: a press exactly 0.2 s after the
 // last one must not come out a hair short of it.
 constexpr double DEBOUNCE_SLACK = 1e-5;
-
-// The pomodoro's start and pause, on the monotonic clock: start when stopped with time
-// left, pause otherwise (keeping only the whole seconds left).
-void toggle_countdown(bool& running, std::int64_t& remaining, double& end_timestamp, double now) {
-    if (!running && remaining > 0) {
-        running = true;
-        end_timestamp = now + static_cast<double>(remaining);
-    } else if (running) {
-        running = false;
-        remaining = std::max<std::int64_t>(0, whole_seconds_left(end_timestamp, now));
-    }
-    // Stopped at zero it stays so, whatever end an earlier run left behind.
-}
 } // namespace
 
 bool MinimalistClockApp::handle_display_click(QEvent*) {
@@ -57,7 +40,7 @@ bool MinimalistClockApp::handle_display_click(QEvent*) {
     } else if (mode == Mode::stopwatch) {
         _stopwatch.toggle(now);
     } else if (mode == Mode::pomodoro) {
-        toggle_countdown(pomodoro_running, pomodoro_remaining_seconds, pomodoro_end_timestamp, now);
+        _pomodoro_run.toggle(now);
     } else if (mode == Mode::interval) {
         handle_interval_toggle();
     }
@@ -85,7 +68,7 @@ bool MinimalistClockApp::is_paused_active() const {
     if (mode == Mode::stopwatch)
         return _stopwatch.paused_part_way();
     if (mode == Mode::pomodoro)
-        return pomodoro_configured && !pomodoro_running && pomodoro_remaining_seconds > 0;
+        return pomodoro_configured && _pomodoro_run.paused();
     if (mode == Mode::interval)
         return _interval_trainer.paused_part_way();
     return false;

@@ -45,8 +45,8 @@ void MinimalistClockApp::redraw_progress_bar() {
     in.pomodoro_configured = pomodoro_configured;
     in.pomodoro_phases = &pomodoro_phases;
     in.pomodoro_phases_version = _pomodoro_phases_version;
-    in.pomodoro_phase_index = pomodoro_phase_index;
-    in.pomodoro_remaining_seconds = pomodoro_remaining_seconds;
+    in.pomodoro_phase_index = _pomodoro_run.phase_index();
+    in.pomodoro_remaining_seconds = _pomodoro_run.remaining_seconds();
     in.interval_rounds = interval_rounds;
     in.interval_work_seconds = interval_work_seconds;
     in.interval_break_seconds = interval_break_seconds;

@@ -87,7 +87,7 @@ void MinimalistClockApp::load_config() {
     if (pomodoro_configured && pomodoro_phases.empty())
         pomodoro_configured = false;
     if (pomodoro_configured)
-        pomodoro_remaining_seconds = pomodoro_phases.front().second;
+        _pomodoro_run.reset(pomodoro_phases.front().second);
 }
 
 void MinimalistClockApp::save_config() {
