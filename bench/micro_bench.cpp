@@ -20,7 +20,7 @@ struct ScratchDir {
 struct Bench : ScratchDir, VirtualApp {
     // The stopwatch shown, run for seconds between two presses, and paused.
     void pause_stopwatch_after(double seconds) {
-        app->set_mode("stopwatch");
+        app->set_mode(Mode::stopwatch);
         app->handle_display_click();
         clock.advance(seconds);
         app->handle_display_click();
@@ -35,7 +35,7 @@ struct Bench : ScratchDir, VirtualApp {
 void BM_TickNothingNew(benchmark::State& state, Mode mode) {
     Bench b;
     b.app->set_mode(mode);
-    if (std::string(mode) == "stopwatch")
+    if (mode == Mode::stopwatch)
         b.pause_stopwatch_after(5.0); // paused: the same text every tick
     b.settle();
     for (auto _ : state)
