@@ -227,7 +227,11 @@ class ScreenReaderTest : public ModeFixture {
   protected:
     void begin() {
         start();
-        a().announcer->installEventFilter(&log);
+        // Found as the accessibility tree finds it, by its name among the window's children.
+        QWidget* announcer = window->findChild<QWidget*>("announcer");
+        ASSERT_NE(announcer, nullptr);
+        EXPECT_EQ(iface(announcer)->role(), QAccessible::Notification);
+        announcer->installEventFilter(&log);
         advance(2000);
     }
     // What was announced since the last call.

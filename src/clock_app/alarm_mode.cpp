@@ -123,7 +123,7 @@ void MinimalistClockApp::_build_alarm_section(QGroupBox* frame, QVBoxLayout* lay
         ampm_var->setObjectName("ampm_var");
         // Orca reads a closed menu's new value on Up and Down as nothing: it is told.
         QObject::connect(ampm_var, &QComboBox::currentTextChanged, ampm_var,
-                         [this](const QString& text) { _announce(text); });
+                         [this](const QString& text) { _screen_reader.announce(text); });
         pack_in_row(r, ampm_var, 4);
     }
     pack_in_column(layout, row, Pack::centre, 0, 4, 4);

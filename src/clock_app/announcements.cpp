@@ -2,8 +2,8 @@
 //
 // Orca says nothing of renamed labels, nor of objects without the focus, and Qt's
 // bridge sends a renamed object where a screen reader expects the new text. What Orca
-// does read out, wherever the focus is, is a notification that appears: the announcer,
-// an empty pixel of the window, is named by the message and shown anew for each one.
+// does read out, wherever the focus is, is a notification that appears: the messages
+// made here go out through the ScreenReaderAnnouncer.
 #include "clock_app/clock_app.h"
 
 #include "clock_app/main_window.h"
@@ -13,16 +13,10 @@
 #include <QAccessible>
 #include <QAccessibleWidget>
 #include <QApplication>
-#include <algorithm>
 #include <functional>
 #include <unordered_map>
 
 namespace {
-const char* const ANNOUNCER_NAME = "announcer";
-// What happens within this time is said as one message.
-constexpr int ANNOUNCE_GATHER_MS = 150;
-constexpr int ROW_WAIT_MS = 1500;
-
 // What each main window's description says when a screen reader asks for it.
 std::unordered_map<const QObject*, std::function<QString()>>& window_states() {
     static std::unordered_map<const QObject*, std::function<QString()>> states;
@@ -50,8 +44,6 @@ QAccessibleInterface* window_factory(const QString&, QObject* object) {
     auto* w = static_cast<QWidget*>(object);
     if (dynamic_cast<MainWindow*>(object))
         return new WindowAccessible(w);
-    if (object->objectName() == QLatin1String(ANNOUNCER_NAME))
-        return new QAccessibleWidget(w, QAccessible::Notification);
     return nullptr;
 }
 
@@ -70,12 +62,7 @@ void MinimalistClockApp::_install_window_accessible() {
     QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(root);
     if (iface && !dynamic_cast<WindowAccessible*>(iface))
         QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(iface));
-    announcer = new QWidget(root);
-    announcer->setObjectName(ANNOUNCER_NAME);
-    announcer->setAttribute(Qt::WA_TransparentForMouseEvents);
-    announcer->setGeometry(0, 0, 1, 1);
-    announcer->lower();
-    announcer->hide();
+    _screen_reader.place_in(root);
     // The first activation says what the display shows, after the window's own name.
     seams.router.on_window(QEvent::WindowActivate, [this](QObject* origin, QEvent*) {
         if (origin == root && !_a11y_greeted) {
@@ -90,72 +77,17 @@ void MinimalistClockApp::_forget_window_state() {
     window_states().erase(root);
 }
 
-void MinimalistClockApp::_announce(const QString& message) {
-    _queue_announcement(message, false, false);
-}
-
-void MinimalistClockApp::_announce_after_render(const QString& message) {
-    _queue_announcement(message, true, false);
-}
-
-void MinimalistClockApp::_queue_announcement(const QString& message, bool with_row, bool of_mode) {
-    if (message.isEmpty() || !announcer)
-        return;
-    _a11y_parts.push_back({message, with_row, of_mode});
-    // Messages of one moment go out as one: Orca drops a notification that a newer one
-    // of the same object overtakes, and each one cuts the last one off.
-    if (_a11y_flush_id == NO_TIMER)
-        _a11y_flush_id = seams.scheduler.after(ANNOUNCE_GATHER_MS, [this] {
-            _a11y_flush_id = NO_TIMER;
-            _flush_announcements();
-        });
-}
-
-void MinimalistClockApp::_announce_pending(const QString& row_text) {
-    for (AnnouncementPart& p : _a11y_parts)
-        if (p.with_row) {
-            if (!row_text.isEmpty())
-                p.text += QStringLiteral(", ") + row_text;
-            p.with_row = false;
-        }
-}
-
-void MinimalistClockApp::_flush_announcements() {
-    if (_a11y_parts.empty())
-        return;
-    // The clock renders once a second: a part waits that long for the row's text.
-    const bool waiting = std::any_of(_a11y_parts.begin(), _a11y_parts.end(),
-                                     [](const AnnouncementPart& p) { return p.with_row; });
-    if (waiting && ++_a11y_flush_waits * ANNOUNCE_GATHER_MS < ROW_WAIT_MS) {
-        _a11y_flush_id = seams.scheduler.after(ANNOUNCE_GATHER_MS, [this] {
-            _a11y_flush_id = NO_TIMER;
-            _flush_announcements();
-        });
-        return;
-    }
-    _a11y_flush_waits = 0;
-    QStringList texts;
-    for (const AnnouncementPart& p : _a11y_parts)
-        if (!texts.contains(p.text)) // a status told twice in one moment is said once
-            texts.append(p.text);
-    _a11y_parts.clear();
-    announcer->hide();
-    announcer->setAccessibleName(texts.join(QStringLiteral(". ")));
-    announcer->show(); // raises the object-shown event that Orca reads out
-}
-
 void MinimalistClockApp::_announce_mode_change() {
-    // What a mode passed by would have said is old news.
-    std::erase_if(_a11y_parts, [](const AnnouncementPart& p) { return p.of_mode; });
+    _screen_reader.forget_mode_parts();
     const QString name = capitalised(mode);
-    _queue_announcement(name, true, true);
+    _screen_reader.announce_of_mode(name, true);
     const QString status = sub_label->text();
     if (status.compare(name, Qt::CaseInsensitive) != 0)
-        _queue_announcement(status, false, true); // after the time
+        _screen_reader.announce_of_mode(status, false); // after the time
 }
 
 void MinimalistClockApp::_announce_status_change(const QString& status) {
-    _announce(status);
+    _screen_reader.announce(status);
 }
 
 bool MinimalistClockApp::_mode_running() const {
@@ -178,15 +110,14 @@ void MinimalistClockApp::_announce_start_pause(bool was_running, bool was_paused
     if (running != was_running) {
         const bool resumed = running && was_paused;
         if (resumed) // told with the time it goes on from, shown now
-            _queue_announcement(capitalised(mode) + QStringLiteral(" resumed, ") +
-                                    QString::fromStdString(current_text.value_or("")),
-                                false, false);
+            _screen_reader.announce(capitalised(mode) + QStringLiteral(" resumed, ") +
+                                    QString::fromStdString(current_text.value_or("")));
+        else if (running)
+            _screen_reader.announce(capitalised(mode) + QStringLiteral(" started"));
         else // a pause with the time it stopped at, once the row shows it
-            _queue_announcement(capitalised(mode) + (running ? QStringLiteral(" started")
-                                                             : QStringLiteral(" paused")),
-                                !running, false);
+            _screen_reader.announce_with_row(capitalised(mode) + QStringLiteral(" paused"));
     }
-    _announce(new_status);
+    _screen_reader.announce(new_status);
     if (running != was_running) // the row's name says running or paused
         digits_container->setAccessibleName(_spoken_state());
 }
@@ -201,30 +132,31 @@ void MinimalistClockApp::_announce_alarm_state() {
         return;
     _a11y_alarm_ringing = ringing;
     if (!ringing) {
-        _announce(QStringLiteral("Alarm stopped"));
+        _screen_reader.announce(QStringLiteral("Alarm stopped"));
         return;
     }
     if (mode == Mode::alarm)
-        _announce(QStringLiteral("Alarm ringing. Space stops it."));
+        _screen_reader.announce(QStringLiteral("Alarm ringing. Space stops it."));
     else
-        _announce(QStringLiteral("Alarm ringing. Stop Alarm stops it, reached with Tab."));
+        _screen_reader.announce(
+            QStringLiteral("Alarm ringing. Stop Alarm stops it, reached with Tab."));
 }
 
 void MinimalistClockApp::_announce_alarm_set() {
     // Said instead of the mode's greeting and its new status line: the time set,
     // without seconds.
-    const QString status = sub_label->text();
-    std::erase_if(_a11y_parts,
-                  [&](const AnnouncementPart& p) { return p.of_mode || p.text == status; });
+    _screen_reader.forget_mode_parts();
+    _screen_reader.forget(sub_label->text());
     QString time =
         QString::fromStdString(alarm_text(alarm_configured, alarm_hour, alarm_minute, is_24hr));
     time.remove(5, 3); // "07:51:00 AM" -> "07:51 AM"
-    _queue_announcement(QStringLiteral("Alarm set for ") + time, false, true);
+    _screen_reader.announce_of_mode(QStringLiteral("Alarm set for ") + time, false);
 }
 
 void MinimalistClockApp::_toggle_fullscreen_and_tell() {
     toggle_fullscreen();
-    _announce(_is_fullscreen ? QStringLiteral("Full screen") : QStringLiteral("Full screen off"));
+    _screen_reader.announce(_is_fullscreen ? QStringLiteral("Full screen")
+                                           : QStringLiteral("Full screen off"));
 }
 
 QString MinimalistClockApp::_spoken_state() const {

@@ -23,6 +23,7 @@
 #include "clock_app/interval_trainer.h"
 #include "clock_app/mode.h"
 #include "clock_app/pomodoro_run.h"
+#include "clock_app/screen_reader_announcer.h"
 #include "clock_app/stopwatch.h"
 #include "display/digit_label.h"
 #include "persistence/settings_file.h"
@@ -240,18 +241,9 @@ class MinimalistClockApp : public PersistedSettings {
     int _mode_index() const;
 
     // ---- Core: what a screen reader says (clock_app/announcements.cpp) -----------
-    struct AnnouncementPart {
-        QString text;
-        bool with_row; // the row's next text is added to it
-        bool of_mode;  // said of the mode just switched to
-    };
+    // The messages themselves go out through the ScreenReaderAnnouncer.
     void _install_window_accessible();
     void _forget_window_state();
-    void _announce(const QString& message);
-    void _announce_after_render(const QString& message); // with the row's next text
-    void _queue_announcement(const QString& message, bool with_row, bool of_mode);
-    void _announce_pending(const QString& row_text);
-    void _flush_announcements();
     void _announce_mode_change();
     void _announce_status_change(const QString& status);
     void _announce_start_pause(bool was_running, bool was_paused, const QString& status_before);
@@ -263,10 +255,6 @@ class MinimalistClockApp : public PersistedSettings {
     QString _spoken_state() const;
     void _ask_for_attention();
     bool _mode_running() const;
-    QWidget* announcer = nullptr; // the notification a screen reader reads out
-    std::vector<AnnouncementPart> _a11y_parts;
-    TimerId _a11y_flush_id = NO_TIMER;
-    int _a11y_flush_waits = 0;             // gathering times spent waiting for the row
     bool _a11y_alarm_ringing = false;      // the ringing last announced
     bool _alarm_alerted = false;           // the window asked for attention for this ring
     bool _a11y_greeted = false;            // the first activation was announced
@@ -362,6 +350,7 @@ class MinimalistClockApp : public PersistedSettings {
     IntervalTrainer _interval_trainer;
     DailyAlarm _daily_alarm;
     PomodoroRun _pomodoro_run;
+    ScreenReaderAnnouncer _screen_reader{seams.scheduler};
     bool _closed = false;
     TimerId _tick_id = NO_TIMER;
 };

@@ -21,7 +21,7 @@
 void MinimalistClockApp::_tick_timer() {
     if (_countdown_timer.advance(seams.time.monotonic(), timer_duration_seconds)) {
         play_timer_beep();
-        _announce(QStringLiteral("Timer finished"));
+        _screen_reader.announce(QStringLiteral("Timer finished"));
     }
     display_time_string(hms_text(std::max<std::int64_t>(0, _countdown_timer.remaining_seconds())));
 }
@@ -52,7 +52,7 @@ void MinimalistClockApp::apply_timer_settings() {
     if (panel_visible)
         toggle_settings_panel();
     root->setFocus(Qt::OtherFocusReason);
-    _announce_after_render(QStringLiteral("Timer set")); // with the new time
+    _screen_reader.announce_with_row(QStringLiteral("Timer set")); // with the new time
 }
 
 void MinimalistClockApp::_build_timer_section(QGroupBox* frame, QVBoxLayout* layout) {

@@ -50,7 +50,7 @@ void MinimalistClockApp::_install_row_accessible() {
 }
 
 void MinimalistClockApp::_announce_row_text(bool text_changed) {
-    _announce_pending(QString::fromStdString(current_text.value_or("")));
+    _screen_reader.row_rendered(QString::fromStdString(current_text.value_or("")));
     // A label with a name of its own raises no name change when its text is set, so
     // the characters are never announced one by one.
     while (_a11y_quiet_labels < digit_labels.size())
