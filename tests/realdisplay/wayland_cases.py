@@ -23,7 +23,7 @@ import accessibility
 import config_file
 from config_file import CONFIG
 from digit_ink import glyph_peaks, ink_mask
-from wayland_session import WaylandSession, content_rect, wait_for
+from wayland_session import NO_LEAK_CHECK, WaylandSession, content_rect, wait_for
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 BINARY = os.environ.get("KELO_BINARY", os.path.abspath("../../build/kelo-timing"))
@@ -246,8 +246,13 @@ class SharedMemoryTest(WaylandTestCase):
         clock = WaylandClock(self.session, name="egl")
         clock.proc = self.session.run(
             [BINARY], cwd=clock.workdir, log="egl.log",
-            env={"QT_QPA_PLATFORM": "wayland",
-                 "QT_WAYLAND_CLIENT_BUFFER_INTEGRATION": "wayland-egl"})
+            env=dict({"QT_QPA_PLATFORM": "wayland",
+                      "QT_WAYLAND_CLIENT_BUFFER_INTEGRATION": "wayland-egl",
+                      # Qt loads the integration for its title bar; the sanitizer run
+                      # turns that off where the compositor frames windows.
+                      "QT_WAYLAND_DISABLE_WINDOWDECORATION": "0"},
+                     **({"ASAN_OPTIONS": os.environ["ASAN_OPTIONS"] + ":" + NO_LEAK_CHECK}
+                        if "ASAN_OPTIONS" in os.environ else {})))
         self.addCleanup(clock.kill)
         self.session.wait_for_view(clock.proc.pid, TITLE, alive=clock.proc)
         self.shown(clock)

@@ -82,6 +82,12 @@ def run_unprivileged(argv, env=None, cwd=None):
         shutil.rmtree(home, ignore_errors=True)
 
 
+# Qt draws its own title bar (Mutter draws no frames) through its EGL client-buffer
+# integration, and Mesa's driver leaks from a library unloaded before the process ends,
+# where no suppression can name it: the memory checks stay, the leak check goes.
+NO_LEAK_CHECK = "detect_leaks=0"
+
+
 class Pixels:
     """A captured rectangle; pixel(x, y) gives (r, g, b) relative to its corner."""
     # A binary PPM: 3 bytes a pixel, red, green, blue.
@@ -313,12 +319,15 @@ class WaylandSession:
                and k not in ("DISPLAY", "HOME")}
         env.update(self.env)
         if "ASAN_OPTIONS" in env:
-            # Qt's Wayland plugin keeps proxies to the end (see the suppressions), and
-            # its check for decorations loads EGL, whose driver leaks from a library
-            # unloaded before the check; sway decorates windows itself anyway.
+            # Qt's Wayland plugin keeps proxies to the end (see the suppressions).
             supp = "suppressions=" + os.path.join(HERE, "wayland_lsan.supp")
             env["LSAN_OPTIONS"] = ":".join(filter(None, [env.get("LSAN_OPTIONS"), supp]))
-            env["QT_WAYLAND_DISABLE_WINDOWDECORATION"] = "1"
+            if self.CLIENT_DECORATION:
+                env["ASAN_OPTIONS"] += ":" + NO_LEAK_CHECK
+            else:
+                # Qt's check for decorations may load EGL; the compositor frames the
+                # window anyway.
+                env["QT_WAYLAND_DISABLE_WINDOWDECORATION"] = "1"
         if extra:
             env.update(extra)
         return env
