@@ -117,52 +117,54 @@ TEST_F(WindowFrameTest, EachWayOfMakingFullScreen) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        QWidget window;
-        WindowFrame frame(&window, desktop, scheduler, COLOURS);
+        // A window of its own: one case drops the frame the next would start with.
+        QWidget target;
+        WindowFrame target_frame(&target, desktop, scheduler, COLOURS);
         desktop.by_window_manager = c.by_window_manager;
         desktop.by_compositor = c.by_compositor;
-        window.resize(700, 420);
-        window.move(c.frame_corner);
-        window.show();
+        target.resize(700, 420);
+        target.move(c.frame_corner);
+        target.show();
         VirtualScheduler::flush_qt_events();
-        ASSERT_EQ(window.screen()->name(), c.screen);
-        ASSERT_EQ(window.pos(), c.frame_corner);
+        ASSERT_EQ(target.screen()->name(), c.screen);
+        ASSERT_EQ(target.pos(), c.frame_corner);
         // The platform's frame: 2 device pixels, one logical pixel where scaled by 2.
-        const QPoint inset = window.geometry().topLeft() - window.pos();
+        const QPoint inset = target.geometry().topLeft() - target.pos();
         ASSERT_NE(inset, QPoint());
         const QRect monitor = screen_named(c.screen);
 
-        frame.toggle_fullscreen();
-        ASSERT_TRUE(frame.is_fullscreen());
-        EXPECT_TRUE(window.windowState() & Qt::WindowFullScreen);
-        EXPECT_EQ(frame.normal_geometry(),
+        target_frame.toggle_fullscreen();
+        ASSERT_TRUE(target_frame.is_fullscreen());
+        EXPECT_TRUE(target.windowState() & Qt::WindowFullScreen);
+        EXPECT_EQ(target_frame.normal_geometry(),
                   format_geometry(700, 420, c.frame_corner.x(), c.frame_corner.y()));
-        EXPECT_EQ(frame.normal_frame_offset(), inset);
-        EXPECT_EQ(frame.monitor_bounds(), (std::array<int, 4>{monitor.x(), monitor.y(),
-                                                              monitor.width(), monitor.height()}));
+        EXPECT_EQ(target_frame.normal_frame_offset(), inset);
+        EXPECT_EQ(
+            target_frame.monitor_bounds(),
+            (std::array<int, 4>{monitor.x(), monitor.y(), monitor.width(), monitor.height()}));
         // Something else gives the window another rectangle before the step.
         scheduler.advance(5);
         const QRect elsewhere(monitor.topLeft() + QPoint(10, 10), QSize(300, 200));
-        window.setGeometry(elsewhere);
+        target.setGeometry(elsewhere);
         scheduler.advance(5);
-        EXPECT_EQ(window.geometry(), c.step_sets_monitor ? monitor : elsewhere);
+        EXPECT_EQ(target.geometry(), c.step_sets_monitor ? monitor : elsewhere);
 
         const QRect windowed(monitor.topLeft() + QPoint(300, 200), QSize(500, 300));
-        platform_changes(window, windowed);
+        platform_changes(target, windowed);
         desktop.calls.clear();
-        frame.toggle_fullscreen();
+        target_frame.toggle_fullscreen();
         VirtualScheduler::flush_qt_events();
-        EXPECT_FALSE(frame.is_fullscreen());
-        EXPECT_FALSE(window.windowState() & Qt::WindowFullScreen);
+        EXPECT_FALSE(target_frame.is_fullscreen());
+        EXPECT_FALSE(target.windowState() & Qt::WindowFullScreen);
         switch (c.leaving) {
         case Case::FRAME_AT_TEXT:
-            EXPECT_EQ(window.geometry(), QRect(c.frame_corner, QSize(700, 420)));
+            EXPECT_EQ(target.geometry(), QRect(c.frame_corner, QSize(700, 420)));
             break;
         case Case::INSIDE_AT_TEXT_AND_OFFSET:
-            EXPECT_EQ(window.geometry(), QRect(c.frame_corner + inset, QSize(700, 420)));
+            EXPECT_EQ(target.geometry(), QRect(c.frame_corner + inset, QSize(700, 420)));
             break;
         case Case::PLATFORMS_OWN:
-            EXPECT_EQ(window.geometry(), windowed);
+            EXPECT_EQ(target.geometry(), windowed);
             break;
         }
         // The windowed title bar is themed again 50 ms after leaving, and only then.
