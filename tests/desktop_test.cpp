@@ -13,6 +13,7 @@
 #include <QResizeEvent>
 #include <QScreen>
 #include <QTemporaryDir>
+#include <QTest>
 #include <cstdio>
 #include <cstring>
 #include <functional>
@@ -395,15 +396,15 @@ TEST_F(DesktopApp, StartAppliesTwiceThenAtEachRetry) {
     start_app();
     // Twice in the constructor: at once and after the pending layout work.
     EXPECT_EQ(applies(), 2);
-    ASSERT_EQ(a()._title_theme_retry_ids.size(), 5u);
+    ASSERT_EQ(a().window_frame().title_bar_retry_ids().size(), 5u);
     const int due[] = {50, 150, 300, 600, 1000};
     double now = 0;
     for (int i = 0; i < 5; ++i) {
         advance(due[i] - 1 - now);
-        EXPECT_TRUE(scheduler.pending(a()._title_theme_retry_ids[i])) << due[i];
+        EXPECT_TRUE(scheduler.pending(a().window_frame().title_bar_retry_ids()[i])) << due[i];
         advance(1);
         now = due[i];
-        EXPECT_FALSE(scheduler.pending(a()._title_theme_retry_ids[i])) << due[i];
+        EXPECT_FALSE(scheduler.pending(a().window_frame().title_bar_retry_ids()[i])) << due[i];
     }
     EXPECT_GE(applies(), 7);
     // Every re-application is the full sequence on the native window.
@@ -415,7 +416,7 @@ TEST_F(DesktopApp, StartAppliesTwiceThenAtEachRetry) {
 TEST_F(DesktopApp, CloseWithinTheFirstSecondCancelsThePendingRetries) {
     start_app();
     advance(200); // the retries at 50 and 150 ms have run
-    const std::vector<TimerId> ids = a()._title_theme_retry_ids;
+    const std::vector<TimerId> ids = a().window_frame().title_bar_retry_ids();
     ASSERT_EQ(ids.size(), 5u);
     EXPECT_FALSE(scheduler.pending(ids[0]));
     EXPECT_FALSE(scheduler.pending(ids[1]));
@@ -424,7 +425,7 @@ TEST_F(DesktopApp, CloseWithinTheFirstSecondCancelsThePendingRetries) {
     fake.log.clear();
     close_app();
     EXPECT_TRUE(a().closed());
-    EXPECT_TRUE(a()._title_theme_retry_ids.empty());
+    EXPECT_TRUE(a().window_frame().title_bar_retry_ids().empty());
     for (TimerId id : ids)
         EXPECT_FALSE(scheduler.pending(id));
     advance(2000);
@@ -476,7 +477,9 @@ TEST_F(DesktopApp, OnlyANewSizeOfTheWindowReappliesTheTheme) {
         EXPECT_EQ(applies(), c.applies ? 1 : 0) << c.what;
         advance(100);
         EXPECT_EQ(applies(), c.applies ? 1 : 0) << c.what;
-        EXPECT_EQ(a()._last_cfg_size, std::make_pair(window->width(), window->height())) << c.what;
+        EXPECT_EQ(a().window_frame().last_themed_size(),
+                  std::make_pair(window->width(), window->height()))
+            << c.what;
     }
 }
 
@@ -524,11 +527,11 @@ TEST_F(DesktopApp, FocusAndShowOfTheWindowItselfOnly) {
     }
 }
 
+// A second install on the frame itself adds nothing: window_frame_test.
 TEST_F(DesktopApp, HooksAreInstalledOnce) {
     start_app();
     settle();
-    EXPECT_TRUE(a()._title_theme_bound);
-    a()._install_title_theme_hooks(); // a second call adds nothing
+    EXPECT_TRUE(a().window_frame().title_theme_hooks_installed());
     QEvent e(QEvent::WindowActivate);
     QCoreApplication::sendEvent(window, &e);
     advance(1);
@@ -688,7 +691,7 @@ TEST_F(DesktopApp, MonitorBoundsFromWin32OrTheToolkitsScreen) {
         fake.info_result = c.info;
         fake.monitor_rect = c.rect;
         fake.log.clear();
-        EXPECT_EQ(a()._get_monitor_bounds(), c.want) << c.what;
+        EXPECT_EQ(a().window_frame().monitor_bounds(), c.want) << c.what;
         if (c.has_table)
             EXPECT_EQ(fake.count("MonitorFromWindow native 2"), 1) << c.what;
         else
@@ -700,12 +703,14 @@ TEST_F(DesktopApp, FullScreenCoversTheWin32MonitorLeftOfThePrimary) {
     fake.monitor_rect = {-1280, 0, 0, 1024};
     start_app();
     settle();
-    a().toggle_fullscreen();
+    QTest::keyClick(window, Qt::Key_F);
+    ASSERT_TRUE(a().window_frame().is_fullscreen());
     advance(10);
     EXPECT_EQ(window->size(), QSize(1280, 1024));
     EXPECT_EQ(window->x(), -1280);
     EXPECT_EQ(window->y(), 0);
-    a().toggle_fullscreen();
+    QTest::keyClick(window, Qt::Key_F);
+    ASSERT_FALSE(a().window_frame().is_fullscreen());
     fake.log.clear();
     advance(50);
     // Leaving full screen themes the title bar again.

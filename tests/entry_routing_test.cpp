@@ -62,7 +62,7 @@ TEST_F(EntryRoutingTest, FInTheCustomSequenceIsInsertedAndTheWindowGoesFullScree
     ASSERT_NE(custom, nullptr);
     type('f');
     EXPECT_EQ(custom->text(), "f25, 5, 25, 5");
-    EXPECT_TRUE(a()._is_fullscreen);
+    EXPECT_TRUE(a().window_frame().is_fullscreen());
     EXPECT_TRUE(window->windowState() & Qt::WindowFullScreen);
     EXPECT_TRUE(a().panel_visible);
 }

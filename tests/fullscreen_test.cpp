@@ -6,6 +6,7 @@
 #include <QGuiApplication>
 #include <QScreen>
 #include <QTest>
+#include <QWindow>
 #include <algorithm>
 #include <climits>
 #include <cstdlib>
@@ -160,6 +161,15 @@ class FullscreenTest : public AppFixture {
         advance(20);
         ASSERT_EQ(window->pos(), frame_pos);
     }
+    // While full screen, the windowed rectangle Qt gives the window back when the state
+    // ends changes, as a compositor's configure changes it.
+    void compositor_chooses(const QRect& windowed) {
+        QWindow* handle = window->windowHandle();
+        handle->setWindowStates(Qt::WindowNoState);
+        handle->setGeometry(windowed);
+        handle->setWindowStates(Qt::WindowFullScreen);
+        VirtualScheduler::flush_qt_events();
+    }
     QRect screen_named(const char* name) {
         for (QScreen* s : QGuiApplication::screens())
             if (s->name() == name)
@@ -199,9 +209,9 @@ TEST_F(FullscreenTest, MonitorBoundsAreThoseOfTheScreenHoldingTheWindow) {
             SCOPED_TRACE(std::string(m.screen) + (win32 ? ", Win32" : ", toolkit"));
             place_window(m.window_pos);
             ASSERT_EQ(window->screen()->name(), m.screen);
-            EXPECT_EQ(a()._get_monitor_bounds(), m.bounds);
+            EXPECT_EQ(a().window_frame().monitor_bounds(), m.bounds);
             const QRect r = screen_named(m.screen);
-            EXPECT_EQ(a()._get_monitor_bounds(),
+            EXPECT_EQ(a().window_frame().monitor_bounds(),
                       (std::array<int, 4>{r.x(), r.y(), r.width(), r.height()}));
         }
     }
@@ -262,10 +272,11 @@ TEST_F(FullscreenTest, EnteringCoversThatMonitor10msLaterUnlessTheWindowManagerD
             place_window(m.window_pos);
             const QSize size = window->size();
             key(Qt::Key_F);
-            ASSERT_TRUE(a()._is_fullscreen);
+            ASSERT_TRUE(a().window_frame().is_fullscreen());
             EXPECT_TRUE(window->windowState() & Qt::WindowFullScreen);
-            EXPECT_EQ(a()._normal_geometry, format_geometry(size.width(), size.height(),
-                                                            m.window_pos.x(), m.window_pos.y()));
+            EXPECT_EQ(
+                a().window_frame().normal_geometry(),
+                format_geometry(size.width(), size.height(), m.window_pos.x(), m.window_pos.y()));
             advance(5);
             const QRect elsewhere(m.bounds[0] + 10, m.bounds[1] + 10, 300, 200);
             window->setGeometry(elsewhere);
@@ -278,31 +289,15 @@ TEST_F(FullscreenTest, EnteringCoversThatMonitor10msLaterUnlessTheWindowManagerD
             EXPECT_EQ(window->geometry(), by_window_manager ? elsewhere : monitor);
             key(Qt::Key_F);
             advance(100);
-            ASSERT_FALSE(a()._is_fullscreen);
+            ASSERT_FALSE(a().window_frame().is_fullscreen());
         }
     }
     // The left monitor's text carries its minus sign after the plus sign.
     EXPECT_EQ(format_geometry(1280, 1024, -1280, 0), "1280x1024+-1280+0");
 }
 
-// Both ways of leaving: Windows moves the frame's corner to the text's place, an X11
-// window manager gets the inside's rectangle, the frame's corner plus the inside's
-// offset in the frame it had, since the window has no frame when it is asked.
-TEST_F(FullscreenTest, LeavingPutsTheFramesCornerWhereTheTextSays) {
-    for (const bool by_window_manager : {false, true}) {
-        SCOPED_TRACE(by_window_manager ? "window manager" : "toolkit");
-        recording_desktop.by_window_manager = by_window_manager;
-        place_window({100, 80});
-        key(Qt::Key_F);
-        advance(30);
-        a()._normal_geometry = "700x420+90+60";
-        a()._normal_frame_offset = QPoint(4, 22);
-        key(Qt::Key_F);
-        advance(100);
-        EXPECT_EQ(window->geometry(),
-                  by_window_manager ? QRect(94, 82, 700, 420) : QRect(90, 60, 700, 420));
-    }
-}
+// Both ways of leaving, the frame's corner where the text says or the inside's rectangle
+// from the frame's offset, need a framed window: window_frame_test.
 
 TEST_F(FullscreenTest, LeavingRestoresTheExactEarlierGeometry) {
     for (const Monitor& m : MONITORS) {
@@ -316,7 +311,7 @@ TEST_F(FullscreenTest, LeavingRestoresTheExactEarlierGeometry) {
         advance(30);
         ASSERT_NE(window->geometry(), inside);
         key(Qt::Key_Escape);
-        EXPECT_FALSE(a()._is_fullscreen);
+        EXPECT_FALSE(a().window_frame().is_fullscreen());
         EXPECT_FALSE(window->windowState() & Qt::WindowFullScreen);
         advance(100);
         EXPECT_EQ(window->geometry(), inside);
@@ -333,7 +328,7 @@ TEST_F(FullscreenTest, LeavingWithinTheFirst10msKeepsTheWindowedGeometry) {
         advance(5);
         key(Qt::Key_F);
         advance(100);
-        EXPECT_FALSE(a()._is_fullscreen);
+        EXPECT_FALSE(a().window_frame().is_fullscreen());
         EXPECT_EQ(window->geometry(), inside) << by_window_manager;
     }
 }
@@ -342,11 +337,13 @@ TEST_F(FullscreenTest, UnreadableRememberedGeometryFallsBackTo850x500) {
     for (const bool by_window_manager : {false, true}) {
         recording_desktop.by_window_manager = by_window_manager;
         place_window({100, 80});
-        window->resize(600, 300);
+        // A window of no width has a text that cannot be read back.
+        window->resize(0, 300);
         advance(20);
+        ASSERT_EQ(window->width(), 0);
         key(Qt::Key_F);
+        ASSERT_FALSE(parse_geometry(a().window_frame().normal_geometry()));
         advance(30);
-        a()._normal_geometry = "not a geometry";
         key(Qt::Key_F);
         advance(100);
         EXPECT_EQ(window->size(), QSize(850, 500)) << by_window_manager;
@@ -365,8 +362,8 @@ TEST_F(FullscreenTest, TitleBarIsThemedAgain50msAfterLeaving) {
 
 // Wayland: the program switches the state and nothing else. Full screen holds past the
 // 10 ms step, and leaving neither resizes nor moves the window to the remembered text:
-// the toolkit's own restore of its windowed size stands. A resize of ours raced Mutter's
-// configure: the window came back smaller, or stayed full screen.
+// the toolkit's own restore of the windowed size the compositor chose stands. A resize
+// of ours raced Mutter's configure: the window came back smaller, or stayed full screen.
 TEST_F(FullscreenTest, UnderACompositorOnlyTheStateIsSwitched) {
     recording_desktop.by_compositor = true;
     for (const Monitor& m : MONITORS) {
@@ -374,19 +371,28 @@ TEST_F(FullscreenTest, UnderACompositorOnlyTheStateIsSwitched) {
         place_window(m.window_pos);
         const QRect inside = window->geometry();
         key(Qt::Key_F);
-        ASSERT_TRUE(a()._is_fullscreen);
+        ASSERT_TRUE(a().window_frame().is_fullscreen());
         EXPECT_TRUE(window->windowState() & Qt::WindowFullScreen);
         advance(200);
         EXPECT_TRUE(window->windowState() & Qt::WindowFullScreen);
         EXPECT_EQ(window->geometry(), QRect(m.bounds[0], m.bounds[1], m.bounds[2], m.bounds[3]));
-        a()._normal_geometry = "700x420+90+60";
-        a()._normal_frame_offset = QPoint(4, 22);
+        // The compositor's windowed size for the window, not the one it had.
+        const QRect chosen(inside.topLeft() + QPoint(30, 20), QSize(640, 400));
+        compositor_chooses(chosen);
+        ASSERT_TRUE(window->windowState() & Qt::WindowFullScreen);
+        ASSERT_NE(chosen, inside);
         key(Qt::Key_F);
-        EXPECT_FALSE(a()._is_fullscreen);
+        EXPECT_FALSE(a().window_frame().is_fullscreen());
         EXPECT_FALSE(window->windowState() & Qt::WindowFullScreen);
         advance(100);
-        EXPECT_NE(window->size(), QSize(700, 420));
-        EXPECT_EQ(window->geometry(), inside);
+        EXPECT_EQ(window->geometry(), chosen);
+        // Entered again, the windowed size the compositor gave is the one remembered.
+        key(Qt::Key_F);
+        EXPECT_EQ(a().window_frame().normal_geometry(),
+                  format_geometry(chosen.width(), chosen.height(), chosen.x(), chosen.y()));
+        key(Qt::Key_F);
+        advance(100);
+        EXPECT_EQ(window->geometry(), chosen);
     }
 }
 

@@ -9,6 +9,7 @@
 
 #include <QImage>
 #include <QLabel>
+#include <QTest>
 #include <QWidget>
 #include <array>
 #include <cmath>
@@ -134,7 +135,9 @@ TEST_F(Layout, FullScreenKeepsTheSizeItHad) {
     resize(400, 500);
     a().display_time_string("CREATE POMODORO", true);
     const std::int64_t before = a().current_font_size;
-    a()._is_fullscreen = true;
+    QTest::keyClick(window, Qt::Key_F);
+    VirtualScheduler::flush_qt_events();
+    ASSERT_TRUE(a().window_frame().is_fullscreen());
     resize(200, 500);
     a().display_time_string("CREATE POMODORO", true);
     EXPECT_EQ(a().current_font_size, before);

@@ -185,15 +185,15 @@ TEST_F(ModeFixture, AButtonClicksOncePerEnterPress) {
         VirtualScheduler::flush_qt_events();
     };
     press(Qt::Key_Return, Qt::NoModifier, false);
-    ASSERT_TRUE(a()._is_fullscreen);
+    ASSERT_TRUE(a().window_frame().is_fullscreen());
     for (int i = 0; i < 3; ++i)
         press(Qt::Key_Return, Qt::NoModifier, true);
-    EXPECT_TRUE(a()._is_fullscreen) << "a held Return clicked again";
+    EXPECT_TRUE(a().window_frame().is_fullscreen()) << "a held Return clicked again";
     for (Qt::KeyboardModifier m : {Qt::ControlModifier, Qt::AltModifier, Qt::MetaModifier})
         press(Qt::Key_Return, m, false);
-    EXPECT_TRUE(a()._is_fullscreen) << "Return with a modifier clicked";
+    EXPECT_TRUE(a().window_frame().is_fullscreen()) << "Return with a modifier clicked";
     press(Qt::Key_Enter, Qt::KeypadModifier, false);
-    EXPECT_FALSE(a()._is_fullscreen);
+    EXPECT_FALSE(a().window_frame().is_fullscreen());
 }
 
 // Space on a focused button or box of the panel does what a click does, then closes the
@@ -208,7 +208,8 @@ TEST_F(ModeFixture, SpaceClicksTheFocusedControlThenClosesThePanel) {
     } cases[] = {
         {Mode::clock, "is_24_var", false, [](const auto& app) { return app.is_24hr; }},
         {Mode::clock, "hide_btn_var", false, [](const auto& app) { return app.hide_btn_state; }},
-        {Mode::clock, "fullscreen_btn", false, [](const auto& app) { return app._is_fullscreen; }},
+        {Mode::clock, "fullscreen_btn", false,
+         [](const auto& app) { return app.window_frame().is_fullscreen(); }},
         {Mode::timer, "timer_prog_var", false,
          [](const auto& app) { return app.show_timer_progress; }},
         {Mode::clock, "is_24_var", true, [](const auto& app) { return app.is_24hr; }},
@@ -232,8 +233,8 @@ TEST_F(ModeFixture, SpaceClicksTheFocusedControlThenClosesThePanel) {
         VirtualScheduler::flush_qt_events();
         EXPECT_EQ(c.clicked(a()), c.repeat ? before : !before);
         EXPECT_FALSE(a().panel_visible);
-        if (a()._is_fullscreen)
-            a().toggle_fullscreen();
+        if (a().window_frame().is_fullscreen())
+            key(Qt::Key_F);
     }
     // The section's button applies it, which closes the panel: the timer does not start.
     show_mode(Mode::timer);

@@ -297,10 +297,10 @@ TEST_F(PanelFromFileTest, HiddenButtonStaysHiddenAfterARestartAndSStillOpens) {
 TEST_F(PanelTest, FullscreenButtonTogglesAndThePanelStays) {
     open();
     click(find<QPushButton>("fullscreen_btn"));
-    EXPECT_TRUE(a()._is_fullscreen);
+    EXPECT_TRUE(a().window_frame().is_fullscreen());
     EXPECT_TRUE(a().panel_visible);
     click(find<QPushButton>("fullscreen_btn"));
-    EXPECT_FALSE(a()._is_fullscreen);
+    EXPECT_FALSE(a().window_frame().is_fullscreen());
     EXPECT_TRUE(a().panel_visible);
 }
 

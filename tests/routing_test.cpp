@@ -187,7 +187,7 @@ TEST_F(RoutingTest, SClosesWhenACheckBoxOrButtonOfThePanelHasTheFocus) {
     open_panel();
     QPushButton* fullscreen = window->findChild<QPushButton*>("fullscreen_btn");
     click_visible(fullscreen);
-    ASSERT_TRUE(a()._is_fullscreen);
+    ASSERT_TRUE(a().window_frame().is_fullscreen());
     ASSERT_EQ(QApplication::focusWidget(), fullscreen);
     key(Qt::Key_S, Qt::ShiftModifier);
     EXPECT_FALSE(a().panel_visible);
@@ -201,16 +201,16 @@ TEST_F(RoutingTest, SClosesWhenACheckBoxOrButtonOfThePanelHasTheFocus) {
 
 TEST_F(RoutingTest, EscapeClosesThePanelFirstThenLeavesFullScreen) {
     key(Qt::Key_F);
-    ASSERT_TRUE(a()._is_fullscreen);
+    ASSERT_TRUE(a().window_frame().is_fullscreen());
     advance(50);
     open_panel();
     key(Qt::Key_Escape);
     EXPECT_FALSE(a().panel_visible);
-    EXPECT_TRUE(a()._is_fullscreen);
+    EXPECT_TRUE(a().window_frame().is_fullscreen());
     key(Qt::Key_Escape);
-    EXPECT_FALSE(a()._is_fullscreen);
+    EXPECT_FALSE(a().window_frame().is_fullscreen());
     key(Qt::Key_Escape);
-    EXPECT_FALSE(a()._is_fullscreen);
+    EXPECT_FALSE(a().window_frame().is_fullscreen());
     EXPECT_FALSE(a().panel_visible);
 }
 
@@ -255,18 +255,19 @@ TEST_F(RoutingTest, ShortcutsIgnoreCtrlAltAndMeta) {
     for (const auto& c : cases) {
         SCOPED_TRACE(QKeySequence(c.key | c.mods).toString().toStdString());
         advance(300);
-        const bool panel = a().panel_visible, full = a()._is_fullscreen,
+        const bool panel = a().panel_visible, full = a().window_frame().is_fullscreen(),
                    sw = a().stopwatch().running();
         const Mode mode = a().mode;
         key(c.key, c.mods);
-        const bool changed = a().panel_visible != panel || a()._is_fullscreen != full ||
+        const bool changed = a().panel_visible != panel ||
+                             a().window_frame().is_fullscreen() != full ||
                              a().stopwatch().running() != sw || a().mode != mode;
         EXPECT_EQ(changed, c.acts);
         // Back to the start for the next case.
         if (a().panel_visible)
             a().toggle_settings_panel();
-        if (a()._is_fullscreen)
-            a().toggle_fullscreen();
+        if (a().window_frame().is_fullscreen())
+            key(Qt::Key_F);
         if (a().mode != Mode::stopwatch)
             to_mode(Mode::stopwatch);
     }

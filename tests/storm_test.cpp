@@ -821,7 +821,7 @@ TEST_F(InputStorm, InvariantsHoldAfterEveryEvent) {
         in_mode[static_cast<std::size_t>(mode_index())]++;
         with_panel += s.panel_visible;
         ringing += s.is_alarm_ringing();
-        fullscreen += s._is_fullscreen;
+        fullscreen += s.window_frame().is_fullscreen();
         pulsing += s._bounce_active;
         held += s.is_dragging_dot;
         if (std::string file = read_config(); file != last_file) {

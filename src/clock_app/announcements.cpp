@@ -154,9 +154,9 @@ void MinimalistClockApp::_announce_alarm_set() {
 }
 
 void MinimalistClockApp::_toggle_fullscreen_and_tell() {
-    toggle_fullscreen();
-    _screen_reader.announce(_is_fullscreen ? QStringLiteral("Full screen")
-                                           : QStringLiteral("Full screen off"));
+    _window_frame.toggle_fullscreen();
+    _screen_reader.announce(_window_frame.is_fullscreen() ? QStringLiteral("Full screen")
+                                                          : QStringLiteral("Full screen off"));
 }
 
 QString MinimalistClockApp::_spoken_state() const {

@@ -12,7 +12,7 @@
 //   Settings panel   settings_panel/panel.cpp, panel_accessible.cpp, key_bindings.cpp
 //   Persistence      persistence/config.cpp
 //   Sound            sound/cues.cpp
-//   Desktop          desktop/fullscreen.cpp, title_bar.cpp, app_icon.cpp, display_sleep.cpp
+//   Desktop          desktop/app_icon.cpp, display_sleep.cpp
 //
 // Pure logic lives beside each subsystem as free functions without Qt.
 #pragma once
@@ -25,6 +25,7 @@
 #include "clock_app/pomodoro_run.h"
 #include "clock_app/screen_reader_announcer.h"
 #include "clock_app/stopwatch.h"
+#include "desktop/window_frame.h"
 #include "display/digit_label.h"
 #include "persistence/settings_file.h"
 #include "seams/scheduler.h"
@@ -104,14 +105,9 @@ class MinimalistClockApp : public PersistedSettings {
 
     // Window.
     MainWindow* root = nullptr;
-    bool _is_fullscreen = false;
-    std::string _normal_geometry = "850x500";
-    // The inside's offset in the frame when full screen began: the text holds the
-    // frame's corner, which a window without its frame yet cannot be moved to.
-    QPoint _normal_frame_offset;
-    bool _title_theme_bound = false;
-    std::vector<TimerId> _title_theme_retry_ids;
-    std::optional<std::pair<int, int>> _last_cfg_size;
+    // Full screen and the title bar, read-only: the F key, Escape and the panel's
+    // button switch full screen; the window's own events theme the title bar.
+    const WindowFrame& window_frame() const { return _window_frame; }
 
     // Timer and stopwatch, read-only: presses and the tick change them.
     const CountdownTimer& countdown_timer() const { return _countdown_timer; }
@@ -333,13 +329,6 @@ class MinimalistClockApp : public PersistedSettings {
     void play_japanese_flute_loop(std::shared_ptr<RingState> ring);
 
     // ---- Desktop (desktop/) ------------------------------------------------------
-    void toggle_fullscreen();
-    std::array<int, 4> _get_monitor_bounds() const;
-    void apply_dark_title_bar();
-    void _install_title_theme_hooks();
-    bool _on_map_apply_theme(QObject* origin, QEvent* event);
-    bool _on_focus_apply_theme(QObject* origin, QEvent* event);
-    bool _on_configure_apply_theme(QObject* origin, QEvent* event);
     void set_app_icon();
     void prevent_display_sleep();
     void allow_display_sleep();
@@ -351,6 +340,7 @@ class MinimalistClockApp : public PersistedSettings {
     DailyAlarm _daily_alarm;
     PomodoroRun _pomodoro_run;
     ScreenReaderAnnouncer _screen_reader{seams.scheduler};
+    WindowFrame _window_frame;
     bool _closed = false;
     TimerId _tick_id = NO_TIMER;
 };

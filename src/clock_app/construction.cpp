@@ -60,7 +60,9 @@ void set_background(QWidget* w, const char* colour) {
 }
 } // namespace
 
-MinimalistClockApp::MinimalistClockApp(MainWindow* window, AppSeams s) : seams(s) {
+MinimalistClockApp::MinimalistClockApp(MainWindow* window, AppSeams s)
+    : seams(s), _window_frame(window, s.desktop, s.scheduler,
+                              {TITLE_BAR_COLOR, TITLE_BAR_TEXT_COLOR, BG_COLOR}) {
     // 1-3. Keep the window, hide it while it is built, title it.
     root = window;
     root->hide();
@@ -71,9 +73,7 @@ MinimalistClockApp::MinimalistClockApp(MainWindow* window, AppSeams s) : seams(s
     // 5-6. Windowed, on the display's background.
     root->setWindowState(root->windowState() & ~Qt::WindowFullScreen);
     set_background(root, BG_COLOR);
-    // 7.
-    _title_theme_bound = false;
-    _title_theme_retry_ids.clear();
+    // 7. The frame's hooks are not bound yet and no retry is pending.
     // 8.
     prevent_display_sleep();
     // 9. The other fields have their defaults from their initialisers.
@@ -89,17 +89,15 @@ MinimalistClockApp::MinimalistClockApp(MainWindow* window, AppSeams s) : seams(s
     // 14.
     root->close_requested = [this] { on_close(); };
     // 15-18.
-    _install_title_theme_hooks();
-    apply_dark_title_bar();
+    _window_frame.install_title_theme_hooks(seams.router);
+    _window_frame.apply_dark_title_bar();
     if (QLayout* l = root->layout())
         l->activate();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
-    apply_dark_title_bar();
+    _window_frame.apply_dark_title_bar();
     // 19-20.
     root->show();
-    for (int ms : {50, 150, 300, 600, 1000})
-        _title_theme_retry_ids.push_back(
-            seams.scheduler.after(ms, [this] { apply_dark_title_bar(); }));
+    _window_frame.schedule_title_bar_retries();
 }
 
 MinimalistClockApp::~MinimalistClockApp() {
@@ -298,9 +296,7 @@ void MinimalistClockApp::on_close() {
     // 1-4.
     _daily_alarm.stop();
     _stop_bounce_scheduler();
-    for (TimerId id : _title_theme_retry_ids)
-        seams.scheduler.cancel(id);
-    _title_theme_retry_ids.clear();
+    _window_frame.cancel_title_bar_retries();
     allow_display_sleep();
     // 5.
     save_config();

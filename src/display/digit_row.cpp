@@ -115,7 +115,7 @@ void MinimalistClockApp::display_time_string(const std::string& text, bool force
 }
 
 void MinimalistClockApp::on_window_resize(QObject* widget) {
-    if (widget == root && !_is_fullscreen) {
+    if (widget == root && !_window_frame.is_fullscreen()) {
         const std::string_view text =
             current_text ? std::string_view(*current_text) : std::string_view();
         const std::int64_t final_size =

@@ -95,7 +95,7 @@ bool MinimalistClockApp::handle_shortcut_s(QEvent*) {
 bool MinimalistClockApp::handle_escape_key(QEvent*) {
     if (panel_visible)
         toggle_settings_panel();
-    else if (_is_fullscreen)
+    else if (_window_frame.is_fullscreen())
         _toggle_fullscreen_and_tell();
     return false;
 }
