@@ -56,6 +56,20 @@ class FrameTest(unittest.TestCase):
                     text = f.read()
                 self.assertIn("activeBackground=18,17,16", text)
                 self.assertIn("activeForeground=221,221,221", text)
+                want = self.TITLE_BACKGROUND[self.WINDOW_MANAGER]
+
+                def drawn():
+                    # The manager draws its frame again once it has read the hints; under
+                    # load that comes a while after the frame first shows.
+                    bar = self.title_bar(clock)
+                    common = Counter(bar.pixel(x, y) for y in range(bar.height)
+                                     for x in range(bar.width)).most_common(1)[0][0]
+                    return bar if (common == want if want else max(common) < 0x50) else None
+
+                try:
+                    clock.wait_until(drawn, "the frame drawn in the window's colours")
+                except TimeoutError:
+                    pass
                 bar = self.title_bar(clock)
                 folder = os.environ.get("KELO_SCREENSHOTS")
                 if folder:
@@ -63,7 +77,6 @@ class FrameTest(unittest.TestCase):
                     bar.save_png(os.path.join(folder, "title_bar_%s.png" % self.WINDOW_MANAGER))
                 pixels = [bar.pixel(x, y) for y in range(bar.height) for x in range(bar.width)]
                 common = Counter(pixels).most_common(1)[0][0]
-                want = self.TITLE_BACKGROUND[self.WINDOW_MANAGER]
                 if want:
                     self.assertEqual(common, want, "the title bar's colour")
                     self.assertIn(self.TITLE_TEXT, pixels, "the title's text colour")
