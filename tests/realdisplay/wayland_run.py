@@ -36,6 +36,10 @@ def others_can_use(path, execute=False):
         parent = os.path.dirname(parent)
 
 
+# The programs a case runs, copied where others may read them when they may not.
+STAGED = ("KELO_BINARY", "KELO_WL_INPUT", "KELO_FAKE_DESKTOP")
+
+
 def stage(argv, env):
     """Copies what the test needs where others may read it; returns (folder, argv, env,
     working folder)."""
@@ -55,13 +59,14 @@ def stage(argv, env):
         return target
 
     env = dict(env)
-    for key in ("KELO_BINARY", "KELO_WL_INPUT"):
+    for key in STAGED:
         if env.get(key) and os.path.isfile(env[key]):
             env[key] = copy(env[key])
-    # The program's icon lives beside it.
-    icon = os.path.join(os.path.dirname(os.environ.get("KELO_BINARY", "")), "icon.ico")
-    if os.path.isfile(icon):
-        copy(icon)
+    # The program's icon and colour scheme live beside it.
+    for name in ("icon.ico", "kelo-timing-dark.colors"):
+        beside = os.path.join(os.path.dirname(os.environ.get("KELO_BINARY", "")), name)
+        if os.path.isfile(beside):
+            copy(beside)
     argv = [copy(a) if os.path.isabs(a) and os.path.isfile(a) else a for a in argv]
     for root, dirs, files in os.walk(folder):
         for d in dirs:
@@ -88,7 +93,7 @@ def main():
     if os.geteuid() != 0:
         return wayland_session.run_unprivileged(argv)
     needed = [os.path.join(HERE, "wayland_session.py")]
-    needed += [os.environ[k] for k in ("KELO_BINARY", "KELO_WL_INPUT") if os.environ.get(k)]
+    needed += [os.environ[k] for k in STAGED if os.environ.get(k)]
     needed += [a for a in sys.argv[1:] if os.path.isabs(a) and os.path.isfile(a)]
     if all(others_can_use(p) for p in needed):
         return wayland_session.run_unprivileged(argv)
