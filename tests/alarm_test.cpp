@@ -65,7 +65,7 @@ class AlarmTest : public ModeFixture {
     }
 
     bool button_shown() {
-        return window->is_placed(a().dynamic_island_btn) && a().dynamic_island_btn->isVisible();
+        return window->is_placed(a().stop_alarm_button) && a().stop_alarm_button->isVisible();
     }
 };
 
@@ -140,7 +140,7 @@ TEST_F(AlarmTest, SectionFollowsTheFormatAndTheLastTwelveHourChoice) {
     EXPECT_EQ(find<QLineEdit>("a_hr_entry")->text(), "19");
     EXPECT_EQ(find<QLineEdit>("a_min_entry")->text(), "05");
     EXPECT_EQ(find<QComboBox>("ampm_var"), nullptr); // 24-hour form has no AM/PM choice
-    EXPECT_EQ(a().ampm_var, nullptr);
+    EXPECT_EQ(a().alarm_am_pm_menu, nullptr);
 
     a().toggle_settings_panel();
     a().is_24hr = false;
@@ -194,7 +194,7 @@ TEST_P(AlarmInEveryMode, RingsAtTheFirstTickOfItsMinute) {
     EXPECT_NEAR(fake_tones->recorded()[0].start, rang, 1e-6);
 
     // The stop button floats at the top centre in every mode but alarm mode.
-    QPushButton* btn = a().dynamic_island_btn;
+    QPushButton* btn = a().stop_alarm_button;
     if (shown == Mode::alarm) {
         EXPECT_FALSE(button_shown());
     } else {
@@ -235,7 +235,7 @@ TEST_P(AlarmStops, OnceStoppedItStaysQuietThatDay) {
     ASSERT_TRUE(a().is_alarm_ringing());
 
     if (how == "button") {
-        click(a().dynamic_island_btn);
+        click(a().stop_alarm_button);
     } else if (how == "press") {
         press_display();
     } else if (how == "space") {
@@ -299,7 +299,7 @@ TEST_F(AlarmTest, SavedAgainWithinItsMinuteRingsAgainWithANewLimit) {
     const double first = run_until_ringing();
     advance(20'000);
     show_mode(Mode::timer);
-    click(a().dynamic_island_btn);
+    click(a().stop_alarm_button);
     ASSERT_FALSE(a().is_alarm_ringing());
     advance(10'000);
     ASSERT_FALSE(a().is_alarm_ringing());
@@ -360,9 +360,9 @@ TEST_F(AlarmTest, StopButtonPressedWhileThePanelIsOpenClosesItAndStillStops) {
     ASSERT_TRUE(button_shown());
     // The panel keeps lying over the button that was placed after it.
     const QObjectList& children = window->children();
-    EXPECT_GT(children.indexOf(a().panel_frame), children.indexOf(a().dynamic_island_btn));
+    EXPECT_GT(children.indexOf(a().panel_frame), children.indexOf(a().stop_alarm_button));
 
-    click(a().dynamic_island_btn);
+    click(a().stop_alarm_button);
     EXPECT_FALSE(a().panel_visible);
     EXPECT_FALSE(a().is_alarm_ringing());
     advance(30);

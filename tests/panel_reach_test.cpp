@@ -150,14 +150,14 @@ TEST_F(PanelReachTest, FirstAndLastControlsScrolledIntoViewAreUsable) {
     open_at(400, 300, Mode::timer);
     // The last: the hide box, reached by the wheel and clicked.
     wheel_at(QPoint(200, 150), -40);
-    QCheckBox* hide = a().hide_btn_var;
+    QCheckBox* hide = a().hide_settings_button_box;
     ASSERT_TRUE(viewport_in_window().contains(in_window(hide)));
     QTest::mouseClick(hide, Qt::LeftButton, {}, QPoint(6, hide->height() / 2));
     VirtualScheduler::flush_qt_events();
     EXPECT_TRUE(a().hide_btn_state);
     EXPECT_TRUE(a().panel_visible);
     // The first: the hours entry, back in view by the keyboard and typed into.
-    QLineEdit* hours = a().t_hr_entry;
+    QLineEdit* hours = a().timer_hours_entry;
     window->setFocus();
     for (int i = 0; i < 20 && QApplication::focusWidget() != hours; ++i)
         key(Qt::Key_Tab);
@@ -171,13 +171,13 @@ TEST_F(PanelReachTest, FirstAndLastControlsScrolledIntoViewAreUsable) {
 
 TEST_F(PanelReachTest, ReturnOnAFocusedButtonOrBoxActsAsAClick) {
     open_at(850, 500, Mode::interval);
-    a().hide_btn_var->setFocus(Qt::TabFocusReason);
+    a().hide_settings_button_box->setFocus(Qt::TabFocusReason);
     key(Qt::Key_Return);
     EXPECT_TRUE(a().hide_btn_state);
-    QTest::keyClick(a().hide_btn_var, Qt::Key_Enter, Qt::KeypadModifier);
+    QTest::keyClick(a().hide_settings_button_box, Qt::Key_Enter, Qt::KeypadModifier);
     EXPECT_FALSE(a().hide_btn_state);
     EXPECT_TRUE(a().panel_visible);
-    a().iv_work_entry->setText("7");
+    a().interval_work_entry->setText("7");
     find<QPushButton>("set_reset_interval_btn")->setFocus(Qt::TabFocusReason);
     key(Qt::Key_Return);
     EXPECT_EQ(a().interval_work_seconds, 7);
@@ -198,8 +198,8 @@ TEST_F(PanelReachTest, PressesOnTheScrollBarAndTheViewportAreInsideThePanel) {
 
 TEST_F(PanelReachTest, TickedAndUntickedBoxesAreOneSizeAndTheTickShows) {
     open_at(850, 500, Mode::timer);
-    for (QCheckBox* box :
-         {a().timer_prog_var.data(), a().is_24_var.data(), a().hide_btn_var.data()}) {
+    for (QCheckBox* box : {a().timer_progress_box.data(), a().clock_24_hour_box.data(),
+                           a().hide_settings_button_box.data()}) {
         ASSERT_NE(box, nullptr);
         box->blockSignals(true); // the look only, not the setting
         box->setChecked(false);

@@ -103,17 +103,18 @@ TEST_F(PanelTest, CaptionAndSectionFollowTheMode) {
         // The section's entries are this build's, inside the titled frame, and the other
         // sections' are gone.
         const Mode m = c.mode;
-        const QWidget* own = m == Mode::timer      ? static_cast<QWidget*>(a().t_hr_entry)
-                             : m == Mode::alarm    ? static_cast<QWidget*>(a().a_hr_entry)
-                             : m == Mode::pomodoro ? static_cast<QWidget*>(a().pomo_custom_entry)
-                             : m == Mode::interval ? static_cast<QWidget*>(a().iv_work_entry)
+        const QWidget* own = m == Mode::timer   ? static_cast<QWidget*>(a().timer_hours_entry)
+                             : m == Mode::alarm ? static_cast<QWidget*>(a().alarm_hour_entry)
+                             : m == Mode::pomodoro
+                                 ? static_cast<QWidget*>(a().pomodoro_custom_entry)
+                             : m == Mode::interval ? static_cast<QWidget*>(a().interval_work_entry)
                                                    : nullptr;
         if (own)
             EXPECT_TRUE(group->isAncestorOf(own)) << c.mode;
-        EXPECT_EQ(a().t_hr_entry.isNull(), m != Mode::timer) << c.mode;
-        EXPECT_EQ(a().a_hr_entry.isNull(), m != Mode::alarm) << c.mode;
-        EXPECT_EQ(a().pomo_custom_entry.isNull(), m != Mode::pomodoro) << c.mode;
-        EXPECT_EQ(a().iv_work_entry.isNull(), m != Mode::interval) << c.mode;
+        EXPECT_EQ(a().timer_hours_entry.isNull(), m != Mode::timer) << c.mode;
+        EXPECT_EQ(a().alarm_hour_entry.isNull(), m != Mode::alarm) << c.mode;
+        EXPECT_EQ(a().pomodoro_custom_entry.isNull(), m != Mode::pomodoro) << c.mode;
+        EXPECT_EQ(a().interval_work_entry.isNull(), m != Mode::interval) << c.mode;
         a().toggle_settings_panel();
         advance(20);
         EXPECT_FALSE(a().panel_visible);
@@ -156,8 +157,8 @@ TEST_F(PanelTest, TextsOfTheGeneralPart) {
                                 "[\xE2\x86\x90/\xE2\x86\x92] Switch Mode"));
     EXPECT_EQ(find<QLabel>("credit_label")->text(), "Kelo Timing by Sorvane");
     EXPECT_EQ(find<QPushButton>("fullscreen_btn")->text(), "Fullscreen (F)");
-    EXPECT_EQ(a().is_24_var->text(), "24-Hour Clock Format");
-    EXPECT_EQ(a().hide_btn_var->text(), QString::fromUtf8("Hide \xE2\x9A\x99 Button"));
+    EXPECT_EQ(a().clock_24_hour_box->text(), "24-Hour Clock Format");
+    EXPECT_EQ(a().hide_settings_button_box->text(), QString::fromUtf8("Hide \xE2\x9A\x99 Button"));
     EXPECT_EQ(a().spacing_slider->minimum(), 0);
     EXPECT_EQ(a().spacing_slider->maximum(), 20);
     EXPECT_EQ(a().size_slider->minimum(), 20);
@@ -173,7 +174,7 @@ TEST_F(PanelTest, EveryBuildStartsFromNothing) {
     open();
     QPointer<QGroupBox> old_group = find<QGroupBox>("mode_settings_group");
     QPointer<QSlider> old_slider = a().spacing_slider;
-    QPointer<QLineEdit> old_entry = a().t_hr_entry;
+    QPointer<QLineEdit> old_entry = a().timer_hours_entry;
     old_entry->setText("7"); // typed, not applied
     a().set_mode(Mode::stopwatch);
     // Gone from the tree at once, deleted once the event loop has its turn.
@@ -181,13 +182,13 @@ TEST_F(PanelTest, EveryBuildStartsFromNothing) {
     ASSERT_TRUE(old_group);
     EXPECT_FALSE(old_group->isVisible());
     EXPECT_FALSE(a().panel_frame->isAncestorOf(old_group));
-    EXPECT_TRUE(a().t_hr_entry.isNull());
+    EXPECT_TRUE(a().timer_hours_entry.isNull());
     advance(20);
     EXPECT_TRUE(old_group.isNull());
     EXPECT_TRUE(old_slider.isNull());
     EXPECT_TRUE(old_entry.isNull());
     a().set_mode(Mode::timer);
-    EXPECT_NE(a().t_hr_entry->text(), "7"); // the typed hour is lost
+    EXPECT_NE(a().timer_hours_entry->text(), "7"); // the typed hour is lost
     EXPECT_EQ(window->findChildren<QSlider*>("spacing_slider").size(), 1);
 }
 
@@ -255,43 +256,43 @@ TEST_F(PanelTest, MovingASliderStoresAppliesAndSaves) {
 
 TEST_F(PanelTest, TwentyFourHourBoxRebuildsAndSaves) {
     open();
-    click(a().is_24_var);
+    click(a().clock_24_hour_box);
     EXPECT_TRUE(a().is_24hr);
     EXPECT_TRUE(a().panel_visible);
-    ASSERT_TRUE(a().is_24_var);
-    EXPECT_TRUE(a().is_24_var->isChecked()); // the new build's box
+    ASSERT_TRUE(a().clock_24_hour_box);
+    EXPECT_TRUE(a().clock_24_hour_box->isChecked()); // the new build's box
     EXPECT_NE(read_config().find("\"is_24hr\": true"), std::string::npos);
     advance(1100);
     EXPECT_EQ(digits().size(), 8u); // "13:00:01": the clock in 24-hour form
-    click(a().is_24_var);
+    click(a().clock_24_hour_box);
     EXPECT_FALSE(a().is_24hr);
     EXPECT_NE(read_config().find("\"is_24hr\": false"), std::string::npos);
 }
 
 TEST_F(PanelTest, HideBoxTakesTheButtonAwayAndPutsItBack) {
     open();
-    ASSERT_FALSE(a().toggle_btn->isHidden());
-    click(a().hide_btn_var);
+    ASSERT_FALSE(a().settings_button->isHidden());
+    click(a().hide_settings_button_box);
     EXPECT_TRUE(a().hide_btn_state);
-    EXPECT_TRUE(a().toggle_btn->isHidden());
+    EXPECT_TRUE(a().settings_button->isHidden());
     EXPECT_TRUE(a().panel_visible);
     EXPECT_NE(read_config().find("\"hide_btn_state\": true"), std::string::npos);
-    click(a().hide_btn_var);
+    click(a().hide_settings_button_box);
     EXPECT_FALSE(a().hide_btn_state);
-    EXPECT_FALSE(a().toggle_btn->isHidden());
-    EXPECT_EQ(a().toggle_btn->geometry(), QRect(784, 420, 40, 40));
+    EXPECT_FALSE(a().settings_button->isHidden());
+    EXPECT_EQ(a().settings_button->geometry(), QRect(784, 420, 40, 40));
     // The panel stays over the button.
     const QObjectList& kids = window->children();
-    EXPECT_GT(kids.indexOf(a().panel_frame), kids.indexOf(a().toggle_btn));
+    EXPECT_GT(kids.indexOf(a().panel_frame), kids.indexOf(a().settings_button));
     EXPECT_NE(read_config().find("\"hide_btn_state\": false"), std::string::npos);
 }
 
 TEST_F(PanelFromFileTest, HiddenButtonStaysHiddenAfterARestartAndSStillOpens) {
     start_with(R"({"hide_btn_state": true})");
-    EXPECT_TRUE(a().toggle_btn->isHidden());
+    EXPECT_TRUE(a().settings_button->isHidden());
     key(Qt::Key_S);
     EXPECT_TRUE(a().panel_visible);
-    EXPECT_TRUE(a().hide_btn_var->isChecked());
+    EXPECT_TRUE(a().hide_settings_button_box->isChecked());
 }
 
 TEST_F(PanelTest, FullscreenButtonTogglesAndThePanelStays) {
@@ -305,10 +306,10 @@ TEST_F(PanelTest, FullscreenButtonTogglesAndThePanelStays) {
 }
 
 TEST_F(PanelTest, SettingsButtonOpensAndCloses) {
-    click(a().toggle_btn);
+    click(a().settings_button);
     EXPECT_TRUE(a().panel_visible);
     EXPECT_FALSE(a().panel_frame->isHidden());
-    click(a().toggle_btn);
+    click(a().settings_button);
     EXPECT_FALSE(a().panel_visible);
     EXPECT_TRUE(a().panel_frame->isHidden());
 }
@@ -316,8 +317,8 @@ TEST_F(PanelTest, SettingsButtonOpensAndCloses) {
 TEST_F(PanelTest, ClosingTakesTheFocusOutOfThePanel) {
     a().set_mode(Mode::timer);
     open();
-    click(a().t_hr_entry);
-    ASSERT_EQ(QApplication::focusWidget(), a().t_hr_entry.data());
+    click(a().timer_hours_entry);
+    ASSERT_EQ(QApplication::focusWidget(), a().timer_hours_entry.data());
     key(Qt::Key_S); // the entry holds the focus: S does nothing
     EXPECT_TRUE(a().panel_visible);
     key(Qt::Key_Escape);

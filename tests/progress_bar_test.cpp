@@ -374,7 +374,7 @@ TEST_F(ProgressBar, AHiddenBarTakesNoSpaceAndCostsNothing) {
     advance(60);
     // Clock mode: the digits are centred in all the space above the status line.
     const auto space_above_status = [&] {
-        const int status_top = a().sub_label->geometry().top() - 40;
+        const int status_top = a().status_label->geometry().top() - 40;
         const QRect digits = a().digits_container->geometry();
         return std::pair{digits.top(), status_top - digits.bottom() - 1};
     };
@@ -401,7 +401,7 @@ TEST_F(ProgressBar, AHiddenBarTakesNoSpaceAndCostsNothing) {
     VirtualScheduler::flush_qt_events();
     ASSERT_TRUE(bar_shown());
     EXPECT_EQ(a().progress_canvas->geometry().bottom() + 1 + 6 + 40,
-              a().sub_label->geometry().top());
+              a().status_label->geometry().top());
 }
 
 class ProgressToggles : public ProgressBar, public ::testing::WithParamInterface<Mode> {};
@@ -410,9 +410,9 @@ TEST_P(ProgressToggles, CheckBoxStateGoesToTheFlagTheFileAndTheBar) {
     const Mode m = GetParam();
     using Box = QPointer<QCheckBox> MinimalistClockApp::*;
     using Flag = bool MinimalistClockApp::*;
-    Box box = m == Mode::timer      ? &MinimalistClockApp::timer_prog_var
-              : m == Mode::pomodoro ? &MinimalistClockApp::pomo_prog_var
-                                    : &MinimalistClockApp::interval_prog_var;
+    Box box = m == Mode::timer      ? &MinimalistClockApp::timer_progress_box
+              : m == Mode::pomodoro ? &MinimalistClockApp::pomodoro_progress_box
+                                    : &MinimalistClockApp::interval_progress_box;
     Flag flag = m == Mode::timer      ? &MinimalistClockApp::show_timer_progress
                 : m == Mode::pomodoro ? &MinimalistClockApp::show_pomo_progress
                                       : &MinimalistClockApp::show_interval_progress;

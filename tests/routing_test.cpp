@@ -95,7 +95,7 @@ TEST_F(RoutingTest, PressesOnTheDisplayProgressBarAndModeBar) {
             click_visible(a().digit_labels.at(0));
             break;
         case status_line:
-            click_visible(a().sub_label);
+            click_visible(a().status_label);
             break;
         case progress_bar:
             ASSERT_FALSE(a().progress_canvas->isHidden());
@@ -113,7 +113,7 @@ TEST_F(RoutingTest, PressesOnTheDisplayProgressBarAndModeBar) {
                       " Mode Settings: STOPWATCH ");
         if (a().countdown_timer().running()) { // paused again for the next case
             advance(300);
-            click_visible(a().sub_label);
+            click_visible(a().status_label);
             ASSERT_FALSE(a().countdown_timer().running());
         }
         advance(300);
@@ -125,8 +125,8 @@ TEST_F(RoutingTest, ClicksInsideThePanelKeepItOpen) {
     open_panel();
     std::vector<QWidget*> inside{a().spacing_slider.data(),
                                  a().size_slider.data(),
-                                 a().hide_btn_var.data(),
-                                 a().t_hr_entry.data(),
+                                 a().hide_settings_button_box.data(),
+                                 a().timer_hours_entry.data(),
                                  window->findChild<QGroupBox*>("mode_settings_group"),
                                  window->findChild<QGroupBox*>("general_settings_group"),
                                  window->findChild<QWidget*>("panel_body"),
@@ -138,7 +138,7 @@ TEST_F(RoutingTest, ClicksInsideThePanelKeepItOpen) {
         EXPECT_TRUE(a().panel_visible);
     }
     EXPECT_TRUE(a().hide_btn_state); // the check box did its work
-    EXPECT_EQ(QApplication::focusWidget(), a().t_hr_entry.data());
+    EXPECT_EQ(QApplication::focusWidget(), a().timer_hours_entry.data());
     // The panel's own frame, between its contents.
     QTest::mouseClick(a().panel_frame, Qt::LeftButton, {}, QPoint(0, 270));
     EXPECT_TRUE(a().panel_visible);
@@ -146,11 +146,11 @@ TEST_F(RoutingTest, ClicksInsideThePanelKeepItOpen) {
 
 TEST_F(RoutingTest, SettingsButtonWithThePanelOpenLeavesItClosed) {
     open_panel();
-    click_visible(a().toggle_btn);
+    click_visible(a().settings_button);
     EXPECT_FALSE(a().panel_visible);
     advance(500);
     EXPECT_FALSE(a().panel_visible);
-    click_visible(a().toggle_btn);
+    click_visible(a().settings_button);
     EXPECT_TRUE(a().panel_visible);
 }
 
@@ -170,17 +170,17 @@ TEST_F(RoutingTest, PressOnTheWindowsOwnBackgroundCloses) {
 TEST_F(RoutingTest, StopAlarmButtonClosesThePanelAndStillStops) {
     ring_alarm();
     advance(100);
-    ASSERT_FALSE(a().dynamic_island_btn->isHidden());
+    ASSERT_FALSE(a().stop_alarm_button->isHidden());
     open_panel();
-    click_visible(a().dynamic_island_btn);
+    click_visible(a().stop_alarm_button);
     EXPECT_FALSE(a().panel_visible);
     EXPECT_FALSE(a().is_alarm_ringing());
 }
 
 TEST_F(RoutingTest, SClosesWhenACheckBoxOrButtonOfThePanelHasTheFocus) {
     open_panel();
-    click_visible(a().hide_btn_var); // hides the settings button, takes the focus
-    ASSERT_EQ(QApplication::focusWidget(), a().hide_btn_var.data());
+    click_visible(a().hide_settings_button_box); // hides the settings button, takes the focus
+    ASSERT_EQ(QApplication::focusWidget(), a().hide_settings_button_box.data());
     key(Qt::Key_S);
     EXPECT_FALSE(a().panel_visible);
 
@@ -276,7 +276,7 @@ TEST_F(RoutingTest, ShortcutsIgnoreCtrlAltAndMeta) {
 TEST_F(RoutingTest, SpaceClosesTheOpenPanelAndStartsNothing) {
     to_mode(Mode::stopwatch);
     open_panel();
-    click_visible(a().hide_btn_var); // a panel widget holds the focus
+    click_visible(a().hide_settings_button_box); // a panel widget holds the focus
     key(Qt::Key_Space);
     EXPECT_FALSE(a().panel_visible);
     EXPECT_FALSE(a().stopwatch().running());

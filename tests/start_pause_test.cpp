@@ -89,7 +89,7 @@ TEST_F(StartPauseTest, SecondPressOfADoubleClickActs) {
 
 TEST_F(StartPauseTest, EveryPartOfTheDisplayStartsAndPauses) {
     to_mode(Mode::stopwatch);
-    std::vector<QWidget*> targets{a().digit_labels.at(0), a().sub_label, a().digits_container,
+    std::vector<QWidget*> targets{a().digit_labels.at(0), a().status_label, a().digits_container,
                                   a().display_frame};
     for (QWidget* w : targets) {
         const bool before = a().stopwatch().running();
@@ -102,7 +102,7 @@ TEST_F(StartPauseTest, EveryPartOfTheDisplayStartsAndPauses) {
     }
     // Only the left button.
     const bool before = a().stopwatch().running();
-    QTest::mouseClick(a().sub_label, Qt::RightButton, {}, QPoint(2, 2));
+    QTest::mouseClick(a().status_label, Qt::RightButton, {}, QPoint(2, 2));
     EXPECT_EQ(a().stopwatch().running(), before);
 }
 

@@ -396,8 +396,8 @@ class InputStorm : public AppFixture {
             {s.mode, s.pomodoro_configured, s.pomodoro_phases, s.pomodoro_run().phase_index(),
              s.alarm_configured, s.interval_trainer().phase(), s.interval_trainer().current_round(),
              s.interval_rounds});
-        if (s.sub_label->text().toStdString() != status)
-            return "status line reads \"" + s.sub_label->text().toStdString() +
+        if (s.status_label->text().toStdString() != status)
+            return "status line reads \"" + s.status_label->text().toStdString() +
                    "\", the state gives \"" + status + "\"";
 
         if (s.panel_frame->isHidden() == s.panel_visible)
@@ -415,13 +415,13 @@ class InputStorm : public AppFixture {
             if (const std::string wrong = panel_content_fault(); !wrong.empty())
                 return wrong;
         }
-        if (window->is_placed(s.toggle_btn) == s.hide_btn_state)
+        if (window->is_placed(s.settings_button) == s.hide_btn_state)
             return std::string("settings button ") + (s.hide_btn_state ? "placed" : "gone") +
                    " with hide_btn_state " + (s.hide_btn_state ? "set" : "clear");
         // The stop-alarm button is placed by the tick; after any tick a ring outside
         // alarm mode has it (the melody may end a ring between ticks, so not conversely).
         if (_ticked && s.is_alarm_ringing() && s.mode != Mode::alarm &&
-            !(window->is_placed(s.dynamic_island_btn) && s.dynamic_island_btn->isVisible()))
+            !(window->is_placed(s.stop_alarm_button) && s.stop_alarm_button->isVisible()))
             return "ringing in " + std::string(mode_name(s.mode)) +
                    " without the stop-alarm button";
 
@@ -546,23 +546,23 @@ class InputStorm : public AppFixture {
             QWidget* widget;
             bool wanted;
         } fields[] = {
-            {"t_hr_entry", s.t_hr_entry, timer},
-            {"t_min_entry", s.t_min_entry, timer},
-            {"t_sec_entry", s.t_sec_entry, timer},
-            {"timer_prog_var", s.timer_prog_var, timer},
-            {"a_hr_entry", s.a_hr_entry, alarm},
-            {"a_min_entry", s.a_min_entry, alarm},
-            {"ampm_var", s.ampm_var, alarm && !s.is_24hr},
-            {"pomo_custom_entry", s.pomo_custom_entry, pomodoro},
-            {"pomo_prog_var", s.pomo_prog_var, pomodoro},
-            {"iv_work_entry", s.iv_work_entry, interval},
-            {"iv_break_entry", s.iv_break_entry, interval},
-            {"iv_rounds_entry", s.iv_rounds_entry, interval},
-            {"interval_prog_var", s.interval_prog_var, interval},
+            {"t_hr_entry", s.timer_hours_entry, timer},
+            {"t_min_entry", s.timer_minutes_entry, timer},
+            {"t_sec_entry", s.timer_seconds_entry, timer},
+            {"timer_prog_var", s.timer_progress_box, timer},
+            {"a_hr_entry", s.alarm_hour_entry, alarm},
+            {"a_min_entry", s.alarm_minute_entry, alarm},
+            {"ampm_var", s.alarm_am_pm_menu, alarm && !s.is_24hr},
+            {"pomo_custom_entry", s.pomodoro_custom_entry, pomodoro},
+            {"pomo_prog_var", s.pomodoro_progress_box, pomodoro},
+            {"iv_work_entry", s.interval_work_entry, interval},
+            {"iv_break_entry", s.interval_break_entry, interval},
+            {"iv_rounds_entry", s.interval_rounds_entry, interval},
+            {"interval_prog_var", s.interval_progress_box, interval},
             {"spacing_slider", s.spacing_slider, true},
             {"size_slider", s.size_slider, true},
-            {"is_24_var", s.is_24_var, true},
-            {"hide_btn_var", s.hide_btn_var, true},
+            {"is_24_var", s.clock_24_hour_box, true},
+            {"hide_btn_var", s.hide_settings_button_box, true},
         };
         for (const Field& f : fields) {
             if (f.wanted && !inside(f.widget))
@@ -577,14 +577,14 @@ class InputStorm : public AppFixture {
             return "sliders show " + std::to_string(s.spacing_slider->value()) + " and " +
                    std::to_string(s.size_slider->value()) + ", the settings are " +
                    std::to_string(s.h_spacing) + " and " + std::to_string(s.user_font_size);
-        if (s.is_24_var->isChecked() != s.is_24hr ||
-            s.hide_btn_var->isChecked() != s.hide_btn_state)
+        if (s.clock_24_hour_box->isChecked() != s.is_24hr ||
+            s.hide_settings_button_box->isChecked() != s.hide_btn_state)
             return "general check boxes differ from the settings";
-        if (timer && s.timer_prog_var->isChecked() != s.show_timer_progress)
+        if (timer && s.timer_progress_box->isChecked() != s.show_timer_progress)
             return "timer progress check box differs from its setting";
-        if (pomodoro && s.pomo_prog_var->isChecked() != s.show_pomo_progress)
+        if (pomodoro && s.pomodoro_progress_box->isChecked() != s.show_pomo_progress)
             return "pomodoro progress check box differs from its setting";
-        if (interval && s.interval_prog_var->isChecked() != s.show_interval_progress)
+        if (interval && s.interval_progress_box->isChecked() != s.show_interval_progress)
             return "interval progress check box differs from its setting";
         return {};
     }

@@ -48,14 +48,14 @@ void MinimalistClockApp::_alarm_steps(const LocalDateTime& reading) {
     // 3. The stop-alarm button follows the ringing and the mode; touched only when
     // it must change, since this runs on every tick.
     const bool wanted = is_alarm_ringing() && mode != Mode::alarm;
-    if (wanted != root->is_placed(dynamic_island_btn)) {
+    if (wanted != root->is_placed(stop_alarm_button)) {
         if (wanted) {
-            root->place(dynamic_island_btn, 0.5, 0.03, Anchor::north);
+            root->place(stop_alarm_button, 0.5, 0.03, Anchor::north);
             // Placing raises the button; an open panel stays on top of it.
             if (panel_visible)
                 panel_frame->raise();
         } else
-            root->unplace(dynamic_island_btn);
+            root->unplace(stop_alarm_button);
     }
     _announce_alarm_state();
 }
@@ -66,21 +66,22 @@ void MinimalistClockApp::_tick_alarm() {
 
 void MinimalistClockApp::stop_alarm() {
     _daily_alarm.stop();
-    root->unplace(dynamic_island_btn);
+    root->unplace(stop_alarm_button);
     _announce_alarm_state();
 }
 
 void MinimalistClockApp::apply_alarm_settings() {
-    if (!a_hr_entry || !a_min_entry)
+    if (!alarm_hour_entry || !alarm_minute_entry)
         return;
-    const auto hour = read_alarm_entry(a_hr_entry);
-    const auto minute = read_alarm_entry(a_min_entry);
+    const auto hour = read_alarm_entry(alarm_hour_entry);
+    const auto minute = read_alarm_entry(alarm_minute_entry);
     if (!hour || !minute)
         return;
     if (is_24hr) {
         alarm_hour = alarm_hour_from_entry(*hour, true, "AM");
     } else {
-        alarm_ampm = ampm_var ? ampm_var->currentText().toStdString() : std::string("AM");
+        alarm_ampm =
+            alarm_am_pm_menu ? alarm_am_pm_menu->currentText().toStdString() : std::string("AM");
         alarm_hour = alarm_hour_from_entry(*hour, false, alarm_ampm);
     }
     alarm_minute = alarm_minute_from_entry(*minute);
@@ -102,29 +103,30 @@ void MinimalistClockApp::_build_alarm_section(QGroupBox* frame, QVBoxLayout* lay
     row->setObjectName("alarm_row");
     QHBoxLayout* r = row_layout(row);
 
-    a_hr_entry = panel_entry(row, 4, 11, true,
-                             QString::fromStdString(alarm_hour_prefill(alarm_hour, is_24hr)));
-    a_hr_entry->setObjectName("a_hr_entry");
-    a_hr_entry->setAccessibleName("Hour"); // no label beside it: the field's name
-    a_min_entry = panel_entry(row, 4, 11, true,
-                              QString::asprintf("%02lld", static_cast<long long>(alarm_minute)));
-    a_min_entry->setObjectName("a_min_entry");
-    a_min_entry->setAccessibleName("Minute");
-    pack_in_row(r, a_hr_entry, 2);
+    alarm_hour_entry = panel_entry(row, 4, 11, true,
+                                   QString::fromStdString(alarm_hour_prefill(alarm_hour, is_24hr)));
+    alarm_hour_entry->setObjectName("a_hr_entry");
+    alarm_hour_entry->setAccessibleName("Hour"); // no label beside it: the field's name
+    alarm_minute_entry = panel_entry(
+        row, 4, 11, true, QString::asprintf("%02lld", static_cast<long long>(alarm_minute)));
+    alarm_minute_entry->setObjectName("a_min_entry");
+    alarm_minute_entry->setAccessibleName("Minute");
+    pack_in_row(r, alarm_hour_entry, 2);
     r->addWidget(colon_label(row));
-    pack_in_row(r, a_min_entry, 2);
-    for (QLineEdit* e : {a_hr_entry.data(), a_min_entry.data()})
+    pack_in_row(r, alarm_minute_entry, 2);
+    for (QLineEdit* e : {alarm_hour_entry.data(), alarm_minute_entry.data()})
         apply_on_enter(seams.router, e, [this] { apply_alarm_settings(); });
 
     // A previous build's menu is on its way out; only a 12-hour build has one.
-    ampm_var = nullptr;
+    alarm_am_pm_menu = nullptr;
     if (!is_24hr) {
-        ampm_var = panel_option_menu(row, {"AM", "PM"}, QString::fromStdString(alarm_ampm), 8);
-        ampm_var->setObjectName("ampm_var");
+        alarm_am_pm_menu =
+            panel_option_menu(row, {"AM", "PM"}, QString::fromStdString(alarm_ampm), 8);
+        alarm_am_pm_menu->setObjectName("ampm_var");
         // Orca reads a closed menu's new value on Up and Down as nothing: it is told.
-        QObject::connect(ampm_var, &QComboBox::currentTextChanged, ampm_var,
+        QObject::connect(alarm_am_pm_menu, &QComboBox::currentTextChanged, alarm_am_pm_menu,
                          [this](const QString& text) { _screen_reader.announce(text); });
-        pack_in_row(r, ampm_var, 4);
+        pack_in_row(r, alarm_am_pm_menu, 4);
     }
     pack_in_column(layout, row, Pack::centre, 0, 4, 4);
 

@@ -147,11 +147,11 @@ class MinimalistClockApp : public PersistedSettings {
     QWidget* display_frame = nullptr;
     QWidget* digits_container = nullptr;
     CanvasWidget* progress_canvas = nullptr;
-    QLabel* sub_label = nullptr;
+    QLabel* status_label = nullptr;
     QWidget* bottom_bar = nullptr;
     CanvasWidget* bottom_canvas = nullptr;
-    QPushButton* dynamic_island_btn = nullptr;
-    QPushButton* toggle_btn = nullptr;
+    QPushButton* stop_alarm_button = nullptr;
+    QPushButton* settings_button = nullptr;
     QFrame* panel_frame = nullptr;
     std::vector<DigitLabel*> digit_labels;
     bool bottom_bar_hovered = false;
@@ -168,16 +168,16 @@ class MinimalistClockApp : public PersistedSettings {
 
     // Settings panel widgets of the latest build; null when that build has none.
     QPointer<QWidget> _panel_content;
-    QPointer<QLineEdit> t_hr_entry, t_min_entry, t_sec_entry;
-    QPointer<QCheckBox> timer_prog_var;
-    QPointer<QLineEdit> a_hr_entry, a_min_entry;
-    QPointer<QComboBox> ampm_var;
-    QPointer<QLineEdit> pomo_custom_entry;
-    QPointer<QCheckBox> pomo_prog_var;
-    QPointer<QLineEdit> iv_work_entry, iv_break_entry, iv_rounds_entry;
-    QPointer<QCheckBox> interval_prog_var;
+    QPointer<QLineEdit> timer_hours_entry, timer_minutes_entry, timer_seconds_entry;
+    QPointer<QCheckBox> timer_progress_box;
+    QPointer<QLineEdit> alarm_hour_entry, alarm_minute_entry;
+    QPointer<QComboBox> alarm_am_pm_menu;
+    QPointer<QLineEdit> pomodoro_custom_entry;
+    QPointer<QCheckBox> pomodoro_progress_box;
+    QPointer<QLineEdit> interval_work_entry, interval_break_entry, interval_rounds_entry;
+    QPointer<QCheckBox> interval_progress_box;
     QPointer<QSlider> spacing_slider, size_slider;
-    QPointer<QCheckBox> is_24_var, hide_btn_var;
+    QPointer<QCheckBox> clock_24_hour_box, hide_settings_button_box;
 
     // ---- Core: construction and close (clock_app/construction.cpp) ---------------
     void create_widgets();

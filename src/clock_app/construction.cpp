@@ -160,22 +160,23 @@ void MinimalistClockApp::create_widgets() {
     _display_layout->add_layout(_progress_layout, {.rank = 2});
 
     // 5. The status line with 40 px above and below.
-    sub_label = new StatusLabel("CLOCK", display_frame);
-    sub_label->setObjectName("sub_label");
-    sub_label->setFont(QFont("Times New Roman", 14));
-    sub_label->setAlignment(Qt::AlignCenter);
+    status_label = new StatusLabel("CLOCK", display_frame);
+    status_label->setObjectName("sub_label");
+    status_label->setFont(QFont("Times New Roman", 14));
+    status_label->setAlignment(Qt::AlignCenter);
     {
-        QPalette pal = sub_label->palette();
+        QPalette pal = status_label->palette();
         pal.setColor(QPalette::WindowText, QColor("#888888"));
         pal.setColor(QPalette::Window, QColor("#121110"));
-        sub_label->setPalette(pal);
-        sub_label->setAutoFillBackground(true);
+        status_label->setPalette(pal);
+        status_label->setAutoFillBackground(true);
     }
     _display_layout->add_widget(
-        sub_label, {.rank = 1, .pad_above = 40, .pad_below = 40, .alignment = Qt::AlignHCenter});
+        status_label, {.rank = 1, .pad_above = 40, .pad_below = 40, .alignment = Qt::AlignHCenter});
 
-    for (QObject* w : {static_cast<QObject*>(display_frame),
-                       static_cast<QObject*>(digits_container), static_cast<QObject*>(sub_label)})
+    for (QObject* w :
+         {static_cast<QObject*>(display_frame), static_cast<QObject*>(digits_container),
+          static_cast<QObject*>(status_label)})
         seams.router.on_widget(w, QEvent::MouseButtonPress, [this](QObject*, QEvent* e) {
             if (static_cast<QMouseEvent*>(e)->button() != Qt::LeftButton)
                 return false;
@@ -215,36 +216,37 @@ void MinimalistClockApp::create_widgets() {
     redraw_bottom_bar();
 
     // 9. The stop-alarm button; the tick places it.
-    dynamic_island_btn =
+    stop_alarm_button =
         new QPushButton(QString::fromUtf8("  \xF0\x9F\x9B\x91  Stop Alarm  "), root);
-    dynamic_island_btn->setObjectName("dynamic_island_btn");
-    dynamic_island_btn->setAccessibleName("Stop Alarm");
+    stop_alarm_button->setObjectName("dynamic_island_btn");
+    stop_alarm_button->setAccessibleName("Stop Alarm");
     {
         QFont f("Times New Roman", 11);
         f.setBold(true);
-        dynamic_island_btn->setFont(f);
+        stop_alarm_button->setFont(f);
     }
-    dynamic_island_btn->setStyleSheet(
+    stop_alarm_button->setStyleSheet(
         button_style("#1C1A19", "#FFFFFF", "#2E2B2A", "#FFFFFF", 8, 18));
-    dynamic_island_btn->setFlat(true);
+    stop_alarm_button->setFlat(true);
     // Reached with Tab, by those who cannot see it; Space keeps acting on the mode.
-    dynamic_island_btn->setFocusPolicy(Qt::TabFocus);
-    keep_space_for_the_mode(dynamic_island_btn);
-    QObject::connect(dynamic_island_btn, &QPushButton::clicked, root, [this] { stop_alarm(); });
-    dynamic_island_btn->hide();
-    add_hover_effect(dynamic_island_btn, "#1C1A19", "#2E2B2A");
+    stop_alarm_button->setFocusPolicy(Qt::TabFocus);
+    keep_space_for_the_mode(stop_alarm_button);
+    QObject::connect(stop_alarm_button, &QPushButton::clicked, root, [this] { stop_alarm(); });
+    stop_alarm_button->hide();
+    add_hover_effect(stop_alarm_button, "#1C1A19", "#2E2B2A");
 
     // 10. The settings button.
-    toggle_btn = new QPushButton(QString::fromUtf8("\xE2\x9A\x99"), root);
-    toggle_btn->setObjectName("toggle_btn");
-    toggle_btn->setAccessibleName("Settings");
-    toggle_btn->setFont(QFont("Times New Roman", 16));
-    toggle_btn->setStyleSheet(button_style("#22201E", "white", "#33302E", "white", 0, 0));
-    toggle_btn->setFocusPolicy(Qt::TabFocus);
-    keep_space_for_the_mode(toggle_btn);
-    QObject::connect(toggle_btn, &QPushButton::clicked, root, [this] { toggle_settings_panel(); });
-    add_hover_effect(toggle_btn, "#22201E", "#35322F");
-    toggle_btn->hide();
+    settings_button = new QPushButton(QString::fromUtf8("\xE2\x9A\x99"), root);
+    settings_button->setObjectName("toggle_btn");
+    settings_button->setAccessibleName("Settings");
+    settings_button->setFont(QFont("Times New Roman", 16));
+    settings_button->setStyleSheet(button_style("#22201E", "white", "#33302E", "white", 0, 0));
+    settings_button->setFocusPolicy(Qt::TabFocus);
+    keep_space_for_the_mode(settings_button);
+    QObject::connect(settings_button, &QPushButton::clicked, root,
+                     [this] { toggle_settings_panel(); });
+    add_hover_effect(settings_button, "#22201E", "#35322F");
+    settings_button->hide();
     if (!hide_btn_state)
         _place_toggle_btn();
 
@@ -265,7 +267,7 @@ void MinimalistClockApp::create_widgets() {
     _install_row_accessible();
     _install_mode_bar_accessible();
     // The window's own Tab stops show where the focus is, as the panel's controls do.
-    mark_focus_on(root, {digits_container, toggle_btn, dynamic_island_btn});
+    mark_focus_on(root, {digits_container, settings_button, stop_alarm_button});
 }
 
 void MinimalistClockApp::add_hover_effect(QPushButton* btn, const char* normal_bg,

@@ -59,11 +59,11 @@ void MinimalistClockApp::_tick_interval() {
 }
 
 void MinimalistClockApp::apply_interval_settings() {
-    if (!iv_work_entry || !iv_break_entry || !iv_rounds_entry)
+    if (!interval_work_entry || !interval_break_entry || !interval_rounds_entry)
         return;
-    const auto work_read = read_whole_number(iv_work_entry->text());
-    const auto break_read = read_whole_number(iv_break_entry->text());
-    const auto rounds = read_whole_number(iv_rounds_entry->text());
+    const auto work_read = read_whole_number(interval_work_entry->text());
+    const auto break_read = read_whole_number(interval_break_entry->text());
+    const auto rounds = read_whole_number(interval_rounds_entry->text());
     if (!work_read || !break_read || !rounds)
         return;
     // Lengths past any sensible range read like entries that cannot be read.
@@ -100,9 +100,9 @@ void MinimalistClockApp::_build_interval_section(QGroupBox* frame, QVBoxLayout* 
         int pady_top, pady_bottom;
     };
     const Row rows[] = {
-        {"Work (sec):", "iv_work_entry", interval_work_seconds, &iv_work_entry, 4, 2},
-        {"Break (sec):", "iv_break_entry", interval_break_seconds, &iv_break_entry, 2, 2},
-        {"Rounds:", "iv_rounds_entry", interval_rounds, &iv_rounds_entry, 2, 2},
+        {"Work (sec):", "iv_work_entry", interval_work_seconds, &interval_work_entry, 4, 2},
+        {"Break (sec):", "iv_break_entry", interval_break_seconds, &interval_break_entry, 2, 2},
+        {"Rounds:", "iv_rounds_entry", interval_rounds, &interval_rounds_entry, 2, 2},
     };
     for (const Row& entry_row : rows) {
         auto* row = new QWidget(frame);
@@ -127,7 +127,7 @@ void MinimalistClockApp::_build_interval_section(QGroupBox* frame, QVBoxLayout* 
                                    &MinimalistClockApp::apply_interval_settings),
                    Pack::centre, 0, 4, 4);
 
-    interval_prog_var = _progress_check(frame, "interval_prog_var", show_interval_progress,
-                                        &MinimalistClockApp::toggle_interval_progress);
-    pack_in_column(layout, interval_prog_var, Pack::west, 8, 4, 4);
+    interval_progress_box = _progress_check(frame, "interval_prog_var", show_interval_progress,
+                                            &MinimalistClockApp::toggle_interval_progress);
+    pack_in_column(layout, interval_progress_box, Pack::west, 8, 4, 4);
 }

@@ -31,9 +31,9 @@ void MinimalistClockApp::update_sub_label() {
         {mode, pomodoro_configured, pomodoro_phases, _pomodoro_run.phase_index(), alarm_configured,
          _interval_trainer.phase(), _interval_trainer.current_round(), interval_rounds});
     const QString q = QString::fromStdString(text);
-    if (sub_label->text() == q)
+    if (status_label->text() == q)
         return;
-    sub_label->setText(q);
+    status_label->setText(q);
     // A new mode is announced with its time; a press says what it did itself.
     if (mode == _a11y_status_mode && !_a11y_hold_status)
         _announce_status_change(q);

@@ -55,9 +55,9 @@ void MinimalistClockApp::set_pomodoro_sequence_inline(const std::vector<Pomodoro
 }
 
 void MinimalistClockApp::apply_custom_pomodoro_inline() {
-    if (!pomo_custom_entry)
+    if (!pomodoro_custom_entry)
         return;
-    const auto phases = parse_pomodoro_sequence(pomo_custom_entry->text().toStdString());
+    const auto phases = parse_pomodoro_sequence(pomodoro_custom_entry->text().toStdString());
     if (!phases) {
         seams.dialogs.error(
             "Invalid Input",
@@ -93,11 +93,11 @@ void MinimalistClockApp::_build_pomodoro_section(QGroupBox* frame, QVBoxLayout* 
     custom_row->setObjectName("pomo_custom_row");
     QHBoxLayout* c = row_layout(custom_row);
     // No digits-only rule here: anything may be typed, and applying sorts it out.
-    pomo_custom_entry = panel_entry(custom_row, 22, 9, false, CUSTOM_PREFILL);
-    pomo_custom_entry->setObjectName("pomo_custom_entry");
-    pomo_custom_entry->setAccessibleName(custom->text());
-    pack_in_row(c, pomo_custom_entry, 2);
-    apply_on_enter(seams.router, pomo_custom_entry, [this] { apply_custom_pomodoro_inline(); });
+    pomodoro_custom_entry = panel_entry(custom_row, 22, 9, false, CUSTOM_PREFILL);
+    pomodoro_custom_entry->setObjectName("pomo_custom_entry");
+    pomodoro_custom_entry->setAccessibleName(custom->text());
+    pack_in_row(c, pomodoro_custom_entry, 2);
+    apply_on_enter(seams.router, pomodoro_custom_entry, [this] { apply_custom_pomodoro_inline(); });
     pack_in_row(c,
                 _section_button(custom_row, "Apply", 8, "pomo_apply_btn",
                                 &MinimalistClockApp::apply_custom_pomodoro_inline),
@@ -105,7 +105,7 @@ void MinimalistClockApp::_build_pomodoro_section(QGroupBox* frame, QVBoxLayout* 
     c->addStretch(1);
     pack_in_column(layout, custom_row, Pack::fill, 8, 2, 2);
 
-    pomo_prog_var = _progress_check(frame, "pomo_prog_var", show_pomo_progress,
-                                    &MinimalistClockApp::toggle_pomo_progress);
-    pack_in_column(layout, pomo_prog_var, Pack::west, 8, 4, 4);
+    pomodoro_progress_box = _progress_check(frame, "pomo_prog_var", show_pomo_progress,
+                                            &MinimalistClockApp::toggle_pomo_progress);
+    pack_in_column(layout, pomodoro_progress_box, Pack::west, 8, 4, 4);
 }

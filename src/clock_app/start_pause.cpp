@@ -29,7 +29,7 @@ bool MinimalistClockApp::handle_display_click(QEvent*) {
     _last_click_time = now;
     const bool was_running = _mode_running();
     const bool was_paused = is_paused_active();
-    const QString status_before = sub_label->text();
+    const QString status_before = status_label->text();
     _a11y_hold_status = true;
     // 5.
     if (mode == Mode::alarm && is_alarm_ringing())

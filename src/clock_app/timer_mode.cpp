@@ -27,11 +27,11 @@ void MinimalistClockApp::_tick_timer() {
 }
 
 void MinimalistClockApp::apply_timer_settings() {
-    if (!t_hr_entry || !t_min_entry || !t_sec_entry)
+    if (!timer_hours_entry || !timer_minutes_entry || !timer_seconds_entry)
         return;
-    const auto hours = read_whole_number(t_hr_entry->text());
-    const auto minutes = read_whole_number(t_min_entry->text());
-    const auto seconds = read_whole_number(t_sec_entry->text());
+    const auto hours = read_whole_number(timer_hours_entry->text());
+    const auto minutes = read_whole_number(timer_minutes_entry->text());
+    const auto seconds = read_whole_number(timer_seconds_entry->text());
     if (!hours || !minutes || !seconds)
         return;
     // A length past any sensible range reads like an entry that cannot be read.
@@ -42,9 +42,9 @@ void MinimalistClockApp::apply_timer_settings() {
         seams.dialogs.warning("Invalid Timer", "Timer must be at least 1 second.");
         return;
     }
-    t_hr_entry->setText(QString::number(*total / 3600));
-    t_min_entry->setText(QString::number(*total % 3600 / 60));
-    t_sec_entry->setText(QString::number(*total % 60));
+    timer_hours_entry->setText(QString::number(*total / 3600));
+    timer_minutes_entry->setText(QString::number(*total % 3600 / 60));
+    timer_seconds_entry->setText(QString::number(*total % 60));
 
     timer_duration_seconds = *total;
     _countdown_timer.reset(*total);
@@ -69,15 +69,16 @@ void MinimalistClockApp::_build_timer_section(QGroupBox* frame, QVBoxLayout* lay
         e->setAccessibleName(accessible);
         return e;
     };
-    t_hr_entry = entry("t_hr_entry", "Hours", d / 3600);
-    t_min_entry = entry("t_min_entry", "Minutes", d / 60 % 60);
-    t_sec_entry = entry("t_sec_entry", "Seconds", d % 60);
-    pack_in_row(r, t_hr_entry, 2);
+    timer_hours_entry = entry("t_hr_entry", "Hours", d / 3600);
+    timer_minutes_entry = entry("t_min_entry", "Minutes", d / 60 % 60);
+    timer_seconds_entry = entry("t_sec_entry", "Seconds", d % 60);
+    pack_in_row(r, timer_hours_entry, 2);
     r->addWidget(colon_label(row));
-    pack_in_row(r, t_min_entry, 2);
+    pack_in_row(r, timer_minutes_entry, 2);
     r->addWidget(colon_label(row));
-    pack_in_row(r, t_sec_entry, 2);
-    for (QLineEdit* e : {t_hr_entry.data(), t_min_entry.data(), t_sec_entry.data()})
+    pack_in_row(r, timer_seconds_entry, 2);
+    for (QLineEdit* e :
+         {timer_hours_entry.data(), timer_minutes_entry.data(), timer_seconds_entry.data()})
         apply_on_enter(seams.router, e, [this] { apply_timer_settings(); });
     pack_in_column(layout, row, Pack::centre, 0, 4, 4);
 
@@ -86,7 +87,7 @@ void MinimalistClockApp::_build_timer_section(QGroupBox* frame, QVBoxLayout* lay
                                    &MinimalistClockApp::apply_timer_settings),
                    Pack::centre, 0, 4, 4);
 
-    timer_prog_var = _progress_check(frame, "timer_prog_var", show_timer_progress,
-                                     &MinimalistClockApp::toggle_timer_progress);
-    pack_in_column(layout, timer_prog_var, Pack::centre, 0, 2, 2);
+    timer_progress_box = _progress_check(frame, "timer_prog_var", show_timer_progress,
+                                         &MinimalistClockApp::toggle_timer_progress);
+    pack_in_column(layout, timer_progress_box, Pack::centre, 0, 2, 2);
 }

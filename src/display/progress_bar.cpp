@@ -91,19 +91,19 @@ void MinimalistClockApp::redraw_progress_bar() {
 }
 
 void MinimalistClockApp::toggle_timer_progress() {
-    take_check_state(timer_prog_var, show_timer_progress);
+    take_check_state(timer_progress_box, show_timer_progress);
     save_config();
     redraw_progress_bar();
 }
 
 void MinimalistClockApp::toggle_pomo_progress() {
-    take_check_state(pomo_prog_var, show_pomo_progress);
+    take_check_state(pomodoro_progress_box, show_pomo_progress);
     save_config();
     redraw_progress_bar();
 }
 
 void MinimalistClockApp::toggle_interval_progress() {
-    take_check_state(interval_prog_var, show_interval_progress);
+    take_check_state(interval_progress_box, show_interval_progress);
     save_config();
     redraw_progress_bar();
 }

@@ -154,16 +154,16 @@ void MinimalistClockApp::build_settings_panel() {
     QWidget* focus = QApplication::focusWidget();
     const QString focused_name =
         old && focus && old->isAncestorOf(focus) ? focus->objectName() : QString();
-    t_hr_entry = t_min_entry = t_sec_entry = nullptr;
-    timer_prog_var = nullptr;
-    a_hr_entry = a_min_entry = nullptr;
-    ampm_var = nullptr;
-    pomo_custom_entry = nullptr;
-    pomo_prog_var = nullptr;
-    iv_work_entry = iv_break_entry = iv_rounds_entry = nullptr;
-    interval_prog_var = nullptr;
+    timer_hours_entry = timer_minutes_entry = timer_seconds_entry = nullptr;
+    timer_progress_box = nullptr;
+    alarm_hour_entry = alarm_minute_entry = nullptr;
+    alarm_am_pm_menu = nullptr;
+    pomodoro_custom_entry = nullptr;
+    pomodoro_progress_box = nullptr;
+    interval_work_entry = interval_break_entry = interval_rounds_entry = nullptr;
+    interval_progress_box = nullptr;
     spacing_slider = size_slider = nullptr;
-    is_24_var = hide_btn_var = nullptr;
+    clock_24_hour_box = hide_settings_button_box = nullptr;
 
     QLayout* frame_layout = panel_frame->layout();
     if (!frame_layout) {
@@ -253,12 +253,13 @@ void MinimalistClockApp::build_settings_panel() {
     QObject::connect(size_slider, &QSlider::valueChanged, root,
                      [this](int v) { update_font_size(v); });
 
-    is_24_var = panel_check(general, "24-Hour Clock Format", 9, is_24hr);
-    is_24_var->setObjectName("is_24_var");
+    clock_24_hour_box = panel_check(general, "24-Hour Clock Format", 9, is_24hr);
+    clock_24_hour_box->setObjectName("is_24_var");
     general_layout->addSpacing(2);
-    general_layout->addWidget(is_24_var);
+    general_layout->addWidget(clock_24_hour_box);
     general_layout->addSpacing(2);
-    QObject::connect(is_24_var, &QCheckBox::toggled, root, [this] { toggle_24hr_format(); });
+    QObject::connect(clock_24_hour_box, &QCheckBox::toggled, root,
+                     [this] { toggle_24hr_format(); });
 
     auto* row = new QWidget(general);
     row->setObjectName("general_last_row");
@@ -270,14 +271,14 @@ void MinimalistClockApp::build_settings_panel() {
     add_hover_effect(fullscreen_btn);
     QObject::connect(fullscreen_btn, &QPushButton::clicked, root,
                      [this] { _toggle_fullscreen_and_tell(); });
-    hide_btn_var =
+    hide_settings_button_box =
         panel_check(row, QString::fromUtf8("Hide \xE2\x9A\x99 Button"), 8, hide_btn_state);
-    hide_btn_var->setObjectName("hide_btn_var");
-    QObject::connect(hide_btn_var, &QCheckBox::toggled, root,
+    hide_settings_button_box->setObjectName("hide_btn_var");
+    QObject::connect(hide_settings_button_box, &QCheckBox::toggled, root,
                      [this] { toggle_floating_visibility(); });
     row_layout->addSpacing(4);
     row_layout->addWidget(fullscreen_btn);
-    row_layout->addWidget(hide_btn_var);
+    row_layout->addWidget(hide_settings_button_box);
     row_layout->addStretch(1);
     general_layout->addWidget(row);
 
@@ -320,19 +321,19 @@ void MinimalistClockApp::build_settings_panel() {
 }
 
 void MinimalistClockApp::toggle_24hr_format() {
-    if (!is_24_var)
+    if (!clock_24_hour_box)
         return;
-    is_24hr = is_24_var->isChecked();
+    is_24hr = clock_24_hour_box->isChecked();
     build_settings_panel();
     save_config();
 }
 
 void MinimalistClockApp::toggle_floating_visibility() {
-    if (!hide_btn_var)
+    if (!hide_settings_button_box)
         return;
-    hide_btn_state = hide_btn_var->isChecked();
+    hide_btn_state = hide_settings_button_box->isChecked();
     if (hide_btn_state) {
-        root->unplace(toggle_btn);
+        root->unplace(settings_button);
     } else {
         _place_toggle_btn();
         // Placing raises the button; the open panel stays on top of it.
@@ -343,5 +344,5 @@ void MinimalistClockApp::toggle_floating_visibility() {
 }
 
 void MinimalistClockApp::_place_toggle_btn() {
-    root->place(toggle_btn, 0.97, 0.92, Anchor::south_east, 40, 40);
+    root->place(settings_button, 0.97, 0.92, Anchor::south_east, 40, 40);
 }
