@@ -13,10 +13,10 @@ class EventRouter;
 class QEvent;
 class QWidget;
 
-// The strip "bottom_bar" and its canvas "bottom_canvas", with the dot's glide (steps on
-// the Scheduler), its drag and the wheel's gathered deltas. Its input is bound through
-// the EventRouter and never consumed, so a press on the bar still reaches the later
-// stages (an open panel closes).
+// The strip "bottom_bar" and its canvas "bottom_canvas", which screen readers find as a
+// slider, with the dot's glide (steps on the Scheduler), its drag and the wheel's
+// gathered deltas. Its input is bound through the EventRouter and never consumed, so a
+// press on the bar still reaches the later stages (an open panel closes).
 class ModeBar {
   public:
     ModeBar(Scheduler& scheduler, EventRouter& router);
@@ -28,11 +28,12 @@ class ModeBar {
     // binds its input and draws it once. The caller lays the strip out.
     QWidget* place_in(QWidget* window);
 
-    // A press away from the dot (the nearest stop, the shown one included) or a wheel
-    // notch (the next or previous mode, wrapping) picked mode.
+    // Called with the mode a press away from the dot (the nearest stop, the shown one
+    // included) or a wheel notch (the next or previous mode, wrapping) picked; the bar
+    // shows it once told to.
     void on_pick(std::function<void(Mode)> picked);
-    // The held dot came nearer to another stop: the bar shows that mode already, without
-    // a glide, and the slider keeps its name.
+    // Called when the held dot came nearer to another stop: the bar shows that mode
+    // already, without a glide, and the slider keeps its name.
     void on_drag_to(std::function<void(Mode)> dragged_to);
 
     // The bar stands for mode from now on: its stop is highlighted from the next redraw
