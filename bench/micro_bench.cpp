@@ -3,7 +3,9 @@
 #include "display/canvas_widget.h"
 #include "harness/virtual_app.h"
 
+#include <QApplication>
 #include <QDir>
+#include <QEnterEvent>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <cstdlib>
@@ -83,10 +85,13 @@ BENCHMARK(BM_RedrawProgressIntervalDefaults);
 
 void BM_RedrawBottomBarHovered(benchmark::State& state) {
     Bench b;
-    b.app->bottom_bar_hovered = true;
+    QWidget* bar = b.app->mode_bar().canvas();
+    QEnterEvent enter(QPointF(10, 10), QPointF(10, 10), bar->mapToGlobal(QPointF(10, 10)));
+    QApplication::sendEvent(bar, &enter);
     b.settle();
+    // A size change of any widget but the window redraws the bar and nothing else.
     for (auto _ : state)
-        b.app->redraw_bottom_bar();
+        b.app->on_window_resize(nullptr);
 }
 BENCHMARK(BM_RedrawBottomBarHovered);
 

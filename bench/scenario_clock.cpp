@@ -12,6 +12,7 @@
 #include "sound/tone_generator.h"
 
 #include <QDir>
+#include <QEnterEvent>
 #include <QFile>
 #include <QTemporaryDir>
 #include <atomic>
@@ -85,8 +86,9 @@ int main(int argc, char** argv) {
         } else if (!std::strcmp(scenario, "panel")) {
             clock.toggle_settings_panel();
         } else if (!std::strcmp(scenario, "hover")) {
-            clock.bottom_bar_hovered = true;
-            clock.redraw_bottom_bar();
+            QWidget* bar = clock.mode_bar().canvas();
+            QEnterEvent enter(QPointF(10, 10), QPointF(10, 10), bar->mapToGlobal(QPointF(10, 10)));
+            QApplication::sendEvent(bar, &enter);
         }
         rc = app.exec();
     }

@@ -156,7 +156,7 @@ TEST_F(AccessibilityTest, ARunningStopwatchIsRenamedAtMostOnceASecondAndFullyWhe
 }
 
 TEST_F(AccessibilityTest, TheModeBarIsASliderNamedByTheModeWithItsPlaceAsValue) {
-    QAccessibleInterface* bar = iface(a().bottom_canvas);
+    QAccessibleInterface* bar = iface(a().mode_bar().canvas());
     ASSERT_NE(bar, nullptr);
     EXPECT_EQ(bar->role(), QAccessible::Slider);
     QAccessibleValueInterface* value = bar->valueInterface();

@@ -7,6 +7,7 @@
 #include "display/sizing.h"
 #include "harness/app_fixture.h"
 
+#include <QEnterEvent>
 #include <QImage>
 #include <QLabel>
 #include <QTest>
@@ -234,7 +235,7 @@ TEST_F(Layout, ALowWindowServesTheDisplayAreaFirst) {
             advance(60);
             const QRect win = window->rect();
             const QRect display = a().display_frame->geometry();
-            const QRect bar = a().bottom_bar->geometry();
+            const QRect bar = a().mode_bar().strip()->geometry();
             // The bar is whole at the bottom or gone; it never passes the window's edge.
             const bool bar_shown = bar.height() > 0;
             if (bar_shown) {
@@ -284,11 +285,11 @@ TEST_F(Layout, TheBarComesBackWholeWhenTheWindowGrowsAgain) {
     start();
     resize(850, 30);
     advance(60);
-    EXPECT_EQ(a().bottom_bar->height(), 0);
+    EXPECT_EQ(a().mode_bar().strip()->height(), 0);
     resize(850, 500);
     advance(60);
-    EXPECT_EQ(a().bottom_bar->geometry(), QRect(0, 452, 850, 48));
-    EXPECT_EQ(a().bottom_canvas->geometry(), QRect(0, 0, 850, 48));
+    EXPECT_EQ(a().mode_bar().strip()->geometry(), QRect(0, 452, 850, 48));
+    EXPECT_EQ(a().mode_bar().canvas()->geometry(), QRect(0, 0, 850, 48));
     EXPECT_EQ(a().status_label->geometry().bottom() + 1 + 40, 452);
 }
 
@@ -296,7 +297,7 @@ TEST_F(Layout, TheBarLinesAreExactRows) {
     start();
     const QColor bar_bg(0x16, 0x14, 0x13);
     const auto rows = [&](int y) {
-        const QImage img = a().bottom_canvas->grab().toImage();
+        const QImage img = a().mode_bar().canvas()->grab().toImage();
         std::vector<QRgb> out;
         // Along the line (215 to 635 at 850 px), clear of the stops (84 px apart) and of
         // the dot resting on the first.
@@ -316,7 +317,10 @@ TEST_F(Layout, TheBarLinesAreExactRows) {
     EXPECT_TRUE(all(rows(23), bar_bg));
     EXPECT_TRUE(all(rows(25), bar_bg));
     // Hovered: two rows of #554F4C, 23 and 24.
-    a().on_bottom_bar_enter(nullptr);
+    QEnterEvent enter(QPointF(10, 10), QPointF(10, 10),
+                      a().mode_bar().canvas()->mapToGlobal(QPointF(10, 10)));
+    QApplication::sendEvent(a().mode_bar().canvas(), &enter);
+    ASSERT_TRUE(a().mode_bar().hovered());
     EXPECT_TRUE(all(rows(23), QColor(0x55, 0x4F, 0x4C)));
     EXPECT_TRUE(all(rows(24), QColor(0x55, 0x4F, 0x4C)));
     EXPECT_TRUE(all(rows(22), bar_bg));

@@ -1,12 +1,18 @@
-// The mode selector bar: geometry, drawing, glide, press, drag, release and wheel.
+// The mode selector bar: geometry, drawing, glide, press, drag, release and wheel; the
+// bar on its own and in the window.
 #include "display/canvas_widget.h"
 #include "harness/app_fixture.h"
 #include "mode_bar/bar_geometry.h"
+#include "mode_bar/mode_bar.h"
 
+#include <QAccessible>
+#include <QAccessibleValueInterface>
 #include <QTest>
+#include <QVBoxLayout>
 #include <QWheelEvent>
 #include <cmath>
 #include <limits>
+#include <optional>
 
 namespace {
 
@@ -130,6 +136,196 @@ TEST(BarGeometry, WheelNotches) {
     }
 }
 
+// ---- The bar on its own ---------------------------------------------------------------
+
+// An 850 px window holding nothing but the bar, on virtual time; what the user picks is
+// recorded and shown only where a case shows it, as the owner decides.
+class ModeBarAlone : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        RoutingApplication::set_router(&router);
+        bar.emplace(scheduler, router);
+        bar->on_pick([this](Mode m) { picked.push_back(m); });
+        bar->on_drag_to([this](Mode m) { dragged_to.push_back(m); });
+        window = new QWidget;
+        auto* layout = new QVBoxLayout(window);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->addWidget(bar->place_in(window));
+        window->resize(850, 48);
+        window->show();
+        scheduler.advance(50);
+        QEvent leave(QEvent::Leave); // the pointer away from the bar, whatever it was
+        QApplication::sendEvent(canvas(), &leave);
+    }
+    void TearDown() override {
+        bar.reset();
+        delete window;
+        RoutingApplication::set_router(nullptr);
+    }
+    CanvasWidget* canvas() { return bar->canvas(); }
+    // The dot: the last item, a circle of radius 8.
+    double drawn_dot_x() {
+        const CanvasItem& d = canvas()->items().back();
+        return (d.x1 + d.x2) / 2;
+    }
+    // The stop drawn as the current one: the only one while the pointer is away.
+    double drawn_stop_x() {
+        const CanvasItem& s = canvas()->items().at(1);
+        return (s.x1 + s.x2) / 2;
+    }
+    void press(int x) { QTest::mousePress(canvas(), Qt::LeftButton, {}, QPoint(x, 24)); }
+    void move(int x) { QTest::mouseMove(canvas(), QPoint(x, 24)); }
+    void release(int x) { QTest::mouseRelease(canvas(), Qt::LeftButton, {}, QPoint(x, 24)); }
+    void wheel(int delta) {
+        QWheelEvent e(QPointF(400, 24), canvas()->mapToGlobal(QPointF(400, 24)), QPoint(),
+                      QPoint(0, delta), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(canvas(), &e);
+    }
+    QAccessibleInterface* slider() { return QAccessible::queryAccessibleInterface(canvas()); }
+
+    FakeTimeSource clock{1'773'493'200.0};
+    VirtualScheduler scheduler{clock};
+    EventRouter router;
+    std::optional<ModeBar> bar;
+    QWidget* window = nullptr;
+    std::vector<Mode> picked, dragged_to;
+};
+
+TEST_F(ModeBarAlone, BuildsTheNamedWidgetsAndRestsOnTheFirstStop) {
+    EXPECT_EQ(bar->strip()->objectName(), "bottom_bar");
+    EXPECT_EQ(canvas()->objectName(), "bottom_canvas");
+    EXPECT_EQ(bar->strip()->maximumHeight(), 48);
+    EXPECT_EQ(canvas()->height(), 48);
+    EXPECT_EQ(canvas()->laid_out_width(), 850);
+    EXPECT_EQ(bar->shown_mode(), Mode::clock);
+    EXPECT_EQ(bar->dot_x(), 215);
+    EXPECT_EQ(drawn_dot_x(), 215);
+    EXPECT_FALSE(bar->gliding());
+    EXPECT_FALSE(bar->holding_dot());
+    EXPECT_FALSE(bar->hovered());
+}
+
+TEST_F(ModeBarAlone, APickIsReportedAndShownOnlyWhenTheOwnerShowsIt) {
+    press(600);
+    release(600);
+    ASSERT_EQ(picked, std::vector<Mode>{Mode::interval});
+    EXPECT_EQ(bar->shown_mode(), Mode::clock);
+    EXPECT_EQ(drawn_stop_x(), 215);
+    EXPECT_FALSE(bar->gliding());
+    // Told of the mode, the bar draws it from its next redraw; the dot glides when asked.
+    bar->show_mode(Mode::interval);
+    EXPECT_EQ(drawn_stop_x(), 215);
+    bar->glide_to_stop();
+    EXPECT_TRUE(bar->gliding());
+    EXPECT_EQ(bar->target_x(), 635);
+    EXPECT_EQ(drawn_stop_x(), 635);
+    EXPECT_GT(bar->dot_x(), 215);
+    EXPECT_LT(bar->dot_x(), 635);
+    scheduler.advance(1000);
+    EXPECT_FALSE(bar->gliding());
+    EXPECT_EQ(bar->dot_x(), 635);
+    EXPECT_TRUE(dragged_to.empty());
+}
+
+TEST_F(ModeBarAlone, AShownModeWithoutAGlideSnapsTheRestingDotAtTheNextRedraw) {
+    bar->show_mode(Mode::stopwatch);
+    bar->redraw();
+    EXPECT_FALSE(bar->gliding());
+    EXPECT_EQ(bar->dot_x(), 383);
+    EXPECT_EQ(drawn_dot_x(), 383);
+    EXPECT_EQ(scheduler.pending_count(), 0u);
+}
+
+TEST_F(ModeBarAlone, TheWheelPicksFromTheShownModeAndWraps) {
+    struct Case {
+        Mode shown;
+        int delta;
+        Mode want;
+    } cases[] = {{Mode::clock, 120, Mode::interval},
+                 {Mode::interval, -120, Mode::clock},
+                 {Mode::alarm, -240, Mode::pomodoro},
+                 {Mode::timer, 120, Mode::clock}};
+    for (const Case& c : cases) {
+        picked.clear();
+        bar->show_mode(c.shown);
+        wheel(c.delta);
+        EXPECT_EQ(picked, std::vector<Mode>{c.want}) << mode_name(c.shown) << " " << c.delta;
+        EXPECT_EQ(bar->shown_mode(), c.shown);
+    }
+    // Small deltas add up to a notch, and a notch starts the count afresh.
+    picked.clear();
+    wheel(-60);
+    EXPECT_TRUE(picked.empty());
+    wheel(-60);
+    EXPECT_EQ(picked, std::vector<Mode>{Mode::stopwatch});
+    wheel(-119);
+    EXPECT_EQ(picked.size(), 1u);
+    wheel(-1);
+    EXPECT_EQ(picked.size(), 2u);
+}
+
+TEST_F(ModeBarAlone, AHeldDotTakesTheModeWithItAndGlidesOnItsStopWhenLetGo) {
+    press(220);
+    ASSERT_TRUE(bar->holding_dot());
+    EXPECT_TRUE(picked.empty());
+    move(250);
+    EXPECT_EQ(bar->dot_x(), 250);
+    EXPECT_TRUE(dragged_to.empty());
+    move(270);
+    move(280);
+    EXPECT_EQ(dragged_to, std::vector<Mode>{Mode::timer}); // once, when it came nearer
+    EXPECT_EQ(bar->shown_mode(), Mode::timer);
+    EXPECT_FALSE(bar->gliding());
+    move(900); // held at the end of the line
+    EXPECT_EQ(bar->dot_x(), 635);
+    EXPECT_EQ(dragged_to.back(), Mode::interval);
+    move(560);
+    EXPECT_EQ(bar->shown_mode(), Mode::pomodoro);
+    release(560);
+    EXPECT_FALSE(bar->holding_dot());
+    EXPECT_TRUE(bar->gliding());
+    EXPECT_EQ(bar->target_x(), 551);
+    scheduler.advance(1000);
+    EXPECT_EQ(bar->dot_x(), 551);
+    EXPECT_TRUE(picked.empty());
+}
+
+TEST_F(ModeBarAlone, TheSliderIsNamedByTheModeItWasLastToldToAnnounce) {
+    QAccessibleInterface* s = slider();
+    ASSERT_NE(s, nullptr);
+    EXPECT_EQ(s->role(), QAccessible::Slider);
+    ASSERT_NE(s->valueInterface(), nullptr);
+    bar->announce_mode();
+    EXPECT_EQ(s->text(QAccessible::Name), "clock");
+    EXPECT_EQ(s->valueInterface()->maximumValue().toInt(), 5);
+    bar->show_mode(Mode::alarm);
+    EXPECT_EQ(s->text(QAccessible::Name), "clock");
+    bar->announce_mode();
+    EXPECT_EQ(s->text(QAccessible::Name), "alarm");
+    EXPECT_EQ(s->valueInterface()->currentValue().toInt(), 3);
+}
+
+TEST_F(ModeBarAlone, GoneMidGlideItLeavesNoStepBehind) {
+    bar->show_mode(Mode::interval);
+    bar->glide_to_stop();
+    ASSERT_EQ(scheduler.pending_count(), 1u);
+    bar.reset();
+    EXPECT_EQ(scheduler.pending_count(), 0u);
+    scheduler.advance(1000);
+}
+
+TEST_F(ModeBarAlone, ItsWidgetsGoneItDoesNothing) {
+    delete window;
+    window = nullptr;
+    bar->show_mode(Mode::timer);
+    bar->glide_to_stop();
+    bar->redraw();
+    bar->announce_mode();
+    EXPECT_EQ(bar->canvas(), nullptr);
+    EXPECT_FALSE(bar->gliding());
+    EXPECT_EQ(scheduler.pending_count(), 0u);
+}
+
 // ---- On the real bar ------------------------------------------------------------------
 
 class ModeBarTest : public AppFixture {
@@ -138,7 +334,7 @@ class ModeBarTest : public AppFixture {
         start();
         advance(50);
     }
-    CanvasWidget* canvas() { return a().bottom_canvas; }
+    CanvasWidget* canvas() { return a().mode_bar().canvas(); }
     const std::vector<CanvasItem>& items() { return canvas()->items(); }
     // The dot: the last item, a circle of radius 8.
     double dot_x() {
@@ -201,13 +397,13 @@ TEST_F(ModeBarTest, DrawsLineCurrentStopAndDotAtStart) {
     EXPECT_EQ(dot.fill, QColor("#FFFFFF"));
     EXPECT_EQ(dot.outline, QColor("#DDDDDD"));
     EXPECT_EQ(dot.width, 1.5);
-    EXPECT_EQ(a().anim_current_x, 215);
+    EXPECT_EQ(a().mode_bar().dot_x(), 215);
 }
 
 TEST_F(ModeBarTest, HoverShowsEveryStopAndNameInAtMostFourteenItems) {
     rest_on(Mode::timer);
     hover(true);
-    EXPECT_TRUE(a().bottom_bar_hovered);
+    EXPECT_TRUE(a().mode_bar().hovered());
     ASSERT_EQ(items().size(), 14u);
     EXPECT_EQ(items()[0].fill, QColor("#554F4C"));
     EXPECT_EQ(items()[0].width, 2);
@@ -229,7 +425,7 @@ TEST_F(ModeBarTest, HoverShowsEveryStopAndNameInAtMostFourteenItems) {
     }
     EXPECT_EQ(dot_x(), 299);
     hover(false);
-    EXPECT_FALSE(a().bottom_bar_hovered);
+    EXPECT_FALSE(a().mode_bar().hovered());
     EXPECT_EQ(items().size(), 3u);
 }
 
@@ -245,23 +441,23 @@ TEST_F(ModeBarTest, PressesAtMidpointsGoToTheEvenStop) {
         press(c.x);
         release(c.x);
         EXPECT_EQ(a().mode, c.want) << c.x;
-        EXPECT_FALSE(a().is_dragging_dot) << c.x;
+        EXPECT_FALSE(a().mode_bar().holding_dot()) << c.x;
     }
 }
 
 TEST_F(ModeBarTest, TwentyNinePixelsGrabsTheDotThirtySelects) {
     rest_on(Mode::clock);
     press(215 + 29, 2); // the height of the press plays no part
-    EXPECT_TRUE(a().is_dragging_dot);
+    EXPECT_TRUE(a().mode_bar().holding_dot());
     EXPECT_EQ(a().mode, Mode::clock);
     release(215 + 29, 2);
-    EXPECT_FALSE(a().is_dragging_dot);
+    EXPECT_FALSE(a().mode_bar().holding_dot());
     advance(1000);
     EXPECT_EQ(a().mode, Mode::clock);
-    EXPECT_EQ(a().anim_current_x, 215); // back on its stop, nothing moved
+    EXPECT_EQ(a().mode_bar().dot_x(), 215); // back on its stop, nothing moved
 
     press(215 + 30);
-    EXPECT_FALSE(a().is_dragging_dot);
+    EXPECT_FALSE(a().mode_bar().holding_dot());
     EXPECT_EQ(a().mode, Mode::clock); // 245 is nearest to the clock stop: selected again
     release(215 + 30);
 
@@ -269,7 +465,7 @@ TEST_F(ModeBarTest, TwentyNinePixelsGrabsTheDotThirtySelects) {
     press(383 - 30);
     release(383 - 30);
     EXPECT_EQ(a().mode, Mode::stopwatch);
-    EXPECT_FALSE(a().is_dragging_dot);
+    EXPECT_FALSE(a().mode_bar().holding_dot());
     press(383 - 45);
     release(383 - 45);
     EXPECT_EQ(a().mode, Mode::timer);
@@ -280,24 +476,24 @@ TEST_F(ModeBarTest, OneStopGlideTakesEighteenStepsAndEnds288msAfterTheFirst) {
     std::vector<double> positions;
     key(Qt::Key_Right);
     ASSERT_EQ(a().mode, Mode::timer);
-    EXPECT_EQ(a().anim_target_x, 299);
+    EXPECT_EQ(a().mode_bar().target_x(), 299);
     // The first step has already run.
-    EXPECT_TRUE(a().anim_running);
-    positions.push_back(a().anim_current_x);
-    EXPECT_DOUBLE_EQ(dot_x(), a().anim_current_x);
+    EXPECT_TRUE(a().mode_bar().gliding());
+    positions.push_back(a().mode_bar().dot_x());
+    EXPECT_DOUBLE_EQ(dot_x(), a().mode_bar().dot_x());
     for (int t = 1; t <= 287; ++t) {
         advance(1);
-        if (a().anim_current_x != positions.back())
-            positions.push_back(a().anim_current_x);
-        ASSERT_TRUE(a().anim_running) << t;
-        ASSERT_LT(a().anim_current_x, 299) << t;
+        if (a().mode_bar().dot_x() != positions.back())
+            positions.push_back(a().mode_bar().dot_x());
+        ASSERT_TRUE(a().mode_bar().gliding()) << t;
+        ASSERT_LT(a().mode_bar().dot_x(), 299) << t;
     }
     EXPECT_EQ(positions.size(), 18u);
     for (std::size_t i = 1; i < positions.size(); ++i)
         EXPECT_GT(positions[i], positions[i - 1]);
     advance(1);
-    EXPECT_FALSE(a().anim_running);
-    EXPECT_EQ(a().anim_current_x, 299);
+    EXPECT_FALSE(a().mode_bar().gliding());
+    EXPECT_EQ(a().mode_bar().dot_x(), 299);
     EXPECT_EQ(dot_x(), 299);
 }
 
@@ -306,31 +502,31 @@ TEST_F(ModeBarTest, ANewTargetDuringAGlideKeepsOneChain) {
     key(Qt::Key_Right);
     advance(40);
     key(Qt::Key_Right);
-    EXPECT_EQ(a().anim_target_x, 383);
+    EXPECT_EQ(a().mode_bar().target_x(), 383);
     // A second chain would move the dot more often than every 16 ms.
-    double last_x = a().anim_current_x;
+    double last_x = a().mode_bar().dot_x();
     int last_change = 0, changes = 0;
     for (int t = 1; t <= 2000; ++t) {
         advance(1);
-        if (a().anim_current_x != last_x) {
+        if (a().mode_bar().dot_x() != last_x) {
             if (changes > 0)
                 EXPECT_EQ(t - last_change, 16) << t;
-            last_x = a().anim_current_x;
+            last_x = a().mode_bar().dot_x();
             last_change = t;
             ++changes;
         }
     }
     EXPECT_GT(changes, 10);
-    EXPECT_FALSE(a().anim_running);
-    EXPECT_EQ(a().anim_current_x, 383);
+    EXPECT_FALSE(a().mode_bar().gliding());
+    EXPECT_EQ(a().mode_bar().dot_x(), 383);
 }
 
 TEST_F(ModeBarTest, DragFollowsThePointerAndChangesModeLive) {
     rest_on(Mode::clock);
     press(215);
-    ASSERT_TRUE(a().is_dragging_dot);
+    ASSERT_TRUE(a().mode_bar().holding_dot());
     move(250);
-    EXPECT_EQ(a().anim_current_x, 250);
+    EXPECT_EQ(a().mode_bar().dot_x(), 250);
     EXPECT_EQ(dot_x(), 250);
     EXPECT_EQ(a().mode, Mode::clock);
     move(260); // nearer to the timer stop now
@@ -338,16 +534,16 @@ TEST_F(ModeBarTest, DragFollowsThePointerAndChangesModeLive) {
     EXPECT_EQ(status(), "TIMER");
     // Beyond the right end the dot stays at the end of the line.
     move(840);
-    EXPECT_EQ(a().anim_current_x, 635);
+    EXPECT_EQ(a().mode_bar().dot_x(), 635);
     EXPECT_EQ(a().mode, Mode::interval);
     move(590);
     EXPECT_EQ(a().mode, Mode::pomodoro);
     release(590);
-    EXPECT_FALSE(a().is_dragging_dot);
-    EXPECT_TRUE(a().anim_running);
-    EXPECT_EQ(a().anim_target_x, 551);
+    EXPECT_FALSE(a().mode_bar().holding_dot());
+    EXPECT_TRUE(a().mode_bar().gliding());
+    EXPECT_EQ(a().mode_bar().target_x(), 551);
     advance(1000);
-    EXPECT_EQ(a().anim_current_x, 551);
+    EXPECT_EQ(a().mode_bar().dot_x(), 551);
     EXPECT_EQ(a().mode, Mode::pomodoro);
 }
 
@@ -355,34 +551,34 @@ TEST_F(ModeBarTest, GrabbingAGlidingDotEndsTheGlideWhereItIs) {
     rest_on(Mode::clock);
     key(Qt::Key_Right); // towards 299
     advance(48);
-    const double x = a().anim_current_x;
+    const double x = a().mode_bar().dot_x();
     press(x);
-    ASSERT_TRUE(a().is_dragging_dot);
+    ASSERT_TRUE(a().mode_bar().holding_dot());
     advance(16); // the pending step sees the drag and ends the chain
-    EXPECT_FALSE(a().anim_running);
-    EXPECT_EQ(a().anim_current_x, x);
+    EXPECT_FALSE(a().mode_bar().gliding());
+    EXPECT_EQ(a().mode_bar().dot_x(), x);
     advance(500);
-    EXPECT_EQ(a().anim_current_x, x); // neither a glide nor the snap moves a held dot
+    EXPECT_EQ(a().mode_bar().dot_x(), x); // neither a glide nor the snap moves a held dot
     move(420);
     release(420);
     EXPECT_EQ(a().mode, Mode::stopwatch);
     advance(1000);
-    EXPECT_EQ(a().anim_current_x, 383);
+    EXPECT_EQ(a().mode_bar().dot_x(), 383);
     // Later changes glide as usual.
     key(Qt::Key_Right);
     advance(1000);
-    EXPECT_EQ(a().anim_current_x, 467);
+    EXPECT_EQ(a().mode_bar().dot_x(), 467);
 }
 
 TEST_F(ModeBarTest, ReleaseWithoutAGrabDoesNothing) {
     rest_on(Mode::timer);
     release(600);
-    EXPECT_FALSE(a().anim_running);
+    EXPECT_FALSE(a().mode_bar().gliding());
     EXPECT_EQ(a().mode, Mode::timer);
     // A move without a grab changes nothing either.
     QTest::mouseMove(canvas(), QPoint(600, 24));
     EXPECT_EQ(a().mode, Mode::timer);
-    EXPECT_EQ(a().anim_current_x, 299);
+    EXPECT_EQ(a().mode_bar().dot_x(), 299);
 }
 
 TEST_F(ModeBarTest, WheelMovesOneModePerNotchAndWraps) {
@@ -402,21 +598,25 @@ TEST_F(ModeBarTest, WheelMovesOneModePerNotchAndWraps) {
     // A horizontal scroll has no vertical delta: ignored.
     wheel(QPoint(120, 0));
     EXPECT_EQ(a().mode, Mode::stopwatch);
-    EXPECT_EQ(a()._wheel_accumulator, 0);
+    // The notch started a fresh count: 119 more make none, one more makes one.
+    wheel(QPoint(0, -119));
+    EXPECT_EQ(a().mode, Mode::stopwatch);
+    wheel(QPoint(0, -1));
+    EXPECT_EQ(a().mode, Mode::alarm);
 }
 
 TEST_F(ModeBarTest, ResizeSnapsARestingDotOntoItsStop) {
     rest_on(Mode::timer);
     resize_window(900);
     EXPECT_EQ(canvas()->laid_out_width(), 900);
-    EXPECT_FALSE(a().anim_running);
-    EXPECT_EQ(a().anim_current_x, 324); // 240 + 84, straight, no glide
+    EXPECT_FALSE(a().mode_bar().gliding());
+    EXPECT_EQ(a().mode_bar().dot_x(), 324); // 240 + 84, straight, no glide
     resize_window(400);
-    EXPECT_EQ(a().anim_current_x, 116);
+    EXPECT_EQ(a().mode_bar().dot_x(), 116);
     // A shift of 2 px or less leaves the dot where it is.
     resize_window(404);
     EXPECT_DOUBLE_EQ(stop_x(bar_geometry(404), 1), 116.8);
-    EXPECT_EQ(a().anim_current_x, 116);
+    EXPECT_EQ(a().mode_bar().dot_x(), 116);
 }
 
 TEST_F(ModeBarTest, NarrowBarCollapsesAndNeverFails) {
@@ -437,13 +637,13 @@ TEST_F(ModeBarTest, NarrowBarCollapsesAndNeverFails) {
         release(0);
         EXPECT_EQ(a().mode, Mode::stopwatch) << width;
         press(centre);
-        EXPECT_TRUE(a().is_dragging_dot);
+        EXPECT_TRUE(a().mode_bar().holding_dot());
         move(width - 1);
-        EXPECT_EQ(a().anim_current_x, centre);
+        EXPECT_EQ(a().mode_bar().dot_x(), centre);
         EXPECT_EQ(a().mode, Mode::stopwatch);
         release(width - 1);
         advance(500);
-        EXPECT_EQ(a().anim_current_x, centre);
+        EXPECT_EQ(a().mode_bar().dot_x(), centre);
         wheel(QPoint(0, -120));
         EXPECT_EQ(a().mode, Mode::alarm);
     }

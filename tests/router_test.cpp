@@ -176,12 +176,12 @@ TEST_F(RouterTest, SecondPressesOnTheModeBarAct) {
     start();
     // Stops at 215 + 84 i at 850 px: a press left of 509 picks the alarm, right of it the
     // pomodoro; the dot only glides to 467, too far to be grabbed at 510.
-    const int y = a().bottom_canvas->height() / 2;
+    const int y = a().mode_bar().canvas()->height() / 2;
     for (const int gap : {100, 300}) {
         a().set_mode(Mode::stopwatch);
         advance(1000);
         // 3 px apart: still a double click, Qt allows more.
-        window_clicks(a().bottom_canvas, {{QPoint(507, y), 0}, {QPoint(510, y), gap}});
+        window_clicks(a().mode_bar().canvas(), {{QPoint(507, y), 0}, {QPoint(510, y), gap}});
         EXPECT_EQ(a().mode, Mode::pomodoro) << gap;
     }
 }

@@ -2,6 +2,7 @@
 // what each press does with the settings panel open and closed.
 #include "display/canvas_widget.h"
 #include "harness/app_fixture.h"
+#include "mode_bar/bar_geometry.h"
 #include "sound/ring_state.h"
 
 #include <QCheckBox>
@@ -63,8 +64,8 @@ class RoutingTest : public AppFixture {
         advance(500);
     }
     QPoint bar_point_of_stop(int index) {
-        const double x = a().get_mode_x_position(a().modes_list[index], a().bottom_canvas->width());
-        return a().bottom_canvas->mapTo(window, QPoint(int(x), 24));
+        const double x = stop_x(bar_geometry(a().mode_bar().canvas()->width()), index);
+        return a().mode_bar().canvas()->mapTo(window, QPoint(int(x), 24));
     }
 };
 

@@ -297,7 +297,8 @@ class InputStorm : public AppFixture {
         case Kind::right_click:
             return click(window_point(rng), Qt::RightButton, "right click");
         case Kind::click_bar:
-            return click(point_in(rng, app->bottom_canvas), Qt::LeftButton, "click on the bar");
+            return click(point_in(rng, app->mode_bar().canvas()), Qt::LeftButton,
+                         "click on the bar");
         case Kind::drag: {
             _drag_at =
                 inside_window(dot_point() + QPoint(rng.between(-29, 29), rng.between(-20, 20)));
@@ -426,11 +427,11 @@ class InputStorm : public AppFixture {
                    " without the stop-alarm button";
 
         // A resting dot sits on its stop, at the width the bar draws with.
-        if (!s.anim_running && !s.is_dragging_dot) {
-            const double width = drawing_width(s.bottom_canvas->laid_out_width());
+        if (!s.mode_bar().gliding() && !s.mode_bar().holding_dot()) {
+            const double width = drawing_width(s.mode_bar().canvas()->laid_out_width());
             const double stop = stop_x(bar_geometry(width), idx);
-            if (std::abs(s.anim_current_x - stop) > 2) {
-                out << "resting dot at " << s.anim_current_x << ", its stop at " << stop
+            if (std::abs(s.mode_bar().dot_x() - stop) > 2) {
+                out << "resting dot at " << s.mode_bar().dot_x() << ", its stop at " << stop
                     << " (bar width " << width << ")";
                 return out.str();
             }
@@ -467,8 +468,9 @@ class InputStorm : public AppFixture {
             return std::string("pulse ") +
                    (s._bounce_active ? "on without a frame" : "off with a frame");
         const int steps = recorder.pending_with_delay(16) - (pulse_pending ? 1 : 0);
-        if (steps > 1 || (steps == 1) != s.anim_running) {
-            out << steps << " glide steps or stray frames pending, anim_running " << s.anim_running;
+        if (steps > 1 || (steps == 1) != s.mode_bar().gliding()) {
+            out << steps << " glide steps or stray frames pending, gliding "
+                << s.mode_bar().gliding();
             return out.str();
         }
         if (const int ticks = recorder.pending_with_delay(30); ticks != 1) {
@@ -668,7 +670,7 @@ class InputStorm : public AppFixture {
         std::string where;
         const int r = rng.below(10);
         if (r < 5) {
-            p = point_in(rng, app->bottom_canvas);
+            p = point_in(rng, app->mode_bar().canvas());
             where = "the bar";
         } else if (r < 7 && app->panel_visible && app->size_slider && app->spacing_slider) {
             QWidget* slider = rng.percent(50) ? static_cast<QWidget*>(app->size_slider.data())
@@ -744,10 +746,11 @@ class InputStorm : public AppFixture {
     }
 
     QPoint dot_point() const {
-        const double x = app->anim_current_x > 0
-                             ? app->anim_current_x
-                             : stop_x(bar_geometry(app->bottom_canvas->width()), mode_index());
-        return app->bottom_canvas->mapTo(window, QPoint(static_cast<int>(x), 24));
+        const double x =
+            app->mode_bar().dot_x() > 0
+                ? app->mode_bar().dot_x()
+                : stop_x(bar_geometry(app->mode_bar().canvas()->width()), mode_index());
+        return app->mode_bar().canvas()->mapTo(window, QPoint(static_cast<int>(x), 24));
     }
 
     // Some instant within the next minute at which the local clock reads the alarm's
@@ -823,7 +826,7 @@ TEST_F(InputStorm, InvariantsHoldAfterEveryEvent) {
         ringing += s.is_alarm_ringing();
         fullscreen += s.window_frame().is_fullscreen();
         pulsing += s._bounce_active;
-        held += s.is_dragging_dot;
+        held += s.mode_bar().holding_dot();
         if (std::string file = read_config(); file != last_file) {
             ++saves;
             last_file = std::move(file);

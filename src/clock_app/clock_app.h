@@ -8,13 +8,14 @@
 //                    pomodoro_mode.cpp, interval_mode.cpp, announcements.cpp
 //   Digit display    display/digit_row.cpp, digit_row_accessible.cpp, colour_effects.cpp,
 //                    progress_bar.cpp
-//   Mode bar         mode_bar/mode_bar.cpp, mode_bar_accessible.cpp
 //   Settings panel   settings_panel/panel.cpp, panel_accessible.cpp, key_bindings.cpp
 //   Persistence      persistence/config.cpp
 //   Sound            sound/cues.cpp
 //   Desktop          desktop/app_icon.cpp, display_sleep.cpp
 //
-// Pure logic lives beside each subsystem as free functions without Qt.
+// Pure logic lives beside each subsystem as free functions without Qt; the parts with
+// state of their own (the modes' runs, the mode bar, the screen reader's announcer) are
+// held privately.
 #pragma once
 
 #include "clock_app/countdown_timer.h"
@@ -27,6 +28,7 @@
 #include "clock_app/stopwatch.h"
 #include "desktop/window_frame.h"
 #include "display/digit_label.h"
+#include "mode_bar/mode_bar.h"
 #include "persistence/settings_file.h"
 #include "seams/scheduler.h"
 #include "seams/time_source.h"
@@ -77,10 +79,6 @@ struct AppSeams {
     EventRouter& router;
 };
 
-struct BarMetrics {
-    double start, span, spacing;
-};
-
 class MinimalistClockApp : public PersistedSettings {
   public:
     MinimalistClockApp(MainWindow* root, AppSeams seams);
@@ -126,12 +124,8 @@ class MinimalistClockApp : public PersistedSettings {
     // Interval trainer, read-only: presses, the tick and its settings change it.
     const IntervalTrainer& interval_trainer() const { return _interval_trainer; }
 
-    // Mode selector bar animation.
-    double anim_current_x = 0.0;
-    double anim_target_x = 0.0;
-    bool anim_running = false;
-    bool is_dragging_dot = false;
-    int _wheel_accumulator = 0; // touchpad deltas gathered towards one notch
+    // The mode selector bar, read-only: its own input, set_mode and resizes change it.
+    const ModeBar& mode_bar() const { return _mode_bar; }
 
     // Digit rendering.
     std::optional<std::string> current_text;
@@ -148,13 +142,10 @@ class MinimalistClockApp : public PersistedSettings {
     QWidget* digits_container = nullptr;
     CanvasWidget* progress_canvas = nullptr;
     QLabel* status_label = nullptr;
-    QWidget* bottom_bar = nullptr;
-    CanvasWidget* bottom_canvas = nullptr;
     QPushButton* stop_alarm_button = nullptr;
     QPushButton* settings_button = nullptr;
     QFrame* panel_frame = nullptr;
     std::vector<DigitLabel*> digit_labels;
-    bool bottom_bar_hovered = false;
     bool panel_visible = false;
 
     PrecedenceLayout* _display_layout = nullptr;
@@ -232,6 +223,8 @@ class MinimalistClockApp : public PersistedSettings {
 
     // ---- Core: mode switching (clock_app/mode_switching.cpp) ---------------------
     void set_mode(Mode new_mode);
+    // The mode follows the bar's held dot at once: no glide, the slider keeps its name.
+    void _follow_dragged_mode(Mode new_mode);
     void cycle_mode(int direction);
     void update_sub_label();
     int _mode_index() const;
@@ -284,23 +277,6 @@ class MinimalistClockApp : public PersistedSettings {
     void toggle_pomo_progress();
     void toggle_interval_progress();
 
-    // ---- Mode bar (mode_bar/mode_bar.cpp) ----------------------------------------
-    BarMetrics get_bar_metrics(double width) const;
-    double get_mode_x_position(Mode target, double width) const;
-    void start_mode_animation(Mode target_mode);
-    void animate_bottom_bar_step();
-    void redraw_bottom_bar();
-    bool on_bottom_bar_enter(QEvent* event);
-    bool on_bottom_bar_leave(QEvent* event);
-    bool on_bottom_bar_scroll(QEvent* event);
-    bool on_bottom_bar_press(QEvent* event);
-    bool on_bottom_bar_drag(QEvent* event);
-    bool on_bottom_bar_release(QEvent* event);
-
-    // ---- Mode bar: accessibility (mode_bar/mode_bar_accessible.cpp) --------------
-    void _install_mode_bar_accessible();
-    void _announce_mode();
-
     // ---- Settings panel (settings_panel/panel.cpp) -------------------------------
     void toggle_settings_panel();
     void build_settings_panel();
@@ -341,6 +317,7 @@ class MinimalistClockApp : public PersistedSettings {
     PomodoroRun _pomodoro_run;
     ScreenReaderAnnouncer _screen_reader{seams.scheduler};
     WindowFrame _window_frame;
+    ModeBar _mode_bar{seams.scheduler, seams.router};
     bool _closed = false;
     TimerId _tick_id = NO_TIMER;
 };

@@ -17,7 +17,6 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPushButton>
-#include <QVBoxLayout>
 
 namespace {
 QString button_style(const char* bg, const char* fg, const char* pressed_bg, const char* pressed_fg,
@@ -183,37 +182,12 @@ void MinimalistClockApp::create_widgets() {
             return handle_display_click(e);
         });
 
-    // 6-7. The mode selector bar, 48 px whatever its contents ask for, or none at all
-    // when the display area needs its room.
-    bottom_bar = new QWidget(root);
-    bottom_bar->setObjectName("bottom_bar");
-    set_background(bottom_bar, "#161413");
-    bottom_bar->setMaximumHeight(48);
-    root_layout->add_widget(bottom_bar, {.rank = 1});
-    auto* bar_layout = new QVBoxLayout(bottom_bar);
-    bar_layout->setContentsMargins(0, 0, 0, 0);
-    bar_layout->setSpacing(0);
-    bottom_canvas = new CanvasWidget(QColor("#161413"), bottom_bar);
-    bottom_canvas->setObjectName("bottom_canvas");
-    bottom_canvas->setFixedHeight(48);
-    bottom_canvas->setMouseTracking(false);
-    bar_layout->addWidget(bottom_canvas);
-    auto bind_bar = [this](QEvent::Type type, bool (MinimalistClockApp::*handler)(QEvent*)) {
-        seams.router.on_widget(bottom_canvas, type, [this, handler](QObject*, QEvent* e) {
-            (this->*handler)(e);
-            return false; // the bar's handlers never consume
-        });
-    };
-    bind_bar(QEvent::Enter, &MinimalistClockApp::on_bottom_bar_enter);
-    bind_bar(QEvent::Leave, &MinimalistClockApp::on_bottom_bar_leave);
-    bind_bar(QEvent::Wheel, &MinimalistClockApp::on_bottom_bar_scroll);
-    bind_bar(QEvent::MouseButtonPress, &MinimalistClockApp::on_bottom_bar_press);
-    bind_bar(QEvent::MouseMove, &MinimalistClockApp::on_bottom_bar_drag);
-    bind_bar(QEvent::MouseButtonRelease, &MinimalistClockApp::on_bottom_bar_release);
-
-    // 8.
-    bottom_bar_hovered = false;
-    redraw_bottom_bar();
+    // 6-8. The mode selector bar, 48 px whatever its contents ask for, or none at all
+    // when the display area needs its room; drawn once. What the user picks on it is
+    // set as any other change of mode; a held dot takes the mode with it.
+    _mode_bar.on_pick([this](Mode picked) { set_mode(picked); });
+    _mode_bar.on_drag_to([this](Mode dragged_to) { _follow_dragged_mode(dragged_to); });
+    root_layout->add_widget(_mode_bar.place_in(root), {.rank = 1});
 
     // 9. The stop-alarm button; the tick places it.
     stop_alarm_button =
@@ -265,7 +239,7 @@ void MinimalistClockApp::create_widgets() {
     _install_window_accessible();
     _install_panel_accessible();
     _install_row_accessible();
-    _install_mode_bar_accessible();
+    _mode_bar.announce_mode();
     // The window's own Tab stops show where the focus is, as the panel's controls do.
     mark_focus_on(root, {digits_container, settings_button, stop_alarm_button});
 }

@@ -11,13 +11,23 @@ int MinimalistClockApp::_mode_index() const {
 
 void MinimalistClockApp::set_mode(Mode new_mode) {
     mode = new_mode;
+    // Rebuilding an open panel redraws the bar, which then snaps the resting dot.
+    _mode_bar.show_mode(mode);
     update_sub_label();
     _announce_mode_change();
     if (panel_visible)
         build_settings_panel();
-    start_mode_animation(mode);
+    _mode_bar.glide_to_stop();
     redraw_progress_bar();
-    _announce_mode();
+    _mode_bar.announce_mode();
+}
+
+void MinimalistClockApp::_follow_dragged_mode(Mode new_mode) {
+    mode = new_mode;
+    update_sub_label();
+    if (panel_visible)
+        build_settings_panel();
+    redraw_progress_bar();
 }
 
 void MinimalistClockApp::cycle_mode(int direction) {

@@ -128,7 +128,7 @@ void MinimalistClockApp::on_window_resize(QObject* widget) {
                 label->setFont(font);
         }
     }
-    redraw_bottom_bar();
+    _mode_bar.redraw();
 }
 
 void MinimalistClockApp::update_spacing(int val) {

@@ -1,16 +1,12 @@
-// The mode bar for screen readers: a slider named by the current mode, whose value is
-// the mode's place on the bar.
-#include "clock_app/clock_app.h"
-
-#include "display/canvas_widget.h"
+// The mode bar for screen readers: Qt's accessible slider for the bar's canvas.
+#include "mode_bar/mode_bar_accessible.h"
 
 #include <QAccessible>
 #include <QAccessibleValueInterface>
 #include <QAccessibleWidget>
+#include <QWidget>
 
 namespace {
-const char* const BAR_NAME = "bottom_canvas";
-
 class ModeBarAccessible final : public QAccessibleWidget, public QAccessibleValueInterface {
   public:
     explicit ModeBarAccessible(QWidget* bar) : QAccessibleWidget(bar, QAccessible::Slider) {}
@@ -31,7 +27,8 @@ class ModeBarAccessible final : public QAccessibleWidget, public QAccessibleValu
 };
 
 QAccessibleInterface* bar_factory(const QString&, QObject* object) {
-    if (object && object->isWidgetType() && object->objectName() == QLatin1String(BAR_NAME))
+    if (object && object->isWidgetType() &&
+        object->objectName() == QLatin1String(MODE_BAR_CANVAS_NAME))
         return new ModeBarAccessible(static_cast<QWidget*>(object));
     return nullptr;
 }
@@ -41,28 +38,27 @@ ModeBarAccessible* bar_interface(QWidget* bar) {
 }
 } // namespace
 
-void MinimalistClockApp::_install_mode_bar_accessible() {
+void make_mode_slider(QWidget* widget) {
     static const bool installed = (QAccessible::installFactory(bar_factory), true);
     (void)installed;
     // Replace a plain interface Qt may have made while the bar was built.
-    QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(bottom_canvas);
+    QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(widget);
     if (iface && !dynamic_cast<ModeBarAccessible*>(iface))
         QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(iface));
-    _announce_mode();
 }
 
-void MinimalistClockApp::_announce_mode() {
-    ModeBarAccessible* iface = bar_interface(bottom_canvas);
+void tell_mode_slider(QWidget* widget, Mode mode) {
+    ModeBarAccessible* iface = bar_interface(widget);
     if (!iface)
         return;
     const QString name = QString::fromUtf8(mode_name(mode));
-    iface->max_index = static_cast<int>(modes_list.size()) - 1;
+    iface->max_index = static_cast<int>(ALL_MODES.size()) - 1;
     // The name first, so that the value change comes from the bar named by the new mode.
-    if (bottom_canvas->accessibleName() != name)
-        bottom_canvas->setAccessibleName(name); // raises the name-changed event
-    if (iface->index != _mode_index()) {
-        iface->index = _mode_index();
-        QAccessibleValueChangeEvent event(bottom_canvas, iface->index);
+    if (widget->accessibleName() != name)
+        widget->setAccessibleName(name); // raises the name-changed event
+    if (iface->index != mode_index(mode)) {
+        iface->index = mode_index(mode);
+        QAccessibleValueChangeEvent event(widget, iface->index);
         QAccessible::updateAccessibility(&event);
     }
 }
