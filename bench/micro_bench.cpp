@@ -63,13 +63,15 @@ void BM_DisplayNewStopwatchText(benchmark::State& state) {
 }
 BENCHMARK(BM_DisplayNewStopwatchText);
 
+// The window's own row, paused; each frame is the one its 16 ms timer paints.
 void BM_PulseFrame(benchmark::State& state) {
     Bench b;
     b.pause_stopwatch_after(5.0);
     b.settle();
+    auto& row = const_cast<DigitRow&>(b.app->digit_row());
     for (auto _ : state) {
         b.clock.advance(0.016);
-        b.app->_apply_bounce_frame();
+        row.paint_pulse_frame();
     }
 }
 BENCHMARK(BM_PulseFrame);

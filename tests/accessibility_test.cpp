@@ -44,7 +44,7 @@ class AccessibilityTest : public AppFixture {
         start();
         advance(50);
     }
-    QString row_name() { return name(a().digits_container); }
+    QString row_name() { return name(a().digit_row().container()); }
     // The time the row's name ends with, after the mode and its state.
     std::string row_time() {
         const QString n = row_name();
@@ -84,7 +84,7 @@ TEST_F(AccessibilityTest, TheWindowsElementsCarryTheirNames) {
 }
 
 TEST_F(AccessibilityTest, TheDigitRowIsOneTextNamedByWhatItShows) {
-    QAccessibleInterface* row = iface(a().digits_container);
+    QAccessibleInterface* row = iface(a().digit_row().container());
     ASSERT_NE(row, nullptr);
     EXPECT_EQ(row->role(), QAccessible::StaticText);
     EXPECT_EQ(row->childCount(), 0);
@@ -105,8 +105,8 @@ TEST_F(AccessibilityTest, TheDigitRowIsOneTextNamedByWhatItShows) {
     // The row is in the tree, its per-character labels nowhere.
     std::vector<QObject*> all;
     collect(iface(window), all);
-    EXPECT_EQ(std::count(all.begin(), all.end(), a().digits_container), 1);
-    for (DigitLabel* label : a().digit_labels)
+    EXPECT_EQ(std::count(all.begin(), all.end(), a().digit_row().container()), 1);
+    for (DigitLabel* label : a().digit_row().labels())
         EXPECT_EQ(std::count(all.begin(), all.end(), label), 0) << label->text().toStdString();
 }
 
@@ -333,7 +333,7 @@ TEST_F(ScreenReaderTest, TheAlarmRingingIsAnnouncedReachedWithTabAndItsStopConfi
     EXPECT_EQ(told(),
               (std::vector<std::string>{"Alarm ringing. Stop Alarm stops it, reached with Tab."}));
     // Tab goes from the time to the stop button; Space there still starts the timer.
-    a().digits_container->setFocus();
+    a().digit_row().container()->setFocus();
     press(Qt::Key_Tab);
     EXPECT_EQ(QApplication::focusWidget(), a().stop_alarm_button);
     press(Qt::Key_Space);
@@ -451,10 +451,10 @@ TEST_F(ScreenReaderTest, TheWindowAndTheRowDescribeModeStateAndTime) {
     EXPECT_EQ(described(window), "Timer, running, " + digits());
     press(Qt::Key_Space);
     EXPECT_EQ(described(window), "Timer, paused, " + digits());
-    EXPECT_EQ(described(a().digits_container), described(window));
-    EXPECT_EQ(name(a().digits_container).toStdString(), "Timer, paused, " + digits());
+    EXPECT_EQ(described(a().digit_row().container()), described(window));
+    EXPECT_EQ(name(a().digit_row().container()).toStdString(), "Timer, paused, " + digits());
     press(Qt::Key_Space);
-    EXPECT_EQ(name(a().digits_container).toStdString().rfind("Timer, running, ", 0), 0u);
+    EXPECT_EQ(name(a().digit_row().container()).toStdString().rfind("Timer, running, ", 0), 0u);
 }
 
 // Each Tab stop outside the panel shows the amber ring around it while it holds the
@@ -487,13 +487,15 @@ TEST_F(ScreenReaderTest, EveryTabStopOutsideThePanelShowsTheAmberRing) {
         reached.push_back(now);
         SCOPED_TRACE(now->objectName().toStdString());
         EXPECT_GE(amber_around(now), 90) << "no ring around the focused stop";
-        for (QWidget* other : {a().digits_container, static_cast<QWidget*>(a().settings_button),
-                               static_cast<QWidget*>(a().stop_alarm_button)})
+        for (QWidget* other :
+             {a().digit_row().container(), static_cast<QWidget*>(a().settings_button),
+              static_cast<QWidget*>(a().stop_alarm_button)})
             if (other != now)
                 EXPECT_LE(amber_around(other), 10) << other->objectName().toStdString();
     }
     std::sort(reached.begin(), reached.end());
-    std::vector<QWidget*> stops{a().digits_container, a().settings_button, a().stop_alarm_button};
+    std::vector<QWidget*> stops{a().digit_row().container(), a().settings_button,
+                                a().stop_alarm_button};
     std::sort(stops.begin(), stops.end());
     EXPECT_EQ(reached, stops);
 
@@ -509,20 +511,20 @@ TEST_F(ScreenReaderTest, EveryTabStopOutsideThePanelShowsTheAmberRing) {
         SCOPED_TRACE(c.reason);
         window->setFocus();
         advance(50);
-        a().digits_container->setFocus(c.reason);
+        a().digit_row().container()->setFocus(c.reason);
         advance(50);
-        EXPECT_EQ(amber_around(a().digits_container) >= 90, c.ring);
+        EXPECT_EQ(amber_around(a().digit_row().container()) >= 90, c.ring);
     }
     // One shown leaves with the window's deactivation and comes back with its activation.
     const auto pass_focus = [&](QEvent::Type type) {
         QFocusEvent e(type, Qt::ActiveWindowFocusReason);
-        QApplication::sendEvent(a().digits_container, &e);
+        QApplication::sendEvent(a().digit_row().container(), &e);
         advance(50);
     };
     pass_focus(QEvent::FocusOut);
-    EXPECT_LE(amber_around(a().digits_container), 10);
+    EXPECT_LE(amber_around(a().digit_row().container()), 10);
     pass_focus(QEvent::FocusIn);
-    EXPECT_GE(amber_around(a().digits_container), 90);
+    EXPECT_GE(amber_around(a().digit_row().container()), 90);
 }
 
 } // namespace

@@ -75,21 +75,21 @@ TEST(PulseColours, ClockReadingsThatAreNotNumbersGiveAColourInRange) {
 
 class ColourEffects : public AppFixture {
   protected:
-    QRgb colour(std::size_t i) const { return app->digit_labels[i]->colour(); }
+    QRgb colour(std::size_t i) const { return app->digit_row().labels()[i]->colour(); }
     // Every label, laid out or not, shows c.
     void expect_all(QRgb c, const char* where) const {
-        for (std::size_t i = 0; i < app->digit_labels.size(); ++i)
+        for (std::size_t i = 0; i < app->digit_row().labels().size(); ++i)
             EXPECT_EQ(colour(i), c) << where << ": label " << i;
     }
     // The labels of the shown text.
     void expect_shown(QRgb c, const char* where) const {
-        for (std::size_t i = 0; i < app->digit_labels.size(); ++i)
-            if (!app->digit_labels[i]->isHidden())
+        for (std::size_t i = 0; i < app->digit_row().labels().size(); ++i)
+            if (!app->digit_row().labels()[i]->isHidden())
                 EXPECT_EQ(colour(i), c) << where << ": label " << i;
     }
     std::size_t hidden_labels() const {
         std::size_t n = 0;
-        for (QLabel* l : app->digit_labels)
+        for (QLabel* l : app->digit_row().labels())
             n += l->isHidden();
         return n;
     }
@@ -114,16 +114,16 @@ class ColourEffects : public AppFixture {
 
 TEST_F(ColourEffects, APauseGreysEveryDigitInTheSameRender) {
     start();
-    ASSERT_EQ(a().digit_labels.size(), 11u); // the 12-hour clock text
+    ASSERT_EQ(a().digit_row().labels().size(), 11u); // the 12-hour clock text
     expect_all(DIGIT_WHITE, "at rest");
     // A timer text is three labels shorter: those leave the layout but pulse too.
     pause_timer_at(150);
     a().display_time_string("00:02:30");
     ASSERT_EQ(hidden_labels(), 3u);
-    EXPECT_TRUE(a()._bounce_active);
-    EXPECT_EQ(a()._bounce_start_time, clock.monotonic());
+    EXPECT_TRUE(a().digit_row().pulse_active());
+    EXPECT_EQ(a().digit_row().pulse_started_at(), clock.monotonic());
     expect_all(0xffe3e3e3, "first frame");
-    EXPECT_TRUE(scheduler.pending(a()._bounce_scheduler_id));
+    EXPECT_TRUE(scheduler.pending(a().digit_row().pulse_frame()));
 }
 
 TEST_F(ColourEffects, FramesCarryThePulseOfTheirInstant) {
@@ -145,27 +145,28 @@ TEST_F(ColourEffects, FramesCarryThePulseOfTheirInstant) {
     }
     EXPECT_TRUE(brightened);
     EXPECT_TRUE(darkened);
-    EXPECT_EQ(a()._bounce_start_time, started);
+    EXPECT_EQ(a().digit_row().pulse_started_at(), started);
 }
 
 TEST_F(ColourEffects, AtMostOneFramePendingWhateverRendersCome) {
     start();
     pause_stopwatch();
-    const double started = a()._bounce_start_time;
+    const double started = a().digit_row().pulse_started_at();
     for (int i = 0; i < 5; ++i) {
-        const TimerId frame = a()._bounce_scheduler_id;
+        const TimerId frame = a().digit_row().pulse_frame();
         const std::size_t pending = scheduler.pending_count();
-        // More renders and starts at the same instant schedule nothing more.
+        // More renders at the same instant, the tick's own among them, schedule nothing
+        // more.
         a().display_time_string("00:00:01.00");
-        a()._start_bounce_scheduler();
+        a()._run_tick_steps();
         EXPECT_EQ(scheduler.pending_count(), pending) << i;
-        EXPECT_EQ(a()._bounce_scheduler_id, frame) << i;
+        EXPECT_EQ(a().digit_row().pulse_frame(), frame) << i;
         // The frame replaces itself with exactly one successor.
         advance(16);
         EXPECT_FALSE(scheduler.pending(frame)) << i;
-        EXPECT_TRUE(scheduler.pending(a()._bounce_scheduler_id)) << i;
+        EXPECT_TRUE(scheduler.pending(a().digit_row().pulse_frame())) << i;
     }
-    EXPECT_EQ(a()._bounce_start_time, started);
+    EXPECT_EQ(a().digit_row().pulse_started_at(), started);
 }
 
 TEST_F(ColourEffects, ResumingTurnsTheDigitsWhiteAtTheNextRender) {
@@ -174,14 +175,14 @@ TEST_F(ColourEffects, ResumingTurnsTheDigitsWhiteAtTheNextRender) {
     a().display_time_string("00:02:30"); // three labels out of the layout
     advance(200);
     ASSERT_NE(colour(0), DIGIT_WHITE);
-    const TimerId frame = a()._bounce_scheduler_id;
+    const TimerId frame = a().digit_row().pulse_frame();
     ASSERT_TRUE(scheduler.pending(frame));
     // Resumed: not paused any more, so the next render ends the pulse.
     press_display();
     ASSERT_TRUE(a().countdown_timer().running());
     a().display_time_string("00:02:29");
-    EXPECT_FALSE(a()._bounce_active);
-    EXPECT_EQ(a()._bounce_scheduler_id, NO_TIMER);
+    EXPECT_FALSE(a().digit_row().pulse_active());
+    EXPECT_EQ(a().digit_row().pulse_frame(), NO_TIMER);
     EXPECT_FALSE(scheduler.pending(frame));
     expect_all(DIGIT_WHITE, "after resuming");
     advance(500);
@@ -191,15 +192,15 @@ TEST_F(ColourEffects, ResumingTurnsTheDigitsWhiteAtTheNextRender) {
 TEST_F(ColourEffects, APausedStopwatchToAPausedTimerKeepsThePulsePhase) {
     start();
     pause_stopwatch();
-    const double started = a()._bounce_start_time;
+    const double started = a().digit_row().pulse_started_at();
     advance(500);
     const QRgb last_frame = colour(0);
     ASSERT_NE(last_frame, 0xffe3e3e3);
     pause_timer_at(150);
     a().display_time_string("00:02:30");
     EXPECT_EQ(digits(), "00:02:30");
-    EXPECT_TRUE(a()._bounce_active);
-    EXPECT_EQ(a()._bounce_start_time, started);
+    EXPECT_TRUE(a().digit_row().pulse_active());
+    EXPECT_EQ(a().digit_row().pulse_started_at(), started);
     expect_all(last_frame, "new text, colours untouched");
     advance(16);
     expect_all(pause_pulse_colour(clock.monotonic() - started), "next frame");
@@ -259,10 +260,10 @@ TEST_F(ColourEffects, WhichStatesPulse) {
         // From rest: the clock ends any pulse of the case before.
         a().set_mode(Mode::clock);
         a().display_time_string("00:00:00");
-        ASSERT_FALSE(a()._bounce_active);
+        ASSERT_FALSE(a().digit_row().pulse_active());
         c.set(a());
         a().display_time_string("00:00:00");
-        EXPECT_EQ(a()._bounce_active, c.pulses);
+        EXPECT_EQ(a().digit_row().pulse_active(), c.pulses);
         expect_all(c.pulses ? 0xffe3e3e3 : DIGIT_WHITE, c.name);
         advance(100);
         if (c.pulses)
@@ -316,8 +317,8 @@ TEST_F(ColourEffects, FromAPausedModeToARingingAlarmTheFirstRenderRingsAtOnce) {
     ring_alarm();
     a().set_mode(Mode::alarm);
     a().display_time_string("12:00 PM");
-    EXPECT_FALSE(a()._bounce_active);
-    EXPECT_EQ(a()._bounce_scheduler_id, NO_TIMER);
+    EXPECT_FALSE(a().digit_row().pulse_active());
+    EXPECT_EQ(a().digit_row().pulse_frame(), NO_TIMER);
     const QRgb ring = ringing_pulse_colour(clock.now());
     ASSERT_NE(ring, DIGIT_WHITE);
     for (std::size_t i = 0; i < 8; ++i)
@@ -334,35 +335,36 @@ TEST_F(ColourEffects, ALabelCreatedDuringThePulseTakesItAtTheNextFrame) {
     // A pomodoro never started, with a text longer than any so far.
     a().set_pomodoro_sequence_inline({{"Work", 1500}});
     a().display_time_string("CREATE POMODORO!");
-    ASSERT_EQ(a().digit_labels.size(), 16u);
+    ASSERT_EQ(a().digit_row().labels().size(), 16u);
     EXPECT_EQ(colour(15), DIGIT_WHITE);
     EXPECT_NE(colour(0), DIGIT_WHITE);
     advance(16);
-    expect_all(pause_pulse_colour(clock.monotonic() - a()._bounce_start_time), "next frame");
+    expect_all(pause_pulse_colour(clock.monotonic() - a().digit_row().pulse_started_at()),
+               "next frame");
 }
 
 TEST_F(ColourEffects, PressesPauseAndResumeThePulseAtTheNextTick) {
     start();
     a().set_mode(Mode::stopwatch);
     advance(300);
-    QWidget* digit = a().digit_labels[0];
+    QWidget* digit = a().digit_row().labels()[0];
     QTest::mouseClick(digit, Qt::LeftButton); // start
     advance(1000);
     QTest::mouseClick(digit, Qt::LeftButton); // pause
     ASSERT_FALSE(a().stopwatch().running());
     // Millisecond by millisecond up to the tick that renders the pause.
-    for (int ms = 0; ms < 40 && !a()._bounce_active; ++ms)
+    for (int ms = 0; ms < 40 && !a().digit_row().pulse_active(); ++ms)
         advance(1);
-    ASSERT_TRUE(a()._bounce_active);
-    EXPECT_EQ(a()._bounce_start_time, clock.monotonic());
+    ASSERT_TRUE(a().digit_row().pulse_active());
+    EXPECT_EQ(a().digit_row().pulse_started_at(), clock.monotonic());
     expect_all(0xffe3e3e3, "the render of the pause");
     advance(400);
     ASSERT_NE(colour(0), DIGIT_WHITE);
     QTest::mouseClick(digit, Qt::LeftButton); // resume
     ASSERT_TRUE(a().stopwatch().running());
-    for (int ms = 0; ms < 40 && a()._bounce_active; ++ms)
+    for (int ms = 0; ms < 40 && a().digit_row().pulse_active(); ++ms)
         advance(1);
-    ASSERT_FALSE(a()._bounce_active);
+    ASSERT_FALSE(a().digit_row().pulse_active());
     expect_all(DIGIT_WHITE, "the render after resuming");
 }
 
@@ -391,8 +393,8 @@ TEST_F(ColourEffects, TheClockEndsALeftoverPulseAtItsNextSecond) {
     // The clock renders on a change of the second only: within one second and a tick
     // the pulse has stopped and the digits are white.
     advance(1030);
-    EXPECT_FALSE(a()._bounce_active);
-    EXPECT_EQ(a()._bounce_scheduler_id, NO_TIMER);
+    EXPECT_FALSE(a().digit_row().pulse_active());
+    EXPECT_EQ(a().digit_row().pulse_frame(), NO_TIMER);
     expect_all(DIGIT_WHITE, "clock");
 }
 
@@ -400,9 +402,9 @@ TEST_F(ColourEffects, ClosingCancelsThePendingFrame) {
     start();
     pause_stopwatch();
     advance(50);
-    ASSERT_TRUE(scheduler.pending(a()._bounce_scheduler_id));
+    ASSERT_TRUE(scheduler.pending(a().digit_row().pulse_frame()));
     close_app();
-    EXPECT_EQ(a()._bounce_scheduler_id, NO_TIMER);
+    EXPECT_EQ(a().digit_row().pulse_frame(), NO_TIMER);
 }
 
 } // namespace

@@ -99,7 +99,7 @@ TEST_F(CoreTest, FirstTickRendersBeforeTheWindowIsShown) {
     EXPECT_EQ(status(), "CLOCK");
     EXPECT_EQ(window->windowTitle(), "Kelo Timing");
     EXPECT_EQ(window->size(), QSize(850, 500));
-    EXPECT_EQ(a().current_font_size, 60);
+    EXPECT_EQ(a().digit_row().font_size(), 60);
 }
 
 TEST_F(CoreTest, ClockRendersOncePerSecond) {
@@ -119,27 +119,27 @@ TEST_F(CoreTest, ClockRendersOncePerSecond) {
 
 TEST_F(CoreTest, StopwatchTextAndLabelReuse) {
     start();
-    ASSERT_EQ(a().digit_labels.size(), 11u);
+    ASSERT_EQ(a().digit_row().labels().size(), 11u);
     a().set_mode(Mode::stopwatch);
     advance(30);
     EXPECT_EQ(digits(), "00:00:00.00");
     a().set_mode(Mode::timer);
     a().display_time_string("00:05:00");
     EXPECT_EQ(digits(), "00:05:00");
-    EXPECT_EQ(a().digit_labels.size(), 11u);
+    EXPECT_EQ(a().digit_row().labels().size(), 11u);
     int shown = 0;
-    for (QLabel* l : a().digit_labels)
+    for (QLabel* l : a().digit_row().labels())
         shown += l->isHidden() ? 0 : 1;
     EXPECT_EQ(shown, 8);
-    QLabel* ninth = a().digit_labels[8];
+    QLabel* ninth = a().digit_row().labels()[8];
     a().display_time_string("00:00:00.00");
-    EXPECT_EQ(a().digit_labels.size(), 11u);
-    EXPECT_EQ(a().digit_labels[8], ninth);
+    EXPECT_EQ(a().digit_row().labels().size(), 11u);
+    EXPECT_EQ(a().digit_row().labels()[8], ninth);
     EXPECT_FALSE(ninth->isHidden());
     EXPECT_EQ(digits(), "00:00:00.00");
     // Laid out left to right in list order.
-    for (std::size_t i = 1; i < a().digit_labels.size(); ++i)
-        EXPECT_LT(a().digit_labels[i - 1]->x(), a().digit_labels[i]->x());
+    for (std::size_t i = 1; i < a().digit_row().labels().size(); ++i)
+        EXPECT_LT(a().digit_row().labels()[i - 1]->x(), a().digit_row().labels()[i]->x());
 }
 
 TEST_F(CoreTest, StopwatchAtOneHundredHoursGainsALabel) {
@@ -148,7 +148,7 @@ TEST_F(CoreTest, StopwatchAtOneHundredHoursGainsALabel) {
     run_between_presses(360000.005); // the fraction keeps rounding off 100 hours
     advance(30);
     EXPECT_EQ(digits(), "100:00:00.00");
-    EXPECT_EQ(a().digit_labels.size(), 12u);
+    EXPECT_EQ(a().digit_row().labels().size(), 12u);
 }
 
 TEST_F(CoreTest, RunningStopwatchFollowsTheClock) {
@@ -167,7 +167,7 @@ TEST_F(CoreTest, RunningStopwatchFollowsTheClock) {
 
 TEST_F(CoreTest, DigitLabelsPaintTheirOwnColour) {
     start();
-    DigitLabel* first = a().digit_labels[0];
+    DigitLabel* first = a().digit_row().labels()[0];
     auto painted = [&](QRgb want) {
         const QImage img = first->grab().toImage();
         int hits = 0;
@@ -206,8 +206,8 @@ TEST_F(CoreTest, SizingWorkedValues) {
         window->resize(c.w, c.h);
         VirtualScheduler::flush_qt_events();
         a().display_time_string(c.text, true);
-        EXPECT_EQ(a().current_font_size, c.want) << c.w << "x" << c.h << " " << c.text;
-        EXPECT_EQ(a().digit_labels[0]->font().pointSize(), c.want);
+        EXPECT_EQ(a().digit_row().font_size(), c.want) << c.w << "x" << c.h << " " << c.text;
+        EXPECT_EQ(a().digit_row().labels()[0]->font().pointSize(), c.want);
     }
 }
 

@@ -41,15 +41,16 @@ class DigitPixels : public AppFixture {
         layout->setContentsMargins(h, 0, h, 0);
         layout->setSpacing(2 * h);
         layout->setSizeConstraint(QLayout::SetFixedSize);
-        QFont font("Times New Roman", static_cast<int>(a().current_font_size));
+        QFont font("Times New Roman", static_cast<int>(a().digit_row().font_size()));
         font.setBold(true);
-        const std::string& text = *a().current_text;
+        const std::string& text = *a().digit_row().text();
         for (std::size_t i = 0; i < text.size(); ++i) {
             auto* label = new QLabel(QString(QChar(text[i])), &ref->row);
             label->setFont(font);
             label->setAlignment(Qt::AlignCenter);
             QPalette pal = label->palette();
-            pal.setColor(QPalette::WindowText, QColor::fromRgb(a().digit_labels[i]->colour()));
+            pal.setColor(QPalette::WindowText,
+                         QColor::fromRgb(a().digit_row().labels()[i]->colour()));
             pal.setColor(QPalette::Window, QColor::fromRgb(ROW_BG));
             label->setPalette(pal);
             label->setAutoFillBackground(true);
@@ -66,15 +67,16 @@ class DigitPixels : public AppFixture {
         const auto ref = reference();
         std::ostringstream out;
         out << where << ": ";
-        QWidget* row = a().digits_container;
+        QWidget* row = a().digit_row().container();
         if (ref->row.size() != row->size()) {
             out << "row " << row->width() << "x" << row->height() << ", reference "
                 << ref->row.width() << "x" << ref->row.height();
             return out.str();
         }
         for (std::size_t i = 0; i < ref->labels.size(); ++i) {
-            if (a().digit_labels[i]->geometry() != ref->labels[i]->geometry()) {
-                const QRect g = a().digit_labels[i]->geometry(), r = ref->labels[i]->geometry();
+            if (a().digit_row().labels()[i]->geometry() != ref->labels[i]->geometry()) {
+                const QRect g = a().digit_row().labels()[i]->geometry(),
+                            r = ref->labels[i]->geometry();
                 out << "label " << i << " at " << g.x() << "," << g.y() << " " << g.width() << "x"
                     << g.height() << ", reference " << r.x() << "," << r.y() << " " << r.width()
                     << "x" << r.height();
@@ -119,14 +121,14 @@ class DigitPixels : public AppFixture {
 
     int blended_paints() {
         int n = 0;
-        for (const DigitLabel* l : a().digit_labels)
+        for (const DigitLabel* l : a().digit_row().labels())
             n += l->blended_paints();
         return n;
     }
 
     // The digits carry ink of the given colour somewhere: the comparison saw glyphs.
     bool has_ink(QRgb colour) {
-        const QImage img = a().digits_container->grab().toImage();
+        const QImage img = a().digit_row().container()->grab().toImage();
         for (int y = 0; y < img.height(); ++y)
             for (int x = 0; x < img.width(); ++x)
                 if ((img.pixel(x, y) & 0xffffff) == (colour & 0xffffff))
@@ -140,8 +142,8 @@ TEST_F(DigitPixels, PausePulseFramesAtFixedInstants) {
     a().set_mode(Mode::stopwatch);
     run_between_presses(65.375); // shows 65.37: the stopwatch truncates
     advance(30);
-    ASSERT_TRUE(a()._bounce_active);
-    ASSERT_EQ(*a().current_text, "00:01:05.37");
+    ASSERT_TRUE(a().digit_row().pulse_active());
+    ASSERT_EQ(*a().digit_row().text(), "00:01:05.37");
     // Frames come every 16 ms from the pause's render: these instants land on frames
     // at mid-brightness, on the way up, at white, on the way down and at the darkest.
     // Both shapes of a frame's repaint: the one rectangle, then the band of glyphs.
@@ -153,7 +155,7 @@ TEST_F(DigitPixels, PausePulseFramesAtFixedInstants) {
         advance(16.0 * (frame - done));
         done = frame;
         const QRgb want = pause_pulse_colour(frame * 0.016);
-        ASSERT_EQ(a().digit_labels[0]->colour(), want) << frame;
+        ASSERT_EQ(a().digit_row().labels()[0]->colour(), want) << frame;
         ASSERT_TRUE(has_ink(want)) << frame;
         const std::string diff = compare_row("pause frame");
         EXPECT_EQ(diff, "") << "frame " << frame;
@@ -170,7 +172,7 @@ TEST_F(DigitPixels, RingingPulseAtFixedInstants) {
     std::vector<QRgb> seen;
     for (int step = 0; step < 5; ++step) {
         advance(30 * 7 + 10); // an uneven stride across the 4/3 s swing
-        seen.push_back(a().digit_labels[0]->colour());
+        seen.push_back(a().digit_row().labels()[0]->colour());
         EXPECT_EQ(compare_row("ringing"), "") << "step " << step;
     }
     std::sort(seen.begin(), seen.end());
@@ -210,10 +212,10 @@ TEST_F(DigitPixels, ScaledDevicesGetTheTextDrawnAsStockLabelsDrawIt) {
     a().set_mode(Mode::stopwatch);
     run_between_presses(65.375);
     advance(30 + 16 * 9);
-    ASSERT_TRUE(a()._bounce_active);
+    ASSERT_TRUE(a().digit_row().pulse_active());
     VirtualScheduler::flush_qt_events();
     const auto ref = reference();
-    QWidget* row = a().digits_container;
+    QWidget* row = a().digit_row().container();
     ASSERT_EQ(ref->row.size(), row->size());
     for (const qreal ratio : {1.25, 1.5, 2.0}) {
         auto render = [&](QWidget& w) {
@@ -234,7 +236,7 @@ TEST_F(DigitPixels, ScaledDevicesGetTheTextDrawnAsStockLabelsDrawIt) {
         EXPECT_EQ(differing, 0) << "ratio " << ratio;
         EXPECT_GT(ink, 0) << "ratio " << ratio;
     }
-    EXPECT_TRUE(std::any_of(a().digit_labels.begin(), a().digit_labels.end(),
+    EXPECT_TRUE(std::any_of(a().digit_row().labels().begin(), a().digit_row().labels().end(),
                             [](const DigitLabel* l) { return l->colour() != DIGIT_WHITE; }));
 }
 

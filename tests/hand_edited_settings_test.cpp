@@ -237,7 +237,7 @@ class ProgramRun {
 
     void note(const std::string& what) {
         std::string digits;
-        for (QLabel* l : app().digit_labels)
+        for (QLabel* l : app().digit_row().labels())
             if (!l->isHidden())
                 digits += l->text().toStdString();
         QWidget* w = _v->window;

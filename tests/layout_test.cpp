@@ -109,7 +109,7 @@ TEST_F(Layout, TheRowFitsTheWindowAndTheWorkedValuesStandWhereItAlreadyDid) {
         a().display_time_string(c.text, true);
         VirtualScheduler::flush_qt_events();
         const std::int64_t formula = digit_font_size(c.w, c.h, c.text, a().user_font_size);
-        const std::int64_t shown = a().current_font_size;
+        const std::int64_t shown = a().digit_row().font_size();
         if (formula <= 12 || row_width(c.text, formula) <= c.w) {
             EXPECT_EQ(shown, formula) << what;
         } else {
@@ -120,9 +120,9 @@ TEST_F(Layout, TheRowFitsTheWindowAndTheWorkedValuesStandWhereItAlreadyDid) {
             EXPECT_GT(row_width(c.text, shown + 1), c.w) << what;
         }
         // The measured width is what the laid-out row takes, and it is centred.
-        const QRect row = a().digits_container->geometry();
+        const QRect row = a().digit_row().container()->geometry();
         EXPECT_EQ(row.width(), row_width(c.text, shown)) << what;
-        EXPECT_EQ(a().digit_labels[0]->font().pointSize(), shown) << what;
+        EXPECT_EQ(a().digit_row().labels()[0]->font().pointSize(), shown) << what;
         if (row.width() <= c.w) {
             EXPECT_GE(row.left(), 0) << what;
             EXPECT_LE(row.right(), c.w - 1) << what;
@@ -135,13 +135,13 @@ TEST_F(Layout, FullScreenKeepsTheSizeItHad) {
     start();
     resize(400, 500);
     a().display_time_string("CREATE POMODORO", true);
-    const std::int64_t before = a().current_font_size;
+    const std::int64_t before = a().digit_row().font_size();
     QTest::keyClick(window, Qt::Key_F);
     VirtualScheduler::flush_qt_events();
     ASSERT_TRUE(a().window_frame().is_fullscreen());
     resize(200, 500);
     a().display_time_string("CREATE POMODORO", true);
-    EXPECT_EQ(a().current_font_size, before);
+    EXPECT_EQ(a().digit_row().font_size(), before);
 }
 
 TEST(PrecedenceColumn, ServesByRankAndLeavesOutWhatHasNoRoom) {
@@ -248,7 +248,7 @@ TEST_F(Layout, ALowWindowServesTheDisplayAreaFirst) {
             EXPECT_TRUE(win.contains(display)) << what;
             // Within the display area nothing lies over anything else or past its edge.
             const QRect area = a().display_frame->rect();
-            const QRect digits = a().digits_container->geometry();
+            const QRect digits = a().digit_row().container()->geometry();
             const bool status = shown_in(a().status_label, area);
             const bool progress = with_progress && shown_in(a().progress_canvas, area);
             const QRect status_rect = a().status_label->geometry();

@@ -143,7 +143,7 @@ TEST_F(ConfigTest, LoadedValuesReachTheFieldsAndDerivedOnes) {
                      "interval_work_seconds": 30, "hide_btn_state": true})");
     start();
     EXPECT_TRUE(a().is_24hr);
-    EXPECT_EQ(a().current_font_size, 50);
+    EXPECT_EQ(a().digit_row().font_size(), 50);
     EXPECT_EQ(a().countdown_timer().remaining_seconds(), 90);
     EXPECT_EQ(a().pomodoro_run().remaining_seconds(), 1500);
     EXPECT_EQ(a().pomodoro_run().phase_index(), 0);

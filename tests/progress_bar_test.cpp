@@ -375,7 +375,7 @@ TEST_F(ProgressBar, AHiddenBarTakesNoSpaceAndCostsNothing) {
     // Clock mode: the digits are centred in all the space above the status line.
     const auto space_above_status = [&] {
         const int status_top = a().status_label->geometry().top() - 40;
-        const QRect digits = a().digits_container->geometry();
+        const QRect digits = a().digit_row().container()->geometry();
         return std::pair{digits.top(), status_top - digits.bottom() - 1};
     };
     const auto centred = [&](const char* where) {

@@ -151,7 +151,7 @@ TEST_F(RouterTest, EveryPressTwoTenthsApartStartsOrPausesTheStopwatch) {
         for (const int gap : {100, 250, 300, 350, 500}) {
             advance(1000);
             const bool before = a().stopwatch().running();
-            double_click(a().digit_labels.at(0), QPoint(3, 3), gap, hold);
+            double_click(a().digit_row().labels().at(0), QPoint(3, 3), gap, hold);
             const int acted = a().stopwatch().running() == before ? 2 : 1;
             EXPECT_EQ(acted, gap < 200 ? 1 : 2) << hold << " ms held, " << gap << " ms apart";
         }

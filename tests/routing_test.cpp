@@ -93,7 +93,7 @@ TEST_F(RoutingTest, PressesOnTheDisplayProgressBarAndModeBar) {
             open_panel();
         switch (c.target) {
         case digit:
-            click_visible(a().digit_labels.at(0));
+            click_visible(a().digit_row().labels().at(0));
             break;
         case status_line:
             click_visible(a().status_label);

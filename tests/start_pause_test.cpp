@@ -17,10 +17,10 @@ class StartPauseTest : public AppFixture {
     }
     // A left press and release on the first digit, as a mouse would give them.
     void click_digits() {
-        QTest::mouseClick(a().digit_labels.at(0), Qt::LeftButton, {}, QPoint(3, 3));
+        QTest::mouseClick(a().digit_row().labels().at(0), Qt::LeftButton, {}, QPoint(3, 3));
     }
     void double_click_digits() {
-        QTest::mouseDClick(a().digit_labels.at(0), Qt::LeftButton, {}, QPoint(3, 3));
+        QTest::mouseDClick(a().digit_row().labels().at(0), Qt::LeftButton, {}, QPoint(3, 3));
     }
     void key(Qt::Key k) {
         QWidget* target = QApplication::focusWidget();
@@ -89,8 +89,8 @@ TEST_F(StartPauseTest, SecondPressOfADoubleClickActs) {
 
 TEST_F(StartPauseTest, EveryPartOfTheDisplayStartsAndPauses) {
     to_mode(Mode::stopwatch);
-    std::vector<QWidget*> targets{a().digit_labels.at(0), a().status_label, a().digits_container,
-                                  a().display_frame};
+    std::vector<QWidget*> targets{a().digit_row().labels().at(0), a().status_label,
+                                  a().digit_row().container(), a().display_frame};
     for (QWidget* w : targets) {
         const bool before = a().stopwatch().running();
         // display_frame: a point of its own, away from its children.

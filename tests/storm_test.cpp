@@ -462,11 +462,11 @@ class InputStorm : public AppFixture {
 
         // One pulse frame while the pulse is on, one glide step while the dot glides, and
         // never a stray one of either (both come every 16 ms); one tick, always.
-        const bool pulse_pending =
-            s._bounce_scheduler_id != NO_TIMER && scheduler.pending(s._bounce_scheduler_id);
-        if (pulse_pending != s._bounce_active)
+        const bool pulse_pending = s.digit_row().pulse_frame() != NO_TIMER &&
+                                   scheduler.pending(s.digit_row().pulse_frame());
+        if (pulse_pending != s.digit_row().pulse_active())
             return std::string("pulse ") +
-                   (s._bounce_active ? "on without a frame" : "off with a frame");
+                   (s.digit_row().pulse_active() ? "on without a frame" : "off with a frame");
         const int steps = recorder.pending_with_delay(16) - (pulse_pending ? 1 : 0);
         if (steps > 1 || (steps == 1) != s.mode_bar().gliding()) {
             out << steps << " glide steps or stray frames pending, gliding "
@@ -478,17 +478,18 @@ class InputStorm : public AppFixture {
             return out.str();
         }
 
-        if (!s.current_text)
+        if (!s.digit_row().text())
             return "nothing rendered";
         std::size_t shown = 0;
         std::string text;
-        for (QLabel* l : s.digit_labels)
+        for (QLabel* l : s.digit_row().labels())
             if (!l->isHidden()) {
                 ++shown;
                 text += l->text().toStdString();
             }
-        if (shown != s.current_text->size() || text != *s.current_text)
-            return "digit row shows \"" + text + "\", current_text is \"" + *s.current_text + "\"";
+        if (shown != s.digit_row().text()->size() || text != *s.digit_row().text())
+            return "digit row shows \"" + text + "\", the row's text is \"" +
+                   *s.digit_row().text() + "\"";
 
         // Countdowns never hold more than their length, whatever the clock does.
         if (s.countdown_timer().remaining_seconds() < 0 ||
@@ -825,7 +826,7 @@ TEST_F(InputStorm, InvariantsHoldAfterEveryEvent) {
         with_panel += s.panel_visible;
         ringing += s.is_alarm_ringing();
         fullscreen += s.window_frame().is_fullscreen();
-        pulsing += s._bounce_active;
+        pulsing += s.digit_row().pulse_active();
         held += s.mode_bar().holding_dot();
         if (std::string file = read_config(); file != last_file) {
             ++saves;

@@ -197,7 +197,7 @@ TEST_F(TimeFaults, StopwatchKeepsItsTimeThroughWallClockSteps) {
     step_clock(-HOUR);
     advance(300);
     EXPECT_EQ(digits(), stopwatch_text(paused_at));
-    EXPECT_TRUE(a()._bounce_active);
+    EXPECT_TRUE(a().digit_row().pulse_active());
     press_display();
     advance(2'000);
     EXPECT_NEAR(a().stopwatch().elapsed_at(clock.monotonic()), paused_at + 2, 0.035);

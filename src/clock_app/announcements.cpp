@@ -111,7 +111,7 @@ void MinimalistClockApp::_announce_start_pause(bool was_running, bool was_paused
         const bool resumed = running && was_paused;
         if (resumed) // told with the time it goes on from, shown now
             _screen_reader.announce(capitalised(mode) + QStringLiteral(" resumed, ") +
-                                    QString::fromStdString(current_text.value_or("")));
+                                    QString::fromStdString(_digit_row->text().value_or("")));
         else if (running)
             _screen_reader.announce(capitalised(mode) + QStringLiteral(" started"));
         else // a pause with the time it stopped at, once the row shows it
@@ -119,7 +119,7 @@ void MinimalistClockApp::_announce_start_pause(bool was_running, bool was_paused
     }
     _screen_reader.announce(new_status);
     if (running != was_running) // the row's name says running or paused
-        digits_container->setAccessibleName(_spoken_state());
+        _digit_row->container()->setAccessibleName(_spoken_state());
 }
 
 void MinimalistClockApp::_announce_alarm_state() {
@@ -165,8 +165,8 @@ QString MinimalistClockApp::_spoken_state() const {
         text += QStringLiteral(", running");
     else if (is_paused_active())
         text += QStringLiteral(", paused");
-    if (current_text && !current_text->empty())
-        text += QStringLiteral(", ") + QString::fromStdString(*current_text);
+    if (_digit_row && _digit_row->text() && !_digit_row->text()->empty())
+        text += QStringLiteral(", ") + QString::fromStdString(*_digit_row->text());
     return text;
 }
 

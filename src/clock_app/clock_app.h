@@ -6,8 +6,9 @@
 //   Core and modes   clock_app/construction.cpp, tick.cpp, start_pause.cpp,
 //                    mode_switching.cpp, timer_mode.cpp, alarm_mode.cpp,
 //                    pomodoro_mode.cpp, interval_mode.cpp, announcements.cpp
-//   Digit display    display/digit_row.cpp, digit_row_accessible.cpp, colour_effects.cpp,
-//                    progress_bar.cpp
+//   Digit display    clock_app/digit_display.cpp (the DigitRow's inputs and name),
+//                    display/progress_bar.cpp
+//   Mode bar         mode_bar/mode_bar.cpp, mode_bar_accessible.cpp
 //   Settings panel   settings_panel/panel.cpp, panel_accessible.cpp, key_bindings.cpp
 //   Persistence      persistence/config.cpp
 //   Sound            sound/cues.cpp
@@ -27,7 +28,7 @@
 #include "clock_app/screen_reader_announcer.h"
 #include "clock_app/stopwatch.h"
 #include "desktop/window_frame.h"
-#include "display/digit_label.h"
+#include "display/digit_row_view.h"
 #include "mode_bar/mode_bar.h"
 #include "persistence/settings_file.h"
 #include "seams/scheduler.h"
@@ -98,7 +99,6 @@ class MinimalistClockApp : public PersistedSettings {
     // General and display. The persisted fields come from PersistedSettings.
     static constexpr std::array<Mode, 6> modes_list = ALL_MODES;
     Mode mode = Mode::clock;
-    std::int64_t current_font_size = 72;
     double _last_click_time = 0.0;
 
     // Window.
@@ -127,32 +127,21 @@ class MinimalistClockApp : public PersistedSettings {
     // The mode selector bar, read-only: its own input, set_mode and resizes change it.
     const ModeBar& mode_bar() const { return _mode_bar; }
 
-    // Digit rendering.
-    std::optional<std::string> current_text;
+    // The digit row, read-only: the renders below change it.
+    const DigitRow& digit_row() const { return *_digit_row; }
     std::optional<int> _last_clock_second;
-    std::optional<std::int64_t> _last_rendered_font;
-
-    // Pause pulse.
-    double _bounce_start_time = 0.0;
-    bool _bounce_active = false;
-    TimerId _bounce_scheduler_id = NO_TIMER;
 
     // ---- Widgets (create_widgets, clock_app/construction.cpp) --------------------
     QWidget* display_frame = nullptr;
-    QWidget* digits_container = nullptr;
     CanvasWidget* progress_canvas = nullptr;
     QLabel* status_label = nullptr;
     QPushButton* stop_alarm_button = nullptr;
     QPushButton* settings_button = nullptr;
     QFrame* panel_frame = nullptr;
-    std::vector<DigitLabel*> digit_labels;
     bool panel_visible = false;
 
     PrecedenceLayout* _display_layout = nullptr;
-    QHBoxLayout* _digits_layout = nullptr;
     QHBoxLayout* _progress_layout = nullptr;
-    // The character each digit label shows, so a tick compares without asking Qt.
-    std::vector<char> _digit_label_chars;
     // Changes whenever pomodoro_phases does, so the bar's sums of a long sequence are
     // worked out once per sequence.
     std::uint64_t _pomodoro_phases_version = 0;
@@ -250,26 +239,16 @@ class MinimalistClockApp : public PersistedSettings {
     std::optional<Mode> _a11y_status_mode; // the mode the status line last showed
     bool _a11y_hold_status = false;        // a press is changing the status line
 
-    // ---- Digit display: the row (display/digit_row.cpp) --------------------------
+    // ---- Digit display: the row (clock_app/digit_display.cpp) --------------------
+    // Hands the row the text, the spacing and whether it pulses; the row redraws what
+    // changed.
     void display_time_string(const std::string& text, bool force_layout = false);
     void on_window_resize(QObject* widget);
     void update_spacing(int val);
     void update_font_size(int val);
-
-    // ---- Digit display: accessibility (display/digit_row_accessible.cpp) ---------
-    void _install_row_accessible();
     void _announce_row_text(bool text_changed);
-    std::size_t _a11y_quiet_labels = 0; // digit labels already kept quiet
-    bool _a11y_row_stale = false;       // the row's name lags the shown text
+    bool _a11y_row_stale = false; // the row's name lags the shown text
     std::optional<double> _a11y_row_announced_at;
-
-    // ---- Digit display: colour effects (display/colour_effects.cpp) --------------
-    QRgb _colour_decisions();
-    void _start_bounce_scheduler();
-    void _stop_bounce_scheduler();
-    void _bounce_phase_step();
-    void _apply_bounce_frame();
-    void _reset_digits_style();
 
     // ---- Digit display: progress bar (display/progress_bar.cpp) ------------------
     void redraw_progress_bar();
@@ -318,6 +297,7 @@ class MinimalistClockApp : public PersistedSettings {
     ScreenReaderAnnouncer _screen_reader{seams.scheduler};
     WindowFrame _window_frame;
     ModeBar _mode_bar{seams.scheduler, seams.router};
+    std::unique_ptr<DigitRow> _digit_row; // made with the widgets
     bool _closed = false;
     TimerId _tick_id = NO_TIMER;
 };

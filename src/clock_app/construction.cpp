@@ -130,21 +130,14 @@ void MinimalistClockApp::create_widgets() {
     _display_layout = new PrecedenceLayout(display_frame);
 
     // 2. The digit row, centred at its natural size.
-    digits_container = new QWidget(display_frame);
-    digits_container->setObjectName("digits_container");
-    // Tab reaches the time, where a screen reader reads it; the keys act as ever.
-    digits_container->setFocusPolicy(Qt::TabFocus);
-    set_background(digits_container, "#121110");
-    _digits_layout = new QHBoxLayout(digits_container);
-    _digits_layout->setContentsMargins(0, 0, 0, 0);
-    _digits_layout->setSpacing(0);
-    _digits_layout->setSizeConstraint(QLayout::SetFixedSize);
+    _digit_row = std::make_unique<DigitRow>(
+        display_frame, user_font_size, seams.scheduler, seams.time, seams.router,
+        [this] { on_window_resize(root); }, [this](QEvent* e) { return handle_display_click(e); });
     _display_layout->add_widget(
-        digits_container,
+        _digit_row->container(),
         {.rank = 0, .stretch = true, .whole = false, .alignment = Qt::AlignCenter});
 
-    // 3.
-    digit_labels.clear();
+    // 3. No digit labels yet: the row makes them as the texts need them.
 
     // 4. The progress bar: in its row but hidden until a mode shows it.
     _progress_layout = new QHBoxLayout();
@@ -174,7 +167,7 @@ void MinimalistClockApp::create_widgets() {
         status_label, {.rank = 1, .pad_above = 40, .pad_below = 40, .alignment = Qt::AlignHCenter});
 
     for (QObject* w :
-         {static_cast<QObject*>(display_frame), static_cast<QObject*>(digits_container),
+         {static_cast<QObject*>(display_frame), static_cast<QObject*>(_digit_row->container()),
           static_cast<QObject*>(status_label)})
         seams.router.on_widget(w, QEvent::MouseButtonPress, [this](QObject*, QEvent* e) {
             if (static_cast<QMouseEvent*>(e)->button() != Qt::LeftButton)
@@ -238,10 +231,10 @@ void MinimalistClockApp::create_widgets() {
 
     _install_window_accessible();
     _install_panel_accessible();
-    _install_row_accessible();
+    _digit_row->install_accessible();
     _mode_bar.announce_mode();
     // The window's own Tab stops show where the focus is, as the panel's controls do.
-    mark_focus_on(root, {digits_container, settings_button, stop_alarm_button});
+    mark_focus_on(root, {_digit_row->container(), settings_button, stop_alarm_button});
 }
 
 void MinimalistClockApp::add_hover_effect(QPushButton* btn, const char* normal_bg,
@@ -271,7 +264,7 @@ void MinimalistClockApp::on_close() {
         return;
     // 1-4.
     _daily_alarm.stop();
-    _stop_bounce_scheduler();
+    _digit_row->stop_pulse();
     _window_frame.cancel_title_bar_retries();
     allow_display_sleep();
     // 5.

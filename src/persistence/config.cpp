@@ -81,7 +81,6 @@ void MinimalistClockApp::load_config() {
         if (apply_settings_json(std::string_view(bytes.constData(), bytes.size()), loaded))
             static_cast<PersistedSettings&>(*this) = std::move(loaded);
     }
-    current_font_size = user_font_size;
     _countdown_timer.reset(timer_duration_seconds);
     // A sequence marked configured but empty has no phase to show or run.
     if (pomodoro_configured && pomodoro_phases.empty())

@@ -90,7 +90,7 @@ void AppFixture::close_app() {
 
 std::string AppFixture::digits() const {
     std::string out;
-    for (QLabel* l : app->digit_labels)
+    for (QLabel* l : app->digit_row().labels())
         if (!l->isHidden())
             out += l->text().toStdString();
     return out;

@@ -69,7 +69,7 @@ void wait_for_go() {
 
 std::string shown_digits(const MinimalistClockApp& app) {
     std::string out;
-    for (QLabel* l : app.digit_labels)
+    for (QLabel* l : app.digit_row().labels())
         if (!l->isHidden())
             out += l->text().toStdString();
     return out;

@@ -1,0 +1,69 @@
+// The application's side of the digit row: what each render hands it, its sizing for the
+// window, the two sliders, and the row's name for screen readers, renamed at most once
+// per change of the text and at most once a second while the stopwatch runs.
+#include "clock_app/clock_app.h"
+
+#include "clock_app/main_window.h"
+#include "display/glyph_widths.h"
+#include "display/sizing.h"
+
+#include <string_view>
+
+namespace {
+constexpr double STOPWATCH_ANNOUNCE_S = 1.0;
+} // namespace
+
+void MinimalistClockApp::display_time_string(const std::string& text, bool force_layout) {
+    const DigitRowLook look{.spacing = h_spacing,
+                            .paused = is_paused_active(),
+                            .ringing = is_alarm_ringing() && mode == Mode::alarm};
+    const bool text_changed = _digit_row->show(text, look, force_layout);
+    _announce_row_text(text_changed);
+}
+
+void MinimalistClockApp::on_window_resize(QObject* widget) {
+    if (widget == root && !_window_frame.is_fullscreen()) {
+        const std::optional<std::string>& shown = _digit_row->text();
+        const std::string_view text = shown ? std::string_view(*shown) : std::string_view();
+        _digit_row->resize_font(
+            fit_digit_row(digit_font_size(root->width(), root->height(), text, user_font_size),
+                          root->width(), text, h_spacing, digit_glyphs_width));
+    }
+    _mode_bar.redraw();
+}
+
+void MinimalistClockApp::update_spacing(int val) {
+    h_spacing = val;
+    const std::optional<std::string>& shown = _digit_row->text();
+    if (shown && !shown->empty())
+        display_time_string(*shown, true);
+    save_config();
+}
+
+void MinimalistClockApp::update_font_size(int val) {
+    user_font_size = val;
+    _digit_row->set_font_size(val);
+    const std::optional<std::string>& shown = _digit_row->text();
+    if (shown && !shown->empty())
+        display_time_string(*shown, true);
+    save_config();
+}
+
+void MinimalistClockApp::_announce_row_text(bool text_changed) {
+    _screen_reader.row_rendered(QString::fromStdString(_digit_row->text().value_or("")));
+    _digit_row->quiet_new_labels();
+    if (!text_changed && !_a11y_row_stale)
+        return;
+    if (mode == Mode::stopwatch && _stopwatch.running() && _a11y_row_announced_at) {
+        const double since = seams.time.monotonic() - *_a11y_row_announced_at;
+        if (since < STOPWATCH_ANNOUNCE_S) {
+            _a11y_row_stale = true;
+            return;
+        }
+    }
+    _a11y_row_stale = false;
+    _a11y_row_announced_at = seams.time.monotonic();
+    // Raises Qt's name-changed event for the row: "Timer, paused, 00:00:43", what Where
+    // Am I and a Tab onto the time read.
+    _digit_row->container()->setAccessibleName(_spoken_state());
+}
