@@ -27,6 +27,8 @@
 #include "clock_app/stopwatch.h"
 #include "desktop/window_frame.h"
 #include "display/digit_label.h"
+#include "display/progress_bar_view.h"
+#include "display/progress_math.h"
 #include "persistence/settings_file.h"
 #include "seams/scheduler.h"
 #include "seams/time_source.h"
@@ -126,6 +128,9 @@ class MinimalistClockApp : public PersistedSettings {
     // Interval trainer, read-only: presses, the tick and its settings change it.
     const IntervalTrainer& interval_trainer() const { return _interval_trainer; }
 
+    // The progress bar, read-only: redraw_progress_bar hands it what the mode shows.
+    const ProgressBar& progress_bar() const { return _progress_bar; }
+
     // Mode selector bar animation.
     double anim_current_x = 0.0;
     double anim_target_x = 0.0;
@@ -146,7 +151,6 @@ class MinimalistClockApp : public PersistedSettings {
     // ---- Widgets (create_widgets, clock_app/construction.cpp) --------------------
     QWidget* display_frame = nullptr;
     QWidget* digits_container = nullptr;
-    CanvasWidget* progress_canvas = nullptr;
     QLabel* status_label = nullptr;
     QWidget* bottom_bar = nullptr;
     CanvasWidget* bottom_canvas = nullptr;
@@ -159,7 +163,6 @@ class MinimalistClockApp : public PersistedSettings {
 
     PrecedenceLayout* _display_layout = nullptr;
     QHBoxLayout* _digits_layout = nullptr;
-    QHBoxLayout* _progress_layout = nullptr;
     // The character each digit label shows, so a tick compares without asking Qt.
     std::vector<char> _digit_label_chars;
     // Changes whenever pomodoro_phases does, so the bar's sums of a long sequence are
@@ -279,6 +282,7 @@ class MinimalistClockApp : public PersistedSettings {
     void _reset_digits_style();
 
     // ---- Digit display: progress bar (display/progress_bar.cpp) ------------------
+    // Shows, draws or takes away the bar for the current mode.
     void redraw_progress_bar();
     void toggle_timer_progress();
     void toggle_pomo_progress();
@@ -341,6 +345,11 @@ class MinimalistClockApp : public PersistedSettings {
     PomodoroRun _pomodoro_run;
     ScreenReaderAnnouncer _screen_reader{seams.scheduler};
     WindowFrame _window_frame;
+    ProgressBar _progress_bar;
+    // Refilled by every redraw of the bar; their capacity and sums stay, so a tick
+    // allocates nothing.
+    std::vector<double> _progress_milestones;
+    PomodoroBarShape _pomodoro_bar_shape;
     bool _closed = false;
     TimerId _tick_id = NO_TIMER;
 };
