@@ -409,7 +409,7 @@ TEST_F(HandEditedTest, AHundredThousandPhasesRunAndCloseAsTwoDo) {
         advance(30);
     }
     EXPECT_EQ(a().pomodoro_run().phase_index(), 20);
-    const auto& items = a().progress_canvas->items();
+    const auto& items = a().progress_bar().items();
     EXPECT_LE(items.size(), MAX_POMODORO_DOTS + 3);
     EXPECT_GT(items.size(), 2u);
     end_run();

@@ -250,9 +250,9 @@ TEST_F(Layout, ALowWindowServesTheDisplayAreaFirst) {
             const QRect area = a().display_frame->rect();
             const QRect digits = a().digit_row().container()->geometry();
             const bool status = shown_in(a().status_label, area);
-            const bool progress = with_progress && shown_in(a().progress_canvas, area);
+            const bool progress = with_progress && shown_in(&a().progress_bar().canvas(), area);
             const QRect status_rect = a().status_label->geometry();
-            const QRect progress_rect = a().progress_canvas->geometry();
+            const QRect progress_rect = a().progress_bar().canvas().geometry();
             if (status) {
                 EXPECT_TRUE(area.contains(status_rect)) << what;
                 EXPECT_GE(status_rect.top() - 40, digits.bottom() + 1) << what;

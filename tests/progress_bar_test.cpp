@@ -218,10 +218,11 @@ struct Item {
     double x1, y1, x2, y2;
 };
 
-class ProgressBar : public AppFixture {
+class ProgressBarInTheWindow : public AppFixture {
   protected:
-    const std::vector<CanvasItem>& items() const { return app->progress_canvas->items(); }
-    bool bar_shown() const { return !app->progress_canvas->isHidden(); }
+    const std::vector<CanvasItem>& items() const { return app->progress_bar().items(); }
+    bool bar_shown() const { return app->progress_bar().shown(); }
+    const CanvasWidget& canvas() const { return app->progress_bar().canvas(); }
     // The track, the fill (if any) and the dots, with their colours checked.
     void expect_items(const std::vector<Item>& want) const {
         ASSERT_EQ(items().size(), want.size());
@@ -249,7 +250,7 @@ class ProgressBar : public AppFixture {
     static Item dot(double x) { return {CanvasItem::Kind::oval, x - 3, 2, x + 3, 7}; }
 };
 
-TEST_F(ProgressBar, TimerFirstDrawingAtTheFallbackThenAtTheRealWidth) {
+TEST_F(ProgressBarInTheWindow, TimerFirstDrawingAtTheFallbackThenAtTheRealWidth) {
     start();
     EXPECT_FALSE(bar_shown());
     a().set_mode(Mode::timer);
@@ -258,7 +259,7 @@ TEST_F(ProgressBar, TimerFirstDrawingAtTheFallbackThenAtTheRealWidth) {
     expect_items({track(610)});
     advance(30);
     // 850 px window less 2 x 120 px: the canvas is 610 px, the bar 570 px.
-    EXPECT_EQ(a().progress_canvas->width(), 610);
+    EXPECT_EQ(canvas().width(), 610);
     expect_items({track(570)});
     ASSERT_EQ(a().timer_duration_seconds, 300);
     run_between_presses(149.5); // paused with 150 s of 300 left
@@ -278,7 +279,7 @@ TEST_F(ProgressBar, TimerFirstDrawingAtTheFallbackThenAtTheRealWidth) {
     expect_items({track(720)});
 }
 
-TEST_F(ProgressBar, NarrowWindowsFallBackToFixedLengths) {
+TEST_F(ProgressBarInTheWindow, NarrowWindowsFallBackToFixedLengths) {
     struct Case {
         int window_width;
         double length;
@@ -293,12 +294,12 @@ TEST_F(ProgressBar, NarrowWindowsFallBackToFixedLengths) {
     for (const auto& c : cases) {
         window->resize(c.window_width, 500);
         advance(60);
-        ASSERT_EQ(a().progress_canvas->width(), std::max(0, c.window_width - 240));
+        ASSERT_EQ(canvas().width(), std::max(0, c.window_width - 240));
         expect_items({track(c.length)});
     }
 }
 
-TEST_F(ProgressBar, Pomodoro25And5) {
+TEST_F(ProgressBarInTheWindow, Pomodoro25And5) {
     start();
     a().set_pomodoro_sequence_inline(TEMPLATE_25_5);
     press_display();
@@ -313,7 +314,7 @@ TEST_F(ProgressBar, Pomodoro25And5) {
     expect_items({track(570), dot(20 + 570.0 * 1500 / 1800)});
 }
 
-TEST_F(ProgressBar, PomodoroOfZeroSecondPhasesShowsOnlyItsTrack) {
+TEST_F(ProgressBarInTheWindow, PomodoroOfZeroSecondPhasesShowsOnlyItsTrack) {
     start();
     a().set_pomodoro_sequence_inline({{"Work", 0}, {"Break", 0}});
     ASSERT_EQ(a().pomodoro_run().remaining_seconds(), 0);
@@ -321,7 +322,7 @@ TEST_F(ProgressBar, PomodoroOfZeroSecondPhasesShowsOnlyItsTrack) {
     expect_items({track(570)});
 }
 
-TEST_F(ProgressBar, UnconfiguredPomodoroHasNoBar) {
+TEST_F(ProgressBarInTheWindow, UnconfiguredPomodoroHasNoBar) {
     start();
     a().pomodoro_phases = TEMPLATE_25_5;
     a().pomodoro_configured = false;
@@ -332,7 +333,7 @@ TEST_F(ProgressBar, UnconfiguredPomodoroHasNoBar) {
     EXPECT_TRUE(items().empty());
 }
 
-TEST_F(ProgressBar, IntervalDefaultsIdleAndDone) {
+TEST_F(ProgressBarInTheWindow, IntervalDefaultsIdleAndDone) {
     start();
     a().set_mode(Mode::interval);
     advance(30);
@@ -348,7 +349,7 @@ TEST_F(ProgressBar, IntervalDefaultsIdleAndDone) {
     expect_items(want);
 }
 
-TEST_F(ProgressBar, IntervalWithoutBreaks) {
+TEST_F(ProgressBarInTheWindow, IntervalWithoutBreaks) {
     start();
     a().interval_break_seconds = 0;
     a().set_mode(Mode::interval);
@@ -359,7 +360,7 @@ TEST_F(ProgressBar, IntervalWithoutBreaks) {
     expect_items(want);
 }
 
-TEST_F(ProgressBar, LeavingTheTimerTakesTheBarAwayAtOnce) {
+TEST_F(ProgressBarInTheWindow, LeavingTheTimerTakesTheBarAwayAtOnce) {
     start();
     a().set_mode(Mode::timer);
     advance(30);
@@ -369,7 +370,7 @@ TEST_F(ProgressBar, LeavingTheTimerTakesTheBarAwayAtOnce) {
     EXPECT_TRUE(items().empty());
 }
 
-TEST_F(ProgressBar, AHiddenBarTakesNoSpaceAndCostsNothing) {
+TEST_F(ProgressBarInTheWindow, AHiddenBarTakesNoSpaceAndCostsNothing) {
     start();
     advance(60);
     // Clock mode: the digits are centred in all the space above the status line.
@@ -389,22 +390,22 @@ TEST_F(ProgressBar, AHiddenBarTakesNoSpaceAndCostsNothing) {
     advance(60);
     EXPECT_FALSE(bar_shown());
     centred("timer without its bar");
-    const int repaints = a().progress_canvas->repaint_requests();
+    const int repaints = canvas().repaint_requests();
     for (int i = 0; i < 10; ++i)
         a().redraw_progress_bar();
     advance(300);
-    EXPECT_EQ(a().progress_canvas->repaint_requests(), repaints);
+    EXPECT_EQ(canvas().repaint_requests(), repaints);
     EXPECT_TRUE(items().empty());
     // Shown, it takes its 8 px and 6 px below.
     a().show_timer_progress = true;
     a().redraw_progress_bar();
     VirtualScheduler::flush_qt_events();
     ASSERT_TRUE(bar_shown());
-    EXPECT_EQ(a().progress_canvas->geometry().bottom() + 1 + 6 + 40,
-              a().status_label->geometry().top());
+    EXPECT_EQ(canvas().geometry().bottom() + 1 + 6 + 40, a().status_label->geometry().top());
 }
 
-class ProgressToggles : public ProgressBar, public ::testing::WithParamInterface<Mode> {};
+class ProgressToggles : public ProgressBarInTheWindow,
+                        public ::testing::WithParamInterface<Mode> {};
 
 TEST_P(ProgressToggles, CheckBoxStateGoesToTheFlagTheFileAndTheBar) {
     const Mode m = GetParam();

@@ -98,10 +98,13 @@ TEST_F(RoutingTest, PressesOnTheDisplayProgressBarAndModeBar) {
         case status_line:
             click_visible(a().status_label);
             break;
-        case progress_bar:
-            ASSERT_FALSE(a().progress_canvas->isHidden());
-            click_visible(a().progress_canvas);
+        case progress_bar: {
+            ASSERT_TRUE(a().progress_bar().shown());
+            auto* canvas = window->findChild<QWidget*>("progress_canvas");
+            ASSERT_NE(canvas, nullptr);
+            click_visible(canvas);
             break;
+        }
         case mode_bar:
             click_window_at(bar_point_of_stop(2));
             break;

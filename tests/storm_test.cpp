@@ -455,7 +455,7 @@ class InputStorm : public AppFixture {
         in.interval_current_round = s.interval_trainer().current_round();
         in.interval_remaining_seconds = s.interval_trainer().remaining_seconds();
         const bool bar_wanted = progress_view(in, _milestones).shown;
-        if (bar_wanted == s.progress_canvas->isHidden())
+        if (bar_wanted != s.progress_bar().shown())
             return std::string("progress bar ") +
                    (bar_wanted ? "wanted but hidden" : "shown but not wanted") + " in mode " +
                    std::string(mode_name(s.mode));

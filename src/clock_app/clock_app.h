@@ -29,6 +29,8 @@
 #include "clock_app/stopwatch.h"
 #include "desktop/window_frame.h"
 #include "display/digit_row_view.h"
+#include "display/progress_bar_view.h"
+#include "display/progress_math.h"
 #include "mode_bar/mode_bar.h"
 #include "persistence/settings_file.h"
 #include "seams/scheduler.h"
@@ -127,13 +129,15 @@ class MinimalistClockApp : public PersistedSettings {
     // The mode selector bar, read-only: its own input, set_mode and resizes change it.
     const ModeBar& mode_bar() const { return _mode_bar; }
 
+    // The progress bar, read-only: redraw_progress_bar hands it what the mode shows.
+    const ProgressBar& progress_bar() const { return _progress_bar; }
+
     // The digit row, read-only: the renders below change it.
     const DigitRow& digit_row() const { return *_digit_row; }
     std::optional<int> _last_clock_second;
 
     // ---- Widgets (create_widgets, clock_app/construction.cpp) --------------------
     QWidget* display_frame = nullptr;
-    CanvasWidget* progress_canvas = nullptr;
     QLabel* status_label = nullptr;
     QPushButton* stop_alarm_button = nullptr;
     QPushButton* settings_button = nullptr;
@@ -141,7 +145,6 @@ class MinimalistClockApp : public PersistedSettings {
     bool panel_visible = false;
 
     PrecedenceLayout* _display_layout = nullptr;
-    QHBoxLayout* _progress_layout = nullptr;
     // Changes whenever pomodoro_phases does, so the bar's sums of a long sequence are
     // worked out once per sequence.
     std::uint64_t _pomodoro_phases_version = 0;
@@ -251,6 +254,7 @@ class MinimalistClockApp : public PersistedSettings {
     std::optional<double> _a11y_row_announced_at;
 
     // ---- Digit display: progress bar (display/progress_bar.cpp) ------------------
+    // Shows, draws or takes away the bar for the current mode.
     void redraw_progress_bar();
     void toggle_timer_progress();
     void toggle_pomo_progress();
@@ -298,6 +302,11 @@ class MinimalistClockApp : public PersistedSettings {
     WindowFrame _window_frame;
     ModeBar _mode_bar{seams.scheduler, seams.router};
     std::unique_ptr<DigitRow> _digit_row; // made with the widgets
+    ProgressBar _progress_bar;
+    // Refilled by every redraw of the bar; their capacity and sums stay, so a tick
+    // allocates nothing.
+    std::vector<double> _progress_milestones;
+    PomodoroBarShape _pomodoro_bar_shape;
     bool _closed = false;
     TimerId _tick_id = NO_TIMER;
 };

@@ -140,16 +140,7 @@ void MinimalistClockApp::create_widgets() {
     // 3. No digit labels yet: the row makes them as the texts need them.
 
     // 4. The progress bar: in its row but hidden until a mode shows it.
-    _progress_layout = new QHBoxLayout();
-    _progress_layout->setContentsMargins(120, 0, 120, 6);
-    _progress_layout->setSpacing(0);
-    progress_canvas = new CanvasWidget(QColor("#121110"), display_frame);
-    progress_canvas->setObjectName("progress_canvas");
-    progress_canvas->setFixedHeight(8);
-    progress_canvas->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    _progress_layout->addWidget(progress_canvas);
-    progress_canvas->hide();
-    _display_layout->add_layout(_progress_layout, {.rank = 2});
+    _display_layout->add_layout(_progress_bar.place_in(display_frame), {.rank = 2});
 
     // 5. The status line with 40 px above and below.
     status_label = new StatusLabel("CLOCK", display_frame);

@@ -1,30 +1,11 @@
-// The progress bar under the digits and its three check boxes.
+// What each mode hands the progress bar, and the bar's three check boxes.
 #include "clock_app/clock_app.h"
 
-#include "display/canvas_widget.h"
 #include "display/progress_math.h"
 
 #include <QCheckBox>
-#include <QHBoxLayout>
 
 namespace {
-const QColor TRACK_COLOUR(0x25, 0x22, 0x20);
-const QColor FILL_COLOUR(0xff, 0xff, 0xff);
-const QColor MILESTONE_FILL(0x88, 0x88, 0x88);
-const QColor MILESTONE_OUTLINE(0x12, 0x11, 0x10);
-
-// Reused by every drawing: its capacity stays, so a tick allocates nothing.
-std::vector<double>& milestone_buffer() {
-    static std::vector<double> buffer;
-    return buffer;
-}
-
-// A long pomodoro sequence's sums, kept from one drawing to the next.
-PomodoroBarShape& pomodoro_shape() {
-    static PomodoroBarShape shape;
-    return shape;
-}
-
 // A null check box (no section built) leaves the flag as it is.
 void take_check_state(const QPointer<QCheckBox>& box, bool& flag) {
     if (box)
@@ -33,8 +14,6 @@ void take_check_state(const QPointer<QCheckBox>& box, bool& flag) {
 } // namespace
 
 void MinimalistClockApp::redraw_progress_bar() {
-    if (!progress_canvas)
-        return;
     ProgressInputs in;
     in.mode = mode;
     in.show_timer_progress = show_timer_progress;
@@ -54,40 +33,11 @@ void MinimalistClockApp::redraw_progress_bar() {
     in.interval_current_round = _interval_trainer.current_round();
     in.interval_remaining_seconds = _interval_trainer.remaining_seconds();
 
-    std::vector<double>& milestones = milestone_buffer();
-    const ProgressView view = progress_view(in, milestones, &pomodoro_shape());
-    if (!view.shown) {
-        // Out of the layout and cleared; a bar that was already gone costs nothing. An
-        // empty row still keeps its margins, so they go too.
-        if (!progress_canvas->isHidden()) {
-            progress_canvas->hide();
-            progress_canvas->clear();
-        }
-        if (_progress_layout->contentsMargins() != QMargins())
-            _progress_layout->setContentsMargins(0, 0, 0, 0);
-        return;
-    }
-    // The width before the bar is added back: showing lays it out at once, but the first
-    // drawing after adding it uses the width it had (none, the first time).
-    const ProgressBarGeometry bar = progress_bar_geometry(progress_canvas->laid_out_width());
-    if (progress_canvas->isHidden()) {
-        // Across the display with 120 px each side, 6 px below, right above the status line.
-        _progress_layout->setContentsMargins(120, 0, 120, 6);
-        progress_canvas->show();
-    }
-
-    const double x0 = bar.left;
-    const double length = bar.length;
-    progress_canvas->begin();
-    progress_canvas->create_rectangle(x0, 3, x0 + length, 6, TRACK_COLOUR);
-    const double filled = length * view.ratio;
-    if (filled > 0)
-        progress_canvas->create_rectangle(x0, 3, x0 + filled, 6, FILL_COLOUR);
-    for (double m : milestones) {
-        const double x = x0 + length * m;
-        progress_canvas->create_oval(x - 3, 2, x + 3, 7, MILESTONE_FILL, MILESTONE_OUTLINE, 1.0);
-    }
-    progress_canvas->end();
+    const ProgressView view = progress_view(in, _progress_milestones, &_pomodoro_bar_shape);
+    if (view.shown)
+        _progress_bar.draw(view.ratio, _progress_milestones);
+    else
+        _progress_bar.hide();
 }
 
 void MinimalistClockApp::toggle_timer_progress() {
