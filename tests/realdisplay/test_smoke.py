@@ -21,8 +21,11 @@ class SmokeTest(DesktopTestCase):
             self.assertEqual(clock.status_text(), "CLOCK")
             # What the desktop shows ticks: the row's ink on the screen changes.
             band = (0, 0, w, h * 3 // 5)
-            first = ink_mask(clock.grab(band))
-            self.assertIn(1, first, "digit ink on the screen")
+            # A compositing manager (kwin_x11) shows the window's first frames a moment
+            # after the program drew them; under load that moment grows.
+            first = clock.wait_until(
+                lambda: (lambda mask: mask if 1 in mask else None)(ink_mask(clock.grab(band))),
+                "digit ink on the screen")
             clock.wait_until(lambda: ink_mask(clock.grab(band)) != first,
                              "the digits on the screen to tick")
         finally:
