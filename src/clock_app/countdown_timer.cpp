@@ -32,14 +32,24 @@ void CountdownTimer::pause(double now) {
 }
 
 bool CountdownTimer::advance(double now, std::int64_t full_length) {
-    if (!_running)
-        return false;
-    _remaining = whole_seconds_left(_end_timestamp, now);
-    if (_remaining > 0)
+    if (!ran_out(now))
         return false;
     _remaining = full_length;
     _running = false;
     return true;
+}
+
+bool CountdownTimer::ran_out(double now) {
+    if (!_running)
+        return false;
+    _remaining = whole_seconds_left(_end_timestamp, now);
+    return _remaining <= 0;
+}
+
+void CountdownTimer::run_for(double now, std::int64_t seconds) {
+    _remaining = seconds;
+    _running = true;
+    _end_timestamp = now + static_cast<double>(seconds);
 }
 
 bool CountdownTimer::paused_part_way(std::int64_t full_length) const {

@@ -23,6 +23,12 @@ class CountdownTimer {
     // whole second left the run has ended: the timer stops, holding full_length again,
     // and the answer is true. Stopped, nothing changes.
     [[nodiscard]] bool advance(double now, std::int64_t full_length);
+    // The step without the stop: the whole seconds left at now, while running; true once
+    // less than one whole second is left. Stopped, false and nothing changes.
+    [[nodiscard]] bool ran_out(double now);
+    // Runs seconds from now, zero included (a sequence's next phase; a start refuses
+    // zero).
+    void run_for(double now, std::int64_t seconds);
 
     bool running() const { return _running; }
     // What the last start, pause, step or reset left; may lag a running timer.

@@ -2,6 +2,7 @@
 // clock. No Qt here.
 #pragma once
 
+#include "clock_app/countdown_timer.h"
 #include "persistence/settings_file.h"
 
 #include <cstdint>
@@ -21,12 +22,12 @@ class PomodoroRun {
     void reset(std::int64_t first_phase_seconds);
     // A press: starts it when stopped with time left, pauses it when running. Stopped
     // at zero it stays so.
-    void toggle(double now);
+    void toggle(double now) { _phase.toggle(now); }
     // Runs what it holds from now. Does nothing while running or with nothing left.
-    void start(double now);
+    void start(double now) { _phase.start(now); }
     // Keeps the whole seconds left (never below zero); the fraction is dropped.
     // Does nothing while stopped.
-    void pause(double now);
+    void pause(double now) { _phase.pause(now); }
     // The tick's step: the whole seconds left at now, while running. With less than one
     // whole second left the phase ends and the next one of phases (the first after the
     // last) runs at once from now with its full length, zero included: one phase end
@@ -35,17 +36,16 @@ class PomodoroRun {
 
     // The current phase's position in the sequence.
     std::int64_t phase_index() const { return _phase_index; }
-    bool running() const { return _running; }
+    bool running() const { return _phase.running(); }
     // What the last start, pause, step or reset left; may lag a running phase.
-    std::int64_t remaining_seconds() const { return _remaining; }
+    std::int64_t remaining_seconds() const { return _phase.remaining_seconds(); }
     // When the running phase ends: set at every start and every phase change.
-    double end_timestamp() const { return _end_timestamp; }
+    double end_timestamp() const { return _phase.end_timestamp(); }
     // Stopped with time left, a phase never started included, so the display pulses.
-    bool paused() const { return !_running && _remaining > 0; }
+    bool paused() const { return !running() && remaining_seconds() > 0; }
 
   private:
     std::int64_t _phase_index = 0;
-    std::int64_t _remaining = 0;
-    bool _running = false;
-    double _end_timestamp = 0.0;
+    // The current phase's countdown: a start, a pause and a step are the timer's.
+    CountdownTimer _phase{0};
 };
