@@ -532,12 +532,20 @@ TEST_F(ModeBarTest, DragFollowsThePointerAndChangesModeLive) {
     move(260); // nearer to the timer stop now
     EXPECT_EQ(a().mode, Mode::timer);
     EXPECT_EQ(status(), "TIMER");
+    // A screen reader finds the slider named by the mode the drag took.
+    const auto slider_name = [this] {
+        return QAccessible::queryAccessibleInterface(a().mode_bar().canvas())
+            ->text(QAccessible::Name)
+            .toStdString();
+    };
+    EXPECT_EQ(slider_name(), "timer");
     // Beyond the right end the dot stays at the end of the line.
     move(840);
     EXPECT_EQ(a().mode_bar().dot_x(), 635);
     EXPECT_EQ(a().mode, Mode::interval);
     move(590);
     EXPECT_EQ(a().mode, Mode::pomodoro);
+    EXPECT_EQ(slider_name(), "pomodoro");
     release(590);
     EXPECT_FALSE(a().mode_bar().holding_dot());
     EXPECT_TRUE(a().mode_bar().gliding());

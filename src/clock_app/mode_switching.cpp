@@ -28,6 +28,8 @@ void MinimalistClockApp::_follow_dragged_mode(Mode new_mode) {
     if (panel_visible)
         build_settings_panel();
     redraw_progress_bar();
+    // The slider a screen reader reads names the mode the drag took.
+    _mode_bar.announce_mode();
 }
 
 void MinimalistClockApp::cycle_mode(int direction) {
