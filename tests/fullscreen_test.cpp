@@ -2,6 +2,7 @@
 #include "desktop/geometry_text.h"
 #include "desktop/win32_api.h"
 #include "harness/app_fixture.h"
+#include "harness/screens.h"
 
 #include <QGuiApplication>
 #include <QScreen>
@@ -169,13 +170,6 @@ class FullscreenTest : public AppFixture {
         handle->setGeometry(windowed);
         handle->setWindowStates(Qt::WindowFullScreen);
         VirtualScheduler::flush_qt_events();
-    }
-    QRect screen_named(const char* name) {
-        for (QScreen* s : QGuiApplication::screens())
-            if (s->name() == name)
-                return s->geometry();
-        ADD_FAILURE() << "no screen " << name;
-        return {};
     }
     RecordingDesktop recording_desktop;
     std::vector<double> dark_mode_calls;

@@ -2,6 +2,7 @@
 #include "desktop/desktop.h"
 #include "desktop/geometry_text.h"
 #include "desktop/window_frame.h"
+#include "harness/screens.h"
 #include "harness/virtual_scheduler.h"
 #include "settings_panel/event_router.h"
 
@@ -47,13 +48,6 @@ class WindowFrameTest : public ::testing::Test {
         window.setGeometry(100, 80, 700, 420);
         window.show();
         VirtualScheduler::flush_qt_events();
-    }
-    QRect screen_named(const char* name) {
-        for (QScreen* s : QGuiApplication::screens())
-            if (s->name() == name)
-                return s->geometry();
-        ADD_FAILURE() << "no screen " << name;
-        return {};
     }
 
     FakeTimeSource clock{1'773'493'200.0};

@@ -65,6 +65,7 @@ class LinuxDesktop final : public Desktop {
 #endif
 #ifdef KELO_HAVE_DECORATION_PALETTE
     std::unique_ptr<WaylandDecorationPalette> _decoration_palette;
+    bool _decoration_palette_asked = false;
 #endif
 };
 

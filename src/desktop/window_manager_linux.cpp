@@ -108,10 +108,14 @@ QByteArray LinuxDesktop::dark_scheme_path() const {
 void LinuxDesktop::apply_dark_frame(QWidget* window) {
 #ifdef KELO_HAVE_DECORATION_PALETTE
     // KWin on Wayland: the scheme for the window's surface, followed through new surfaces.
-    if (window && !_decoration_palette &&
-        QGuiApplication::platformName().startsWith(QLatin1String("wayland"))) {
-        if (const QByteArray scheme = dark_scheme_path(); !scheme.isEmpty())
-            _decoration_palette = std::make_unique<WaylandDecorationPalette>(window, scheme);
+    if (QGuiApplication::platformName().startsWith(QLatin1String("wayland"))) {
+        // Once: the title bar's hooks call this on every show, focus and new size, and
+        // the palette follows the window's surfaces itself.
+        if (window && !_decoration_palette_asked) {
+            _decoration_palette_asked = true;
+            if (const QByteArray scheme = dark_scheme_path(); !scheme.isEmpty())
+                _decoration_palette = std::make_unique<WaylandDecorationPalette>(window, scheme);
+        }
         return;
     }
 #endif
