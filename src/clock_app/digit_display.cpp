@@ -50,7 +50,9 @@ void MinimalistClockApp::update_font_size(int val) {
 }
 
 void MinimalistClockApp::_announce_row_text(bool text_changed) {
-    _screen_reader.row_rendered(QString::fromStdString(_digit_row->text().value_or("")));
+    // Every render: the text is made only for a part that waits for it, not each tick.
+    if (_screen_reader.awaits_row())
+        _screen_reader.row_rendered(QString::fromStdString(_digit_row->text().value_or("")));
     _digit_row->quiet_new_labels();
     if (!text_changed && !_a11y_row_stale)
         return;

@@ -63,6 +63,13 @@ void ScreenReaderAnnouncer::row_rendered(const QString& row_text) {
         }
 }
 
+bool ScreenReaderAnnouncer::awaits_row() const {
+    for (const Part& p : _parts)
+        if (p.with_row)
+            return true;
+    return false;
+}
+
 QStringList ScreenReaderAnnouncer::queued() const {
     QStringList texts;
     for (const Part& p : _parts)

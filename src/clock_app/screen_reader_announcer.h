@@ -43,6 +43,8 @@ class ScreenReaderAnnouncer {
     void forget(const QString& message);
     // The row shows row_text now: the parts waiting for it take it.
     void row_rendered(const QString& row_text);
+    // A part waits for the row's next text: only then is the row's text worth handing.
+    bool awaits_row() const;
 
     // The parts waiting to be said, in order, as they stand now.
     QStringList queued() const;
