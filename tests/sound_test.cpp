@@ -53,7 +53,7 @@ class SoundTest : public AppFixture {
         _ring->begin(clock.monotonic() + seconds);
         melody();
     }
-    void melody() { a().play_japanese_flute_loop(_ring); }
+    void melody() { cues().play_alarm_melody(_ring); }
     RingState& ring_state() { return *_ring; }
     double t0 = 0;
 
@@ -64,22 +64,20 @@ class SoundTest : public AppFixture {
 TEST_F(SoundTest, ShortCuesPlayTheirTablesWithThePausesBetweenStarts) {
     struct Case {
         const char* name;
-        void (MinimalistClockApp::*cue)();
+        Cue cue;
         std::vector<Expected> want;
     } cases[] = {
-        {"timer beep", &MinimalistClockApp::play_timer_beep, {{750, 150, 0.0}, {750, 150, 0.25}}},
-        {"phase start",
-         &MinimalistClockApp::play_interval_phase_start,
-         {{880, 180, 0.0}, {988, 180, 0.26}}},
+        {"timer beep", Cue::timer_beep, {{750, 150, 0.0}, {750, 150, 0.25}}},
+        {"phase start", Cue::interval_phase_start, {{880, 180, 0.0}, {988, 180, 0.26}}},
         {"complete",
-         &MinimalistClockApp::play_interval_complete,
+         Cue::interval_complete,
          {{1047, 150, 0.0}, {1047, 150, 0.25}, {1319, 300, 0.5}}},
     };
     for (const auto& c : cases) {
         fake_tones->clear();
         const double begun = clock.now();
         const int threads_before = virtual_cues->started();
-        (a().*c.cue)();
+        cues().play(c.cue);
         EXPECT_EQ(virtual_cues->started(), threads_before + 1) << c.name;
         EXPECT_EQ(virtual_cues->running(), 1) << c.name; // still in its first tone
         advance(2000);
@@ -89,7 +87,7 @@ TEST_F(SoundTest, ShortCuesPlayTheirTablesWithThePausesBetweenStarts) {
 }
 
 TEST_F(SoundTest, ShortCueEndsWithItsLastTone) {
-    a().play_interval_complete();
+    cues().play(Cue::interval_complete);
     advance(799); // the last tone ends 0.8 s after the start
     EXPECT_EQ(virtual_cues->running(), 1);
     advance(1);
@@ -97,8 +95,8 @@ TEST_F(SoundTest, ShortCueEndsWithItsLastTone) {
 }
 
 TEST_F(SoundTest, CuesStartedTogetherPlayAtTheSameTime) {
-    a().play_timer_beep();
-    a().play_interval_phase_start();
+    cues().play(Cue::timer_beep);
+    cues().play(Cue::interval_phase_start);
     advance(1000);
     auto got = fake_tones->recorded();
     ASSERT_EQ(got.size(), 4u);
@@ -197,7 +195,7 @@ TEST_F(SoundTest, OldMelodyEndingLateLeavesTheNewRingAlone) {
 
 TEST_F(SoundTest, FailingGeneratorEndsShortCuesAtTheirFirstTone) {
     fake_tones->fail_all(true);
-    a().play_interval_complete();
+    cues().play(Cue::interval_complete);
     EXPECT_EQ(virtual_cues->running(), 0); // nothing left to wait for
     advance(1000);
     EXPECT_TRUE(fake_tones->recorded().empty());
@@ -235,7 +233,7 @@ TEST_F(SoundTest, EveryNoteFailingLeavesOnlyThePassPause) {
 TEST_F(SoundTest, CueWhoseThreadCannotStartIsSkipped) {
     virtual_cues->refuse = true;
     ring_alarm();
-    a().play_timer_beep();
+    cues().play(Cue::timer_beep);
     advance(2000);
     EXPECT_TRUE(fake_tones->recorded().empty());
     EXPECT_EQ(virtual_cues->started(), 0);
@@ -279,9 +277,9 @@ TEST_P(NoUsableGeneratorTest, NoCueStartsAThread) {
         tones = no_device;
     start();
     ring_alarm(); // the ring starts the melody
-    a().play_timer_beep();
-    a().play_interval_phase_start();
-    a().play_interval_complete();
+    cues().play(Cue::timer_beep);
+    cues().play(Cue::interval_phase_start);
+    cues().play(Cue::interval_complete);
     EXPECT_EQ(cue_threads.started, 0);
     EXPECT_TRUE(a().is_alarm_ringing());
     EXPECT_EQ(no_device->plays, 0);
@@ -295,9 +293,9 @@ TEST_F(NoSoundTest, UsableGeneratorGetsOneThreadPerCue) {
     tones = std::make_shared<FakeToneGenerator>(clock);
     start();
     ring_alarm(); // the ring starts the melody
-    a().play_timer_beep();
-    a().play_interval_phase_start();
-    a().play_interval_complete();
+    cues().play(Cue::timer_beep);
+    cues().play(Cue::interval_phase_start);
+    cues().play(Cue::interval_complete);
     EXPECT_EQ(cue_threads.started, 4);
 }
 

@@ -37,7 +37,7 @@ void MinimalistClockApp::_alarm_steps(const LocalDateTime& reading) {
     const AlarmSetting setting{alarm_active, alarm_configured, alarm_hour, alarm_minute};
     switch (_daily_alarm.step(setting, reading, seams.time.monotonic())) {
     case DailyAlarm::Event::started_ringing:
-        play_japanese_flute_loop(_daily_alarm.shared_ring());
+        _cues.play_alarm_melody(_daily_alarm.shared_ring());
         break;
     case DailyAlarm::Event::ring_ended:
         stop_alarm();

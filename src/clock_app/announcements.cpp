@@ -170,6 +170,11 @@ QString MinimalistClockApp::_spoken_state() const {
     return text;
 }
 
+void MinimalistClockApp::_play_cue(Cue cue) {
+    _ask_for_attention();
+    _cues.play(cue);
+}
+
 void MinimalistClockApp::_ask_for_attention() {
     // The urgency hint on X11, a flashing taskbar button on Windows; until the user
     // comes to the window.

@@ -10,9 +10,7 @@
 //                    display/progress_bar.cpp
 //   Mode bar         mode_bar/mode_bar.cpp, mode_bar_accessible.cpp
 //   Settings panel   settings_panel/panel.cpp, panel_accessible.cpp, key_bindings.cpp
-//   Persistence      persistence/config.cpp
-//   Sound            sound/cues.cpp
-//   Desktop          desktop/app_icon.cpp, display_sleep.cpp
+//   Settings         clock_app/app_settings.cpp
 //
 // Pure logic lives beside each subsystem as free functions without Qt; the parts with
 // state of their own (the modes' runs, the mode bar, the screen reader's announcer) are
@@ -35,6 +33,7 @@
 #include "persistence/settings_file.h"
 #include "seams/scheduler.h"
 #include "seams/time_source.h"
+#include "sound/cue_player.h"
 
 #include <QPointer>
 #include <QRgb>
@@ -68,7 +67,6 @@ class Dialogs;
 class EventRouter;
 class MainWindow;
 class PrecedenceLayout;
-class RingState;
 class ToneGenerator;
 
 // Everything that depends on time or the platform, handed in by main.cpp or a test.
@@ -276,21 +274,13 @@ class MinimalistClockApp : public PersistedSettings {
     bool handle_left_arrow(QEvent* event);
     bool handle_right_arrow(QEvent* event);
 
-    // ---- Persistence (persistence/config.cpp) ------------------------------------
+    // ---- Settings (clock_app/app_settings.cpp) -----------------------------------
     void load_config();
     void save_config();
 
-    // ---- Sound (sound/cues.cpp) --------------------------------------------------
-    void play_timer_beep();
-    void play_interval_phase_start();
-    void play_interval_complete();
-    // Plays the melody while this ring, begun just now, goes on.
-    void play_japanese_flute_loop(std::shared_ptr<RingState> ring);
-
-    // ---- Desktop (desktop/) ------------------------------------------------------
-    void set_app_icon();
-    void prevent_display_sleep();
-    void allow_display_sleep();
+    // ---- Sound -------------------------------------------------------------------
+    // A cue, with the window asking for attention where it is not active.
+    void _play_cue(Cue cue);
 
   private:
     CountdownTimer _countdown_timer{timer_duration_seconds};
@@ -299,6 +289,7 @@ class MinimalistClockApp : public PersistedSettings {
     DailyAlarm _daily_alarm;
     PomodoroRun _pomodoro_run;
     ScreenReaderAnnouncer _screen_reader{seams.scheduler};
+    CuePlayer _cues{seams.cue_threads, seams.tones, seams.time};
     WindowFrame _window_frame;
     ModeBar _mode_bar{seams.scheduler, seams.router};
     std::unique_ptr<DigitRow> _digit_row; // made with the widgets

@@ -68,13 +68,13 @@ MinimalistClockApp::MinimalistClockApp(MainWindow* window, AppSeams s)
     root->setWindowTitle("Kelo Timing");
     seams.router.set_main_window(root);
     // 4. Identity and icon.
-    set_app_icon();
+    _window_frame.set_app_icon();
     // 5-6. Windowed, on the display's background.
     root->setWindowState(root->windowState() & ~Qt::WindowFullScreen);
     set_background(root, BG_COLOR);
     // 7. The frame's hooks are not bound yet and no retry is pending.
     // 8.
-    prevent_display_sleep();
+    _window_frame.keep_display_awake();
     // 9. The other fields have their defaults from their initialisers.
     // 10. Settings; the idle interval trainer shows its work length from the first tick.
     load_config();
@@ -257,7 +257,7 @@ void MinimalistClockApp::on_close() {
     _daily_alarm.stop();
     _digit_row->stop_pulse();
     _window_frame.cancel_title_bar_retries();
-    allow_display_sleep();
+    _window_frame.allow_display_sleep();
     // 5.
     save_config();
     // 6. Nothing scheduled runs any more; the window goes and the loop ends. The

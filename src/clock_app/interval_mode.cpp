@@ -37,10 +37,10 @@ void MinimalistClockApp::_on_interval_event(IntervalTrainer::Event event) {
         return;
     case IntervalTrainer::Event::phase_started:
     case IntervalTrainer::Event::round_advanced:
-        play_interval_phase_start();
+        _play_cue(Cue::interval_phase_start);
         break;
     case IntervalTrainer::Event::complete:
-        play_interval_complete();
+        _play_cue(Cue::interval_complete);
         break;
     case IntervalTrainer::Event::reset:
     case IntervalTrainer::Event::resumed:

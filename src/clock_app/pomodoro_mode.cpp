@@ -32,7 +32,7 @@ void MinimalistClockApp::_tick_pomodoro() {
     // One phase end per tick; the next phase is timed from this tick.
     if (_pomodoro_run.advance(seams.time.monotonic(), pomodoro_phases) ==
         PomodoroRun::Step::phase_changed) {
-        play_timer_beep();
+        _play_cue(Cue::timer_beep);
         update_sub_label();
     }
     display_time_string(

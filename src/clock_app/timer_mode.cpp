@@ -20,7 +20,7 @@
 
 void MinimalistClockApp::_tick_timer() {
     if (_countdown_timer.advance(seams.time.monotonic(), timer_duration_seconds)) {
-        play_timer_beep();
+        _play_cue(Cue::timer_beep);
         _screen_reader.announce(QStringLiteral("Timer finished"));
     }
     display_time_string(hms_text(std::max<std::int64_t>(0, _countdown_timer.remaining_seconds())));

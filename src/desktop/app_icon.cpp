@@ -1,7 +1,6 @@
 // The window icon and the application identity.
-#include "clock_app/clock_app.h"
+#include "desktop/window_frame.h"
 
-#include "clock_app/main_window.h"
 #include "desktop/desktop.h"
 #include "desktop/native_window.h"
 #include "desktop/win32_window.h"
@@ -10,6 +9,7 @@
 #include <QFileInfo>
 #include <QIcon>
 #include <QStringList>
+#include <QWidget>
 
 namespace {
 constexpr char16_t APP_USER_MODEL_ID[] = u"sorvane.kelotiming.desktop";
@@ -29,14 +29,14 @@ QStringList icon_candidates(const Desktop& desktop) {
 }
 } // namespace
 
-void MinimalistClockApp::set_app_icon() {
+void WindowFrame::set_app_icon() {
     // 1. The identity comes first and stands whether or not an icon is found.
-    win32::set_app_user_model_id(seams.desktop.win32(), APP_USER_MODEL_ID);
-    seams.desktop.set_identity();
+    win32::set_app_user_model_id(_desktop.win32(), APP_USER_MODEL_ID);
+    _desktop.set_identity();
 
     // 2-3.
     QString found;
-    for (const QString& place : icon_candidates(seams.desktop)) {
+    for (const QString& place : icon_candidates(_desktop)) {
         if (QFileInfo::exists(place)) {
             found = place;
             break;
@@ -50,12 +50,12 @@ void MinimalistClockApp::set_app_icon() {
     // neither is set.
     const QIcon icon(found);
     if (!icon.availableSizes().isEmpty())
-        root->setWindowIcon(icon);
+        _window->setWindowIcon(icon);
 
     // 5. The frame's own small and big icons.
-    if (const Win32Api* api = seams.desktop.win32()) {
+    if (const Win32Api* api = _desktop.win32()) {
         const QString native = QDir::toNativeSeparators(QFileInfo(found).absoluteFilePath());
         const std::u16string path = native.toStdU16String();
-        win32::set_window_icons(api, native_handle(root), path.c_str());
+        win32::set_window_icons(api, native_handle(_window), path.c_str());
     }
 }

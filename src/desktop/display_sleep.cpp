@@ -1,16 +1,15 @@
 // Keeping the display awake while the clock runs.
-#include "clock_app/clock_app.h"
-#include "clock_app/main_window.h"
+#include "desktop/window_frame.h"
 
 #include "desktop/desktop.h"
 #include "desktop/win32_window.h"
 
-void MinimalistClockApp::prevent_display_sleep() {
-    if (!win32::set_execution_state(seams.desktop.win32(), win32::KEEP_AWAKE_STATE))
-        seams.desktop.inhibit_sleep(root);
+void WindowFrame::keep_display_awake() {
+    if (!win32::set_execution_state(_desktop.win32(), win32::KEEP_AWAKE_STATE))
+        _desktop.inhibit_sleep(_window);
 }
 
-void MinimalistClockApp::allow_display_sleep() {
-    if (!win32::set_execution_state(seams.desktop.win32(), win32::ALLOW_SLEEP_STATE))
-        seams.desktop.release_sleep();
+void WindowFrame::allow_display_sleep() {
+    if (!win32::set_execution_state(_desktop.win32(), win32::ALLOW_SLEEP_STATE))
+        _desktop.release_sleep();
 }

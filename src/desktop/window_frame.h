@@ -1,4 +1,5 @@
-// The program's window on the desktop: full screen and the dark title bar.
+// The program's window on the desktop: full screen, the dark title bar, the icon and the
+// identity, keeping the display awake.
 #pragma once
 
 #include "desktop/win32_window.h"
@@ -47,6 +48,13 @@ class WindowFrame {
     void schedule_title_bar_retries();
     void cancel_title_bar_retries();
     const std::vector<TimerId>& title_bar_retry_ids() const { return _title_theme_retry_ids; }
+
+    // The identity for the taskbar, then the icon from the first place that has one
+    // (desktop/app_icon.cpp).
+    void set_app_icon();
+    // While the window is up the display does not sleep (desktop/display_sleep.cpp).
+    void keep_display_awake();
+    void allow_display_sleep();
 
   private:
     bool _on_map_apply_theme(QObject* origin);

@@ -83,6 +83,11 @@ void AppFixture::use_virtual_sound() {
     tones = fake_tones;
 }
 
+CuePlayer AppFixture::cues() {
+    CueThreads& threads = virtual_cues ? static_cast<CueThreads&>(*virtual_cues) : cue_threads;
+    return CuePlayer(threads, tones, clock);
+}
+
 void AppFixture::close_app() {
     window->close();
     VirtualScheduler::flush_qt_events();

@@ -9,6 +9,7 @@
 #include "harness/virtual_cues.h"
 #include "harness/virtual_scheduler.h"
 #include "settings_panel/event_router.h"
+#include "sound/cue_player.h"
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -67,4 +68,6 @@ class AppFixture : public ::testing::Test {
     void use_virtual_sound();
     std::shared_ptr<FakeToneGenerator> fake_tones;
     std::unique_ptr<VirtualCueThreads> virtual_cues; // ends its threads before clock goes
+    // A player on the threads and tone generator the application object was given.
+    CuePlayer cues();
 };

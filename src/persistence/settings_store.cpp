@@ -1,5 +1,6 @@
-// load_config and save_config: the settings file in the working directory.
-#include "clock_app/clock_app.h"
+// Reading and writing the settings file in the working directory.
+#include "persistence/settings_store.h"
+
 #include "persistence/folder_save.h"
 
 #include <QFile>
@@ -67,30 +68,26 @@ void write_in_place(const std::string& text) {
 
 } // namespace
 
-void MinimalistClockApp::load_config() {
+bool read_settings_file(PersistedSettings& settings) {
     QFile file(CONFIG_FILE);
 #ifdef Q_OS_UNIX
     const bool opened = open_regular(file, O_RDONLY, QIODevice::ReadOnly);
 #else
     const bool opened = file.exists() && file.open(QIODevice::ReadOnly);
 #endif
-    if (opened) {
-        // One byte more than we accept tells an oversized file from a full-sized one.
-        const QByteArray bytes = file.read(static_cast<qint64>(MAX_CONFIG_BYTES) + 1);
-        PersistedSettings loaded = *this;
-        if (apply_settings_json(std::string_view(bytes.constData(), bytes.size()), loaded))
-            static_cast<PersistedSettings&>(*this) = std::move(loaded);
-    }
-    _countdown_timer.reset(timer_duration_seconds);
-    // A sequence marked configured but empty has no phase to show or run.
-    if (pomodoro_configured && pomodoro_phases.empty())
-        pomodoro_configured = false;
-    if (pomodoro_configured)
-        _pomodoro_run.reset(pomodoro_phases.front().second);
+    if (!opened)
+        return false;
+    // One byte more than we accept tells an oversized file from a full-sized one.
+    const QByteArray bytes = file.read(static_cast<qint64>(MAX_CONFIG_BYTES) + 1);
+    PersistedSettings loaded = settings;
+    if (!apply_settings_json(std::string_view(bytes.constData(), bytes.size()), loaded))
+        return false;
+    settings = std::move(loaded);
+    return true;
 }
 
-void MinimalistClockApp::save_config() {
-    const std::string text = settings_to_json(*this);
+void write_settings_file(const PersistedSettings& settings) {
+    const std::string text = settings_to_json(settings);
 #ifdef Q_OS_UNIX
     (void)save_settings_file(text);
 #else
