@@ -19,7 +19,9 @@ reach, then the microbenchmarks.
 Environment: KELO_BENCH_SECONDS (window, default 20), KELO_BENCH_SETTLE (3),
 KELO_BENCH_ROUNDS (3), KELO_BENCH_STARTS (5), KELO_BENCH_ONLY (a comma-separated subset
 of the clock's scenarios), KELO_BENCH_SERVERS (x11,wayland), KELO_BENCH_NO_PEER=1 (skip
-the peer), KELO_BENCH_THREADS=1 (print each thread's wake-ups).
+the peer), KELO_BENCH_THREADS=1 (print each thread's wake-ups), KELO_BENCH_BASELINE (another
+build folder, say of a `git worktree` of an earlier commit: its scenarios run
+interleaved with these and a table compares the two, scenario by scenario).
 """
 import ctypes
 import ctypes.util
@@ -48,6 +50,7 @@ ONLY = [s for s in os.environ.get("KELO_BENCH_ONLY", "").split(",") if s]
 SERVERS = [s for s in os.environ.get("KELO_BENCH_SERVERS", "x11,wayland").split(",") if s]
 NO_PEER = os.environ.get("KELO_BENCH_NO_PEER", "") not in ("", "0")
 THREADS = os.environ.get("KELO_BENCH_THREADS", "") not in ("", "0")
+BASELINE = os.environ.get("KELO_BENCH_BASELINE", "")
 TICK = os.sysconf("SC_CLK_TCK")
 
 REFERENCE = os.path.join(BUILD, "kelo-bench-reference")
@@ -432,6 +435,9 @@ def main():
     for exe in (REFERENCE, SCENARIO, PROGRAM):
         if not os.path.exists(exe):
             sys.exit(f"missing {exe}: run `make bench`")
+    base_scenario = os.path.join(os.path.abspath(BASELINE), "kelo-bench-scenario") if BASELINE else ""
+    if base_scenario and not os.path.exists(base_scenario):
+        sys.exit(f"missing {base_scenario}: build the baseline's bench-programs")
     with_peer = not NO_PEER and os.path.exists(PEER) and shutil.which("xdotool")
     if not NO_PEER and not with_peer:
         print("peer or xdotool missing (bench/install-peer installs them): no peer figures",
@@ -451,7 +457,10 @@ def main():
                for v, _ in REFERENCES}
         peer = Program("peer", [PEER], "Clocks", env={"GSK_RENDERER": "cairo"},
                        after_map=peer_stopwatch, fresh_home=True)
+        base = {name: Program("baseline " + name, [base_scenario, name], "Kelo Timing")
+                for name, _ in scenarios} if base_scenario else {}
         runs = [("kelo", n, p) for n, p in kelo.items()] + \
+               [("base", n, p) for n, p in base.items()] + \
                [("ref", v, p) for v, p in ref.items()] + \
                ([("peer", "stopwatch", peer)] if with_peer else [])
         figures = {(s.name, kind, name): [] for s in servers for kind, name, _ in runs}
@@ -507,6 +516,19 @@ def main():
             print(f"{what:<36} {f['cpu']:6.2f} {f['all']:8.2f} {f['mib']:6.1f} {f['wake']:7.0f}")
         print("launch to first frame (ms): " +
               ", ".join(f"{k} {v:.0f}" for (s, k), v in launch.items() if s == server.name))
+
+    if base_scenario:
+        print(f"\nagainst the baseline ({BASELINE}), this build / baseline:")
+        for server in servers:
+            print(f"{server.name}: {'scenario':<12} {'cpu':>13} {'+' + server.server_name:>13} "
+                  f"{'MiB':>13} {'wake/s':>11}")
+            for name, _ in scenarios:
+                now, then = fig(server, "kelo", name), fig(server, "base", name)
+                cells = []
+                for key in ("cpu", "all", "mib", "wake"):
+                    ratio = now[key] / then[key] if then[key] else float("nan")
+                    cells.append(f"{now[key]:.2f}/{then[key]:.2f}={ratio:.3f}")
+                print(f"  {name:<12} " + " ".join(f"{c:>13}" for c in cells))
 
     names = {n for n, _ in scenarios}
     for server in servers:
