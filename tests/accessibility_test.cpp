@@ -165,7 +165,7 @@ TEST_F(AccessibilityTest, TheModeBarIsASliderNamedByTheModeWithItsPlaceAsValue) 
     EXPECT_EQ(value->maximumValue().toInt(), 5);
     const char* const names[] = {"clock", "timer", "stopwatch", "alarm", "pomodoro", "interval"};
     for (int i : {0, 1, 2, 3, 4, 5, 0}) {
-        to_mode(a().modes_list[static_cast<std::size_t>(i)]);
+        to_mode(ALL_MODES[static_cast<std::size_t>(i)]);
         EXPECT_EQ(bar->text(QAccessible::Name).toStdString(), names[i]);
         EXPECT_EQ(value->currentValue().toInt(), i);
     }

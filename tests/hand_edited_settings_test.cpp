@@ -199,7 +199,7 @@ class ProgramRun {
 
     Outcome outcome() {
         note("start");
-        for (Mode m : app().modes_list) {
+        for (Mode m : ALL_MODES) {
             app().set_mode(m);
             advance(1000); // 33 ticks
             note(std::string(mode_name(m)));

@@ -73,7 +73,7 @@ TEST_F(StartPauseTest, ExactlyTwoTenthsIsAcceptedDespiteRounding) {
             ++short_gaps;
         click_digits();
         EXPECT_FALSE(a().stopwatch().running()) << offset; // started, then stopped again
-        EXPECT_EQ(a()._last_click_time, clock.monotonic());
+        EXPECT_EQ(a().press_debounce().last_accepted(), clock.monotonic());
     }
     EXPECT_GT(short_gaps, 0) << "no start time exercised the rounding";
 }
@@ -172,10 +172,10 @@ TEST_F(StartPauseTest, PomodoroStartsAndPausesLikeTheTimer) {
 TEST_F(StartPauseTest, UnconfiguredAlarmOrPomodoroOpensTheirSettings) {
     for (Mode m : {Mode::alarm, Mode::pomodoro}) {
         to_mode(m);
-        const double last = a()._last_click_time;
+        const double last = a().press_debounce().last_accepted();
         click_digits();
         EXPECT_TRUE(a().panel_visible) << m; // the press went no further
-        EXPECT_EQ(a()._last_click_time, last) << m;
+        EXPECT_EQ(a().press_debounce().last_accepted(), last) << m;
         click_digits();
         EXPECT_FALSE(a().panel_visible) << m;
         key(Qt::Key_Space);
@@ -190,25 +190,25 @@ TEST_F(StartPauseTest, OpenPanelOnlyClosesAndThePressDoesNotCount) {
     click_digits();
     advance(300);
     click_digits(); // stopped, and the last accepted press is now
-    const double last = a()._last_click_time;
+    const double last = a().press_debounce().last_accepted();
     a().toggle_settings_panel();
     ASSERT_TRUE(a().panel_visible);
     advance(50);
     click_digits();
     EXPECT_FALSE(a().panel_visible);
     EXPECT_FALSE(a().stopwatch().running());
-    EXPECT_EQ(a()._last_click_time, last);
+    EXPECT_EQ(a().press_debounce().last_accepted(), last);
     advance(160); // 0.21 s after the last accepted press: acts at once
     click_digits();
     EXPECT_TRUE(a().stopwatch().running());
 }
 
 TEST_F(StartPauseTest, ClockPressStoresOnlyTheTime) {
-    const double last_before = a()._last_click_time;
+    const double last_before = a().press_debounce().last_accepted();
     const std::string digits_before = digits();
     click_digits();
-    EXPECT_NE(a()._last_click_time, last_before);
-    EXPECT_EQ(a()._last_click_time, clock.monotonic());
+    EXPECT_NE(a().press_debounce().last_accepted(), last_before);
+    EXPECT_EQ(a().press_debounce().last_accepted(), clock.monotonic());
     EXPECT_EQ(digits(), digits_before);
     EXPECT_FALSE(a().stopwatch().running() || a().countdown_timer().running() ||
                  a().pomodoro_run().running() || a().interval_trainer().running() ||
@@ -227,10 +227,10 @@ TEST_F(StartPauseTest, RingingAlarmStopsByPressUnlessDebouncedAndBySpaceAlways) 
     advance(100);
     click_digits(); // within 0.2 s of the last accepted press
     EXPECT_TRUE(a().is_alarm_ringing());
-    const double last = a()._last_click_time;
+    const double last = a().press_debounce().last_accepted();
     key(Qt::Key_Space);
     EXPECT_FALSE(a().is_alarm_ringing());
-    EXPECT_EQ(a()._last_click_time, last); // Space skipped the debounce and stored nothing
+    EXPECT_EQ(a().press_debounce().last_accepted(), last); // Space skipped the debounce and stored nothing
 }
 
 TEST_F(StartPauseTest, RingingInAnotherModeActsOnThatMode) {

@@ -593,8 +593,8 @@ class InputStorm : public AppFixture {
     }
 
     int mode_index() const {
-        for (std::size_t i = 0; i < app->modes_list.size(); ++i)
-            if (app->modes_list[i] == app->mode)
+        for (std::size_t i = 0; i < ALL_MODES.size(); ++i)
+            if (ALL_MODES[i] == app->mode)
                 return static_cast<int>(i);
         return -1;
     }

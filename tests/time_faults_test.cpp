@@ -466,7 +466,7 @@ TEST_F(TimeFaults, RepeatedHourRingsOnce) {
     ASSERT_FALSE(a().is_alarm_ringing());
     clock.set(second - 5);
     advance(15'000);
-    EXPECT_EQ(a().seams.time.local_now().minute, 30);
+    EXPECT_EQ(clock.local_now().minute, 30);
     EXPECT_EQ(rings(), 1);
     EXPECT_FALSE(a().is_alarm_ringing());
 
@@ -493,7 +493,7 @@ TEST_F(TimeFaults, AFreshRunInTheRepeatedHourRings) {
 TEST_F(TimeFaults, SkippedHourIsMissedThatDay) {
     start_at(utc(2026, 3, 29, 0, 59, 50), alarm_at(2, 30)); // 01:59:50 CET
     advance(20'000);
-    EXPECT_EQ(a().seams.time.local_now().hour, 3);
+    EXPECT_EQ(clock.local_now().hour, 3);
     clock.set(utc(2026, 3, 29, 1, 31, 0)); // 03:31 CEST
     advance(5'000);
     EXPECT_EQ(rings(), 0);
@@ -522,7 +522,7 @@ TEST_F(TimeFaults, TimerRunsItsLengthAcrossTheChange) {
     press_display();
     clock.advance(3590);
     advance(1'000);
-    EXPECT_EQ(a().seams.time.local_now().hour, 3);
+    EXPECT_EQ(clock.local_now().hour, 3);
     EXPECT_TRUE(a().countdown_timer().running());
     EXPECT_LE(a().countdown_timer().remaining_seconds(), 10);
     EXPECT_GE(a().countdown_timer().remaining_seconds(), 8);

@@ -23,6 +23,7 @@
 #include "clock_app/interval_trainer.h"
 #include "clock_app/mode.h"
 #include "clock_app/pomodoro_run.h"
+#include "clock_app/press_debounce.h"
 #include "clock_app/screen_reader_announcer.h"
 #include "clock_app/stopwatch.h"
 #include "desktop/window_frame.h"
@@ -97,9 +98,9 @@ class MinimalistClockApp : public PersistedSettings {
 
     // ---- Core and modes: state (clock_app/) --------------------------------------
     // General and display. The persisted fields come from PersistedSettings.
-    static constexpr std::array<Mode, 6> modes_list = ALL_MODES;
     Mode mode = Mode::clock;
-    double _last_click_time = 0.0;
+    // The display's presses, read-only: handle_display_click asks it.
+    const PressDebounce& press_debounce() const { return _press_debounce; }
 
     // Window.
     MainWindow* root = nullptr;
@@ -285,6 +286,7 @@ class MinimalistClockApp : public PersistedSettings {
   private:
     CountdownTimer _countdown_timer{timer_duration_seconds};
     Stopwatch _stopwatch;
+    PressDebounce _press_debounce;
     IntervalTrainer _interval_trainer;
     DailyAlarm _daily_alarm;
     PomodoroRun _pomodoro_run;

@@ -33,9 +33,9 @@ void MinimalistClockApp::_follow_dragged_mode(Mode new_mode) {
 }
 
 void MinimalistClockApp::cycle_mode(int direction) {
-    const int n = static_cast<int>(modes_list.size());
+    const int n = static_cast<int>(ALL_MODES.size());
     const int next = ((_mode_index() + direction) % n + n) % n;
-    set_mode(modes_list[static_cast<std::size_t>(next)]);
+    set_mode(ALL_MODES[static_cast<std::size_t>(next)]);
 }
 
 void MinimalistClockApp::update_sub_label() {

@@ -1,13 +1,6 @@
 // Start and pause: presses on the display and the Space key.
 #include "clock_app/clock_app.h"
 
-namespace {
-constexpr double DEBOUNCE_SECONDS = 0.2;
-// Monotonic seconds far from zero carry some rounding: a press exactly 0.2 s after the
-// last one must not come out a hair short of it.
-constexpr double DEBOUNCE_SLACK = 1e-5;
-} // namespace
-
 bool MinimalistClockApp::handle_display_click(QEvent*) {
     // 1. An open panel only closes; the press does not count for the debounce.
     if (panel_visible) {
@@ -23,10 +16,8 @@ bool MinimalistClockApp::handle_display_click(QEvent*) {
     // 4. Debounce. Durations are measured on the monotonic clock, which a change of the
     // wall clock does not move.
     const double now = seams.time.monotonic();
-    const double gap = now - _last_click_time;
-    if (gap < DEBOUNCE_SECONDS - DEBOUNCE_SLACK)
+    if (!_press_debounce.accept(now))
         return true;
-    _last_click_time = now;
     const bool was_running = _mode_running();
     const bool was_paused = is_paused_active();
     const QString status_before = status_label->text();
