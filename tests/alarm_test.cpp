@@ -45,15 +45,7 @@ class AlarmTest : public ModeFixture {
     void save_alarm(const QString& h, const QString& m, const char* ampm = nullptr) {
         if (a().mode != Mode::alarm)
             show_mode(Mode::alarm);
-        open_panel();
-        set_entry("a_hr_entry", h);
-        set_entry("a_min_entry", m);
-        if (ampm) {
-            auto* menu = find<QComboBox>("ampm_var");
-            ASSERT_NE(menu, nullptr);
-            menu->setCurrentText(ampm);
-        }
-        click(find<QPushButton>("save_alarm_btn"));
+        save_alarm_in_panel(h, m, ampm);
     }
 
     // Ticks until the alarm rings; the instant of the ringing tick.
@@ -100,8 +92,10 @@ TEST_F(AlarmTest, SaveLimitsAndConvertsTheEntries) {
     EXPECT_EQ(status(), "ALARM: UNCONFIGURED");
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        a().alarm_ampm = "AM"; // what a save in 24-hour form leaves alone
-        a().is_24hr = c.is24;
+        // A save in 24-hour form leaves the stored AM/PM alone: each case starts from AM.
+        set_24_hour(false);
+        save_alarm("1", "0", "AM");
+        set_24_hour(c.is24);
         show_mode(Mode::clock); // saving switches to alarm mode
         save_alarm(c.h, c.m, c.ampm);
         EXPECT_EQ(a().alarm_hour, c.hour);
@@ -134,7 +128,7 @@ TEST_F(AlarmTest, AnEntryThatCannotBeReadChangesNothing) {
 
 TEST_F(AlarmTest, SectionFollowsTheFormatAndTheLastTwelveHourChoice) {
     start();
-    a().is_24hr = true;
+    set_24_hour(true);
     save_alarm("19", "5");
     open_panel();
     EXPECT_EQ(find<QLineEdit>("a_hr_entry")->text(), "19");
@@ -143,7 +137,7 @@ TEST_F(AlarmTest, SectionFollowsTheFormatAndTheLastTwelveHourChoice) {
     EXPECT_EQ(a().alarm_am_pm_menu, nullptr);
 
     a().toggle_settings_panel();
-    a().is_24hr = false;
+    set_24_hour(false);
     open_panel();
     EXPECT_EQ(find<QLineEdit>("a_hr_entry")->text(), "07");
     EXPECT_EQ(find<QLineEdit>("a_min_entry")->text(), "05");
@@ -179,7 +173,7 @@ TEST_P(AlarmInEveryMode, RingsAtTheFirstTickOfItsMinute) {
     const Mode shown = GetParam();
     use_virtual_sound();
     start();
-    a().is_24hr = true;
+    set_24_hour(true);
     save_alarm("13", "05");
     show_mode(shown);
     scheduler.advance_to(ALARM_AT - 0.05);
@@ -226,7 +220,7 @@ TEST_P(AlarmStops, OnceStoppedItStaysQuietThatDay) {
     if (how != "timeout")
         use_virtual_sound();
     start();
-    a().is_24hr = true;
+    set_24_hour(true);
     save_alarm("13", "05");
     show_mode(way.mode);
     scheduler.advance_to(ALARM_AT - 0.05);
@@ -273,7 +267,7 @@ INSTANTIATE_TEST_SUITE_P(Ways, AlarmStops,
 
 TEST_F(AlarmTest, RingsAgainTheNextDayWithoutANewSave) {
     start();
-    a().is_24hr = true;
+    set_24_hour(true);
     save_alarm("13", "05");
     scheduler.advance_to(ALARM_AT - 0.05);
     run_until_ringing();
@@ -293,7 +287,7 @@ TEST_F(AlarmTest, RingsAgainTheNextDayWithoutANewSave) {
 TEST_F(AlarmTest, SavedAgainWithinItsMinuteRingsAgainWithANewLimit) {
     use_virtual_sound();
     start();
-    a().is_24hr = true;
+    set_24_hour(true);
     save_alarm("13", "05");
     scheduler.advance_to(ALARM_AT - 0.05);
     const double first = run_until_ringing();
@@ -316,7 +310,7 @@ TEST_F(AlarmTest, SavedAgainWithinItsMinuteRingsAgainWithANewLimit) {
 
 TEST_F(AlarmTest, SaveWhileRingingStopsTheRing) {
     start();
-    a().is_24hr = true;
+    set_24_hour(true);
     save_alarm("13", "05");
     scheduler.advance_to(ALARM_AT - 0.05);
     run_until_ringing();
@@ -328,7 +322,7 @@ TEST_F(AlarmTest, SaveWhileRingingStopsTheRing) {
 
 TEST_F(AlarmTest, APressInAnotherModeActsOnThatModeAndLeavesTheRingAlone) {
     start();
-    a().is_24hr = true;
+    set_24_hour(true);
     save_alarm("13", "05");
     show_mode(Mode::timer);
     scheduler.advance_to(ALARM_AT - 0.05);
@@ -350,7 +344,7 @@ TEST_F(AlarmTest, APressInAnotherModeActsOnThatModeAndLeavesTheRingAlone) {
 
 TEST_F(AlarmTest, StopButtonPressedWhileThePanelIsOpenClosesItAndStillStops) {
     start();
-    a().is_24hr = true;
+    set_24_hour(true);
     save_alarm("13", "05");
     show_mode(Mode::timer);
     open_panel();

@@ -21,6 +21,7 @@
 #include <algorithm>
 #include <memory>
 #include <sstream>
+#include <string>
 #include <vector>
 
 namespace {
@@ -166,9 +167,17 @@ TEST_F(DigitPixels, PausePulseFramesAtFixedInstants) {
 }
 
 TEST_F(DigitPixels, RingingPulseAtFixedInstants) {
+    // An alarm saved earlier for the next minute, rung while the alarm mode is shown.
+    const LocalDateTime now = clock.local_now();
+    const int minute = (now.minute + 1) % 60;
+    const int hour = (now.hour + (now.minute + 1) / 60) % 24;
+    write_config("{\"alarm_hour\": " + std::to_string(hour) + ", \"alarm_minute\": " +
+                 std::to_string(minute) + ", \"alarm_active\": true, \"alarm_configured\": true}");
     start();
     a().set_mode(Mode::alarm);
-    ring_alarm();
+    for (int ms = 0; ms < 61'000 && !a().is_alarm_ringing(); ms += 30)
+        advance(30);
+    ASSERT_TRUE(a().is_alarm_ringing());
     std::vector<QRgb> seen;
     for (int step = 0; step < 5; ++step) {
         advance(30 * 7 + 10); // an uneven stride across the 4/3 s swing
@@ -179,31 +188,37 @@ TEST_F(DigitPixels, RingingPulseAtFixedInstants) {
     EXPECT_GE(std::unique(seen.begin(), seen.end()) - seen.begin(), 4) << "colours seen";
 }
 
-TEST_F(DigitPixels, RestingTextsFontsAndSpacings) {
-    struct Case {
-        const char* what;
-        int width, height;
-        int spacing;
-        bool is_24hr;
-        Mode mode;
-    } cases[] = {
-        {"12-hour clock", 850, 500, 2, false, Mode::clock},
-        {"24-hour clock, wide spacing", 850, 500, 9, true, Mode::clock},
-        {"alarm word, small window", 400, 260, 0, false, Mode::alarm},
-        {"timer, large window", 1300, 800, 4, true, Mode::timer},
-    };
+struct RestingCase {
+    const char* what;
+    int width, height;
+    int spacing;
+    bool is_24hr;
+    Mode mode;
+};
+
+class RestingTexts : public DigitPixels, public ::testing::WithParamInterface<RestingCase> {};
+
+// Each case in a program of its own, the format and spacing from its settings file.
+TEST_P(RestingTexts, MatchStockLabelsInTheirFontAndSpacing) {
+    const RestingCase& c = GetParam();
+    write_config(std::string("{\"is_24hr\": ") + (c.is_24hr ? "true" : "false") +
+                 ", \"h_spacing\": " + std::to_string(c.spacing) + "}");
     start();
-    for (const Case& c : cases) {
-        a().is_24hr = c.is_24hr;
-        a().set_mode(c.mode);
-        window->resize(c.width, c.height);
-        VirtualScheduler::flush_qt_events();
-        a().update_spacing(c.spacing);
-        advance(1100); // the clock's next second
-        ASSERT_TRUE(has_ink(DIGIT_WHITE)) << c.what;
-        EXPECT_EQ(compare_row(c.what), "");
-    }
+    a().set_mode(c.mode);
+    window->resize(c.width, c.height);
+    VirtualScheduler::flush_qt_events();
+    advance(1100); // the clock's next second
+    ASSERT_TRUE(has_ink(DIGIT_WHITE)) << c.what;
+    EXPECT_EQ(compare_row(c.what), "");
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, RestingTexts,
+    ::testing::Values(RestingCase{"12-hour clock", 850, 500, 2, false, Mode::clock},
+                      RestingCase{"24-hour clock, wide spacing", 850, 500, 9, true, Mode::clock},
+                      RestingCase{"alarm word, small window", 400, 260, 0, false, Mode::alarm},
+                      RestingCase{"timer, large window", 1300, 800, 4, true, Mode::timer}),
+    [](const auto& info) { return "case" + std::to_string(info.index); });
 
 TEST_F(DigitPixels, ScaledDevicesGetTheTextDrawnAsStockLabelsDrawIt) {
     // A screen scaled by a whole or a fractional factor cannot take the stored

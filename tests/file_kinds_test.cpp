@@ -33,10 +33,9 @@ class SpecialFiles : public AppFixture {
     void link_config_to(const char* target) {
         ASSERT_EQ(::symlink(target, path(CONFIG_FILE).c_str()), 0);
     }
-    // A save the user makes: the 24-hour check box's field, then the save.
+    // A save the user makes: the 24-hour check box in the panel.
     void save_a_change() {
-        a().is_24hr = !a().is_24hr;
-        a().save_config();
+        set_24_hour(!a().is_24hr);
         advance(100);
     }
     std::string read(const char* name) const {

@@ -104,7 +104,7 @@ TEST_F(Layout, TheRowFitsTheWindowAndTheWorkedValuesStandWhereItAlreadyDid) {
     for (const auto& c : cases) {
         const std::string what = std::to_string(c.w) + "x" + std::to_string(c.h) + " " + c.text +
                                  " spacing " + std::to_string(c.spacing);
-        a().h_spacing = c.spacing;
+        a().update_spacing(static_cast<int>(c.spacing)); // as the slider does
         resize(c.w, c.h);
         a().display_time_string(c.text, true);
         VirtualScheduler::flush_qt_events();

@@ -197,8 +197,7 @@ TEST_F(ConfigTest, UnwritableTargetLeavesSettingsInMemory) {
     // A directory where the file should be: no save can succeed, as root or not.
     ASSERT_TRUE(QDir(dir.path()).mkdir("kelo_config.json"));
     start();
-    a().h_spacing = 12;
-    a().save_config();
+    a().update_spacing(12); // the slider's change, saved at once
     EXPECT_EQ(a().h_spacing, 12);
     advance(100);
     EXPECT_FALSE(a().closed());

@@ -323,10 +323,10 @@ TEST_F(ProgressBarInTheWindow, PomodoroOfZeroSecondPhasesShowsOnlyItsTrack) {
 }
 
 TEST_F(ProgressBarInTheWindow, UnconfiguredPomodoroHasNoBar) {
+    // A sequence the file holds but does not mark set.
+    write_config(R"({"pomodoro_phases": [["Work", 1500], ["Break", 300]],
+                     "pomodoro_configured": false, "show_pomo_progress": true})");
     start();
-    a().pomodoro_phases = TEMPLATE_25_5;
-    a().pomodoro_configured = false;
-    a().show_pomo_progress = true;
     a().set_mode(Mode::pomodoro);
     advance(30);
     EXPECT_FALSE(bar_shown());
@@ -350,8 +350,8 @@ TEST_F(ProgressBarInTheWindow, IntervalDefaultsIdleAndDone) {
 }
 
 TEST_F(ProgressBarInTheWindow, IntervalWithoutBreaks) {
+    write_config(R"({"interval_break_seconds": 0})");
     start();
-    a().interval_break_seconds = 0;
     a().set_mode(Mode::interval);
     advance(30);
     std::vector<Item> want{track(570)};
@@ -384,10 +384,12 @@ TEST_F(ProgressBarInTheWindow, AHiddenBarTakesNoSpaceAndCostsNothing) {
         EXPECT_LE(std::abs(above - below), 1) << where << ": " << above << " " << below;
     };
     centred("clock");
-    // Timer mode with its bar switched off: the same.
-    a().show_timer_progress = false;
+    // Timer mode with its bar switched off in the panel: the same.
     a().set_mode(Mode::timer);
+    click_in_panel("timer_prog_var");
+    a().toggle_settings_panel();
     advance(60);
+    ASSERT_FALSE(a().show_timer_progress);
     EXPECT_FALSE(bar_shown());
     centred("timer without its bar");
     const int repaints = canvas().repaint_requests();
@@ -397,8 +399,8 @@ TEST_F(ProgressBarInTheWindow, AHiddenBarTakesNoSpaceAndCostsNothing) {
     EXPECT_EQ(canvas().repaint_requests(), repaints);
     EXPECT_TRUE(items().empty());
     // Shown, it takes its 8 px and 6 px below.
-    a().show_timer_progress = true;
-    a().redraw_progress_bar();
+    click_in_panel("timer_prog_var");
+    a().toggle_settings_panel();
     VirtualScheduler::flush_qt_events();
     ASSERT_TRUE(bar_shown());
     EXPECT_EQ(canvas().geometry().bottom() + 1 + 6 + 40, a().status_label->geometry().top());
@@ -410,13 +412,13 @@ class ProgressToggles : public ProgressBarInTheWindow,
 TEST_P(ProgressToggles, CheckBoxStateGoesToTheFlagTheFileAndTheBar) {
     const Mode m = GetParam();
     using Box = QPointer<QCheckBox> MinimalistClockApp::*;
-    using Flag = bool MinimalistClockApp::*;
+    using Flag = bool PersistedSettings::*;
     Box box = m == Mode::timer      ? &MinimalistClockApp::timer_progress_box
               : m == Mode::pomodoro ? &MinimalistClockApp::pomodoro_progress_box
                                     : &MinimalistClockApp::interval_progress_box;
-    Flag flag = m == Mode::timer      ? &MinimalistClockApp::show_timer_progress
-                : m == Mode::pomodoro ? &MinimalistClockApp::show_pomo_progress
-                                      : &MinimalistClockApp::show_interval_progress;
+    Flag flag = m == Mode::timer      ? &PersistedSettings::show_timer_progress
+                : m == Mode::pomodoro ? &PersistedSettings::show_pomo_progress
+                                      : &PersistedSettings::show_interval_progress;
     auto toggle = [&] {
         if (m == Mode::timer)
             a().toggle_timer_progress();
@@ -429,8 +431,7 @@ TEST_P(ProgressToggles, CheckBoxStateGoesToTheFlagTheFileAndTheBar) {
                             : m == Mode::pomodoro ? "\"show_pomo_progress\": "
                                                   : "\"show_interval_progress\": ";
     start();
-    a().pomodoro_phases = TEMPLATE_25_5;
-    a().pomodoro_configured = true;
+    a().set_pomodoro_sequence_inline(TEMPLATE_25_5);
     a().set_mode(m);
     advance(30);
     ASSERT_TRUE(bar_shown());
@@ -461,8 +462,7 @@ TEST_P(ProgressToggles, CheckBoxStateGoesToTheFlagTheFileAndTheBar) {
 TEST_P(ProgressToggles, TheSectionsCheckBoxSwitchesTheBar) {
     const Mode m = GetParam();
     start();
-    a().pomodoro_phases = TEMPLATE_25_5;
-    a().pomodoro_configured = true;
+    a().set_pomodoro_sequence_inline(TEMPLATE_25_5);
     a().set_mode(m);
     advance(30);
     ASSERT_TRUE(bar_shown());

@@ -216,9 +216,8 @@ TEST_F(StartPauseTest, ClockPressStoresOnlyTheTime) {
 }
 
 TEST_F(StartPauseTest, RingingAlarmStopsByPressUnlessDebouncedAndBySpaceAlways) {
-    a().alarm_configured = true;
     to_mode(Mode::alarm);
-    ring();
+    ring(); // saved through the panel, as a user sets it
     click_digits();
     EXPECT_FALSE(a().is_alarm_ringing());
 
@@ -230,7 +229,8 @@ TEST_F(StartPauseTest, RingingAlarmStopsByPressUnlessDebouncedAndBySpaceAlways) 
     const double last = a().press_debounce().last_accepted();
     key(Qt::Key_Space);
     EXPECT_FALSE(a().is_alarm_ringing());
-    EXPECT_EQ(a().press_debounce().last_accepted(), last); // Space skipped the debounce and stored nothing
+    EXPECT_EQ(a().press_debounce().last_accepted(),
+              last); // Space skipped the debounce and stored nothing
 }
 
 TEST_F(StartPauseTest, RingingInAnotherModeActsOnThatMode) {
@@ -288,8 +288,8 @@ TEST_F(StartPauseTest, WallClockStepsDoNotTouchTheDebounce) {
 // The interval trainer reaches its phases by presses and ticks: one round of a 40 s work
 // phase and a 20 s break.
 TEST_F(StartPauseTest, PausedPartWayFollowsTheIntervalTrainersPhases) {
-    a().interval_rounds = 1;
     to_mode(Mode::interval);
+    enter_in_panel({{"iv_rounds_entry", "1"}}, "set_reset_interval_btn");
     struct Step {
         double wait_ms; // ticks run meanwhile
         bool press;
@@ -359,10 +359,19 @@ TEST_F(StartPauseTest, PausedPartWayFollowsPressesOnThePomodoro) {
     }
     EXPECT_FALSE(a().pomodoro_run().running());
     EXPECT_EQ(a().pomodoro_run().remaining_seconds(), 0);
-    // Only a sequence marked set pulses, whatever time its run holds.
     a().set_pomodoro_sequence_inline({{"Work", 1500}});
-    ASSERT_TRUE(a().is_paused_active());
-    a().pomodoro_configured = false;
+    EXPECT_TRUE(a().is_paused_active()); // set, never started
+}
+
+class UnsetSequence : public AppFixture {};
+
+// Only a sequence marked set is shown and counts as paused, whatever the file holds.
+TEST_F(UnsetSequence, ASequenceTheFileDoesNotMarkSetIsNeverPaused) {
+    write_config(R"({"pomodoro_phases": [["Work", 1500]], "pomodoro_configured": false})");
+    start();
+    a().set_mode(Mode::pomodoro);
+    advance(30);
+    EXPECT_FALSE(a().pomodoro_configured);
     EXPECT_FALSE(a().is_paused_active());
 }
 

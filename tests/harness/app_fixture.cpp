@@ -1,9 +1,14 @@
 // The application fixture.
 #include "harness/app_fixture.h"
 
+#include <QAbstractButton>
+#include <QCheckBox>
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QTest>
 
 AppFixture::AppFixture() {
@@ -40,13 +45,67 @@ void AppFixture::run_between_presses(double seconds) {
 
 void AppFixture::ring_alarm() {
     const LocalDateTime now = clock.local_now();
-    app->alarm_hour = now.hour;
-    app->alarm_minute = now.minute;
-    app->alarm_active = true;
-    app->alarm_configured = true;
+    const Mode shown = app->mode;
+    const bool twelve_hour = !app->is_24hr;
+    const int hour = twelve_hour ? (now.hour % 12 == 0 ? 12 : now.hour % 12) : now.hour;
+    save_alarm_in_panel(QString::number(hour), QString::number(now.minute),
+                        twelve_hour ? (now.hour < 12 ? "AM" : "PM") : nullptr);
+    app->set_mode(shown); // the save showed the alarm
     for (int ms = 0; ms < 30 && !app->is_alarm_ringing(); ++ms)
         advance(1);
     ASSERT_TRUE(app->is_alarm_ringing()) << "no ring within a tick";
+}
+
+void AppFixture::save_alarm_in_panel(const QString& hour, const QString& minute,
+                                     const char* am_pm) {
+    if (app->mode != Mode::alarm)
+        app->set_mode(Mode::alarm);
+    open_settings();
+    if (am_pm) {
+        auto* menu = window->findChild<QComboBox*>("ampm_var");
+        ASSERT_NE(menu, nullptr);
+        menu->setCurrentText(am_pm);
+    }
+    enter_in_panel({{"a_hr_entry", hour}, {"a_min_entry", minute}}, "save_alarm_btn");
+}
+
+void AppFixture::enter_in_panel(std::initializer_list<std::pair<const char*, QString>> entries,
+                                const char* button) {
+    open_settings();
+    for (const auto& [name, text] : entries) {
+        auto* entry = window->findChild<QLineEdit*>(name);
+        ASSERT_NE(entry, nullptr) << name;
+        entry->setText(text);
+    }
+    click_in_panel(button);
+}
+
+void AppFixture::click_in_panel(const char* name) {
+    open_settings();
+    auto* target = window->findChild<QAbstractButton*>(name);
+    ASSERT_NE(target, nullptr) << name;
+    // Clicked without moving the pointer, which would leave it hovering over the window.
+    target->click();
+    VirtualScheduler::flush_qt_events();
+}
+
+void AppFixture::open_settings() {
+    if (!app->panel_visible)
+        app->toggle_settings_panel();
+    VirtualScheduler::flush_qt_events();
+}
+
+void AppFixture::set_24_hour(bool on) {
+    const bool was_open = app->panel_visible;
+    open_settings();
+    auto* box = window->findChild<QCheckBox*>("is_24_var");
+    ASSERT_NE(box, nullptr);
+    if (box->isChecked() != on)
+        click_in_panel("is_24_var");
+    if (!was_open)
+        app->toggle_settings_panel();
+    VirtualScheduler::flush_qt_events();
+    ASSERT_EQ(app->is_24hr, on);
 }
 
 std::string AppFixture::read_config() const {

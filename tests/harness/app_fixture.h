@@ -11,10 +11,13 @@
 #include "settings_panel/event_router.h"
 #include "sound/cue_player.h"
 
+#include <QString>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <initializer_list>
 #include <memory>
 #include <string>
+#include <utility>
 
 class AppFixture : public ::testing::Test {
   protected:
@@ -45,6 +48,16 @@ class AppFixture : public ::testing::Test {
     // it; time passes up to the tick that starts the ring. It rings once a date: a
     // second ring on the same date needs a save or the next date.
     void ring_alarm();
+    // Through the settings panel, as a user sets them; each change is saved.
+    void open_settings();
+    void save_alarm_in_panel(const QString& hour, const QString& minute,
+                             const char* am_pm = nullptr); // shows the alarm
+    void set_24_hour(bool on);
+    // Fills the named entries of the open panel's section, then presses the button.
+    void enter_in_panel(std::initializer_list<std::pair<const char*, QString>> entries,
+                        const char* button);
+    // A press on the panel's button or check box of that name.
+    void click_in_panel(const char* name);
 
     MinimalistClockApp& a() { return *app; }
     std::string digits() const; // the shown digit labels' text
