@@ -5,6 +5,7 @@
 #include "desktop/desktop.h"
 #include "display/wayland_buffers.h"
 #include "display/window_flush.h"
+#include "persistence/settings_store.h"
 #include "seams/dialogs.h"
 #include "seams/qt_scheduler.h"
 #include "settings_panel/event_router.h"
@@ -42,15 +43,26 @@ int main(int argc, char** argv) {
     // Settings of a fresh user, in a directory of its own.
     QTemporaryDir dir;
     QDir::setCurrent(dir.path());
+    SkippingTimeSource time;
     if (!std::strcmp(scenario, "timer")) { // an hour's timer
         QFile file(QStringLiteral("kelo_config.json"));
         if (file.open(QIODevice::WriteOnly))
             file.write(R"({"timer_duration_seconds": 3600})");
+    } else if (!std::strcmp(scenario, "alarm")) {
+        // Saved for the minute the clock reads, it rings at the first tick; in the
+        // minute's last second, for the next one.
+        const LocalDateTime reading = time.local_now();
+        const int ahead = reading.second >= 59 ? 1 : 0;
+        PersistedSettings alarm;
+        alarm.alarm_hour = (reading.hour + (reading.minute + ahead) / 60) % 24;
+        alarm.alarm_minute = (reading.minute + ahead) % 60;
+        alarm.alarm_active = true;
+        alarm.alarm_configured = true;
+        write_settings_file(alarm);
     }
 
     EventRouter router;
     RoutingApplication::set_router(&router);
-    SkippingTimeSource time;
     QtScheduler scheduler;
     DetachedCueThreads cue_threads;
     QtDialogs dialogs;
@@ -75,14 +87,7 @@ int main(int argc, char** argv) {
             time.skip(65.375); // shows 65.37: the stopwatch truncates
             clock.handle_display_click();
         } else if (!std::strcmp(scenario, "alarm")) {
-            clock.alarm_configured = true;
-            clock.alarm_active = true;
             clock.set_mode(Mode::alarm);
-            // Set to the minute the clock reads, it rings at that reading's ring check.
-            const LocalDateTime reading = time.local_now();
-            clock.alarm_hour = reading.hour;
-            clock.alarm_minute = reading.minute;
-            clock._alarm_steps(reading);
         } else if (!std::strcmp(scenario, "panel")) {
             clock.toggle_settings_panel();
         } else if (!std::strcmp(scenario, "hover")) {

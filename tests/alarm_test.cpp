@@ -98,11 +98,11 @@ TEST_F(AlarmTest, SaveLimitsAndConvertsTheEntries) {
         set_24_hour(c.is24);
         show_mode(Mode::clock); // saving switches to alarm mode
         save_alarm(c.h, c.m, c.ampm);
-        EXPECT_EQ(a().alarm_hour, c.hour);
-        EXPECT_EQ(a().alarm_minute, c.minute);
-        EXPECT_EQ(a().alarm_ampm, c.stored_ampm);
-        EXPECT_TRUE(a().alarm_active);
-        EXPECT_TRUE(a().alarm_configured);
+        EXPECT_EQ(a().settings().alarm_hour, c.hour);
+        EXPECT_EQ(a().settings().alarm_minute, c.minute);
+        EXPECT_EQ(a().settings().alarm_ampm, c.stored_ampm);
+        EXPECT_TRUE(a().settings().alarm_active);
+        EXPECT_TRUE(a().settings().alarm_configured);
         EXPECT_FALSE(a().panel_visible);
         EXPECT_EQ(a().mode, Mode::alarm);
         EXPECT_EQ(status(), "ALARM");
@@ -120,8 +120,8 @@ TEST_F(AlarmTest, AnEntryThatCannotBeReadChangesNothing) {
     open_panel();
     set_entry("a_hr_entry", "7a"); // only a paste past the digits-only rule gets here
     click(find<QPushButton>("save_alarm_btn"));
-    EXPECT_FALSE(a().alarm_configured);
-    EXPECT_FALSE(a().alarm_active);
+    EXPECT_FALSE(a().settings().alarm_configured);
+    EXPECT_FALSE(a().settings().alarm_active);
     EXPECT_TRUE(a().panel_visible);
     EXPECT_FALSE(config_exists());
 }
@@ -147,7 +147,7 @@ TEST_F(AlarmTest, SectionFollowsTheFormatAndTheLastTwelveHourChoice) {
     EXPECT_EQ(menu->count(), 2);
     // Saved unchanged, the alarm moves to the morning.
     click(find<QPushButton>("save_alarm_btn"));
-    EXPECT_EQ(a().alarm_hour, 7);
+    EXPECT_EQ(a().settings().alarm_hour, 7);
     advance(30);
     EXPECT_EQ(digits(), "07:05:00 AM");
 }
@@ -157,7 +157,7 @@ class AlarmFlags : public AlarmTest, public ::testing::WithParamInterface<const 
 TEST_P(AlarmFlags, NotArmedOrNotConfiguredNeverRings) {
     write_config(std::string("{\"alarm_hour\": 13, \"alarm_minute\": 0, ") + GetParam() + "}");
     start();
-    ASSERT_EQ(a().alarm_hour, 13);
+    ASSERT_EQ(a().settings().alarm_hour, 13);
     advance(60'000);
     EXPECT_FALSE(a().is_alarm_ringing());
     EXPECT_FALSE(a().daily_alarm().last_fired_date().has_value());

@@ -104,7 +104,7 @@ class ColourEffects : public AppFixture {
     // second is dropped), not rendered yet.
     void pause_timer_at(std::int64_t remaining) {
         a().set_mode(Mode::timer);
-        ASSERT_EQ(a().timer_duration_seconds, 300);
+        ASSERT_EQ(a().settings().timer_duration_seconds, 300);
         ASSERT_EQ(a().countdown_timer().remaining_seconds(), 300);
         run_between_presses(static_cast<double>(300 - remaining) - 0.5);
         ASSERT_FALSE(a().countdown_timer().running());
@@ -224,14 +224,16 @@ TEST_F(ColourEffects, WhichStatesPulse) {
         {"timer at its full duration",
          [](MinimalistClockApp& a) {
              a.set_mode(Mode::timer);
-             ASSERT_EQ(a.countdown_timer().remaining_seconds(), a.timer_duration_seconds);
+             ASSERT_EQ(a.countdown_timer().remaining_seconds(),
+                       a.settings().timer_duration_seconds);
          },
          false},
         {"timer paused part-way",
          [this](MinimalistClockApp& a) {
              a.set_mode(Mode::timer);
              run_between_presses(0.5); // a second short of its full duration
-             ASSERT_EQ(a.countdown_timer().remaining_seconds(), a.timer_duration_seconds - 1);
+             ASSERT_EQ(a.countdown_timer().remaining_seconds(),
+                       a.settings().timer_duration_seconds - 1);
          },
          true},
         {"idle interval trainer",

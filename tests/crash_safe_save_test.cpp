@@ -198,7 +198,7 @@ void expect_ready(Child& c) {
     FAIL() << "the child said " << said << " and ended with " << describe(c.wait());
 }
 
-// Runs `count` to the end: a clean run that saves n states and closes the window.
+// Runs `count` to the end: a clean run that saves n states and exits.
 void clean_run(const QString& dir, std::int64_t first, std::int64_t n, std::int64_t expect) {
     Child c({"count", std::to_string(first), std::to_string(n), std::to_string(expect)}, dir);
     ASSERT_TRUE(c.started());
@@ -353,7 +353,7 @@ TEST(CrashSafeSave, CleanSavesLeaveNoTemporaryFile) {
     EXPECT_EQ(files_in(tmp.path()), ONLY_THE_FILE);
 }
 
-// Runs a child that saves state k once while it cannot write, waits for it to have
+// Runs a child whose program saves a change once while it cannot write, waits for it to have
 // tried, checks the directory, lets it go on and close, and checks again.
 void failing_save(const std::vector<std::string>& args, const QString& dir,
                   const std::optional<std::string>& want_after) {
@@ -387,8 +387,9 @@ TEST(CrashSafeSave, AFullDiskKeepsTheOldFileWholeAndTheSettingsInMemory) {
             write_file(file, state_text(7));
         failing_save({"full-disk", "8", had_file ? "7" : "-1"}, tmp.path(),
                      had_file ? std::optional(state_text(7)) : std::nullopt);
-        // With room again the save on closing went through.
-        EXPECT_EQ(read_file(file), state_text(8));
+        // With room again the save on closing went through: the state it started with,
+        // with the spacing the slider moved to.
+        EXPECT_EQ(read_file(file), settings_to_json(respaced(had_file ? 7 : -1, 8)));
         EXPECT_EQ(files_in(tmp.path()), ONLY_THE_FILE);
     }
 }
@@ -428,7 +429,7 @@ TEST(CrashSafeSave, AFolderWithoutWritePermission) {
 
         std::optional<std::string> want;
         if (c.has_file)
-            want = state_text(c.written_in_place ? 4 : 3);
+            want = c.written_in_place ? settings_to_json(respaced(3, 4)) : state_text(3);
         failing_save({"unwritable", "4", c.has_file ? "3" : "-1"}, dir, want);
         if (want)
             EXPECT_EQ(read_file(file), *want);

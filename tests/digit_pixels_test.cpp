@@ -37,7 +37,7 @@ class DigitPixels : public AppFixture {
     };
     std::unique_ptr<Reference> reference() {
         auto ref = std::make_unique<Reference>();
-        const int h = static_cast<int>(a().h_spacing);
+        const int h = static_cast<int>(a().settings().h_spacing);
         auto* layout = new QHBoxLayout(&ref->row);
         layout->setContentsMargins(h, 0, h, 0);
         layout->setSpacing(2 * h);

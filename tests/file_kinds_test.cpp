@@ -35,7 +35,7 @@ class SpecialFiles : public AppFixture {
     }
     // A save the user makes: the 24-hour check box in the panel.
     void save_a_change() {
-        set_24_hour(!a().is_24hr);
+        set_24_hour(!a().settings().is_24hr);
         advance(100);
     }
     std::string read(const char* name) const {
@@ -80,7 +80,7 @@ TEST_F(SpecialFiles, ADeviceNodeBehindASymlinkSurvivesTheSaves) {
     ASSERT_EQ(::mknod(path("node").c_str(), S_IFCHR | 0666, makedev(1, 3)), 0);
     link_config_to("node");
     start();
-    EXPECT_EQ(static_cast<PersistedSettings&>(a()), PersistedSettings{});
+    EXPECT_EQ(a().settings(), PersistedSettings{});
     save_a_change();
     close_app();
     const struct stat st = status(CONFIG_FILE);
@@ -176,9 +176,9 @@ TEST_F(SpecialFiles, AnotherUsersSymlinkIsNeverWrittenThrough) {
         ASSERT_EQ(::chmod(victim.c_str(), 0600), 0);
         ASSERT_NO_FATAL_FAILURE(symlink_as_nobody(c.target, path(CONFIG_FILE)));
         start();
-        const bool before = a().is_24hr;
+        const bool before = a().settings().is_24hr;
         save_a_change();
-        EXPECT_NE(a().is_24hr, before); // the change itself stays in memory
+        EXPECT_NE(a().settings().is_24hr, before); // the change itself stays in memory
         close_app();
         EXPECT_EQ(read("rootonly/victim.txt"), secret);
         const struct stat v = status("rootonly/victim.txt");
@@ -230,7 +230,7 @@ TEST_F(SpecialFiles, SavesLandInFoldersOfAnyLength) {
                 ::close(fd);
             }
             start();
-            EXPECT_EQ(a().h_spacing, had_file ? 3 : 8);
+            EXPECT_EQ(a().settings().h_spacing, had_file ? 3 : 8);
             a().update_spacing(17);
             advance(100);
             close_app();

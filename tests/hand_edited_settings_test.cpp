@@ -98,9 +98,9 @@ TEST_F(HandEditedTest, NumberSpellingsInUseAndSaved) {
                      "}");
         start();
         const std::int64_t want = c.value.value_or(300);
-        EXPECT_EQ(a().timer_duration_seconds, want) << c.json;
+        EXPECT_EQ(a().settings().timer_duration_seconds, want) << c.json;
         EXPECT_EQ(a().countdown_timer().remaining_seconds(), want) << c.json;
-        EXPECT_EQ(a().interval_rounds, c.document_refused ? 8 : 3) << c.json;
+        EXPECT_EQ(a().settings().interval_rounds, c.document_refused ? 8 : 3) << c.json;
         end_run();
         if (c.document_refused) {
             EXPECT_EQ(read_config(), default_file) << c.json;
@@ -299,7 +299,9 @@ TEST_F(LongNameTest, TheLabelDrawsTheNameElidedToItsWidth) {
         EXPECT_LE(label->fontMetrics().horizontalAdvance(shown), label->width()) << width;
     }
     // Markup in a name is text.
-    a().pomodoro_phases[0].first = "<b>Bold</b>";
+    std::vector<PomodoroPhase> phases = a().settings().pomodoro_phases;
+    phases[0].first = "<b>Bold</b>";
+    a().set_pomodoro_sequence_inline(phases);
     a().update_sub_label();
     label->repaint();
     EXPECT_EQ(label->textFormat(), Qt::PlainText);

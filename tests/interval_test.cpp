@@ -154,9 +154,9 @@ TEST_F(IntervalTest, WorkIsCheckedBeforeRoundsAndRefusalsChangeNothing) {
         else
             EXPECT_TRUE(dialogs.shown.empty());
         if (c.accepted) {
-            EXPECT_EQ(a().interval_work_seconds, c.want_work);
-            EXPECT_EQ(a().interval_break_seconds, c.want_break);
-            EXPECT_EQ(a().interval_rounds, c.want_rounds);
+            EXPECT_EQ(a().settings().interval_work_seconds, c.want_work);
+            EXPECT_EQ(a().settings().interval_break_seconds, c.want_break);
+            EXPECT_EQ(a().settings().interval_rounds, c.want_rounds);
             // The run is reset whatever it was doing.
             EXPECT_EQ(a().interval_trainer().phase(), IntervalPhase::idle);
             EXPECT_EQ(a().interval_trainer().current_round(), 0);
@@ -170,9 +170,9 @@ TEST_F(IntervalTest, WorkIsCheckedBeforeRoundsAndRefusalsChangeNothing) {
             EXPECT_NE(read_config().find("\"interval_rounds\": " + std::to_string(c.want_rounds)),
                       std::string::npos);
         } else {
-            EXPECT_EQ(a().interval_work_seconds, 20);
-            EXPECT_EQ(a().interval_break_seconds, 7);
-            EXPECT_EQ(a().interval_rounds, 4);
+            EXPECT_EQ(a().settings().interval_work_seconds, 20);
+            EXPECT_EQ(a().settings().interval_break_seconds, 7);
+            EXPECT_EQ(a().settings().interval_rounds, 4);
             EXPECT_TRUE(a().interval_trainer().running());
             EXPECT_EQ(a().interval_trainer().phase(), IntervalPhase::work);
             EXPECT_TRUE(a().panel_visible);
@@ -288,7 +288,7 @@ TEST_F(IntervalTest, SectionShowsTheSettings) {
     ASSERT_NE(box, nullptr);
     EXPECT_FALSE(box->isChecked());
     click(box);
-    EXPECT_TRUE(a().show_interval_progress);
+    EXPECT_TRUE(a().settings().show_interval_progress);
 }
 
 } // namespace

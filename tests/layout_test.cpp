@@ -80,7 +80,7 @@ class Layout : public AppFixture {
     // What the row's labels take side by side, spacing included.
     std::int64_t row_width(const std::string& text, std::int64_t points) const {
         return digit_glyphs_width(text, points) +
-               2 * app->h_spacing * static_cast<std::int64_t>(text.size());
+               2 * app->settings().h_spacing * static_cast<std::int64_t>(text.size());
     }
     bool shown_in(const QWidget* w, const QRect& area) const {
         return !w->isHidden() && w->height() > 0 && w->geometry().intersects(area);
@@ -108,7 +108,8 @@ TEST_F(Layout, TheRowFitsTheWindowAndTheWorkedValuesStandWhereItAlreadyDid) {
         resize(c.w, c.h);
         a().display_time_string(c.text, true);
         VirtualScheduler::flush_qt_events();
-        const std::int64_t formula = digit_font_size(c.w, c.h, c.text, a().user_font_size);
+        const std::int64_t formula =
+            digit_font_size(c.w, c.h, c.text, a().settings().user_font_size);
         const std::int64_t shown = a().digit_row().font_size();
         if (formula <= 12 || row_width(c.text, formula) <= c.w) {
             EXPECT_EQ(shown, formula) << what;

@@ -121,15 +121,15 @@ TEST_P(PanelEnterTest, SameOutcomeAsTheButton) {
     EXPECT_EQ(focus_in_panel, !c.applied);
     const Mode m = c.mode;
     if (m == Mode::timer && c.applied)
-        EXPECT_EQ(a().timer_duration_seconds, 5475);
+        EXPECT_EQ(a().settings().timer_duration_seconds, 5475);
     if (m == Mode::alarm) {
-        EXPECT_TRUE(a().alarm_configured);
-        EXPECT_EQ(a().alarm_hour, 0); // 99 limited to 12, and 12 AM is midnight
+        EXPECT_TRUE(a().settings().alarm_configured);
+        EXPECT_EQ(a().settings().alarm_hour, 0); // 99 limited to 12, and 12 AM is midnight
     }
     if (m == Mode::pomodoro)
-        EXPECT_EQ(a().pomodoro_phases.size(), c.applied ? 2u : 0u);
+        EXPECT_EQ(a().settings().pomodoro_phases.size(), c.applied ? 2u : 0u);
     if (m == Mode::interval && !c.applied)
-        EXPECT_EQ(a().interval_work_seconds, 40); // unchanged
+        EXPECT_EQ(a().settings().interval_work_seconds, 40); // unchanged
 }
 
 std::string case_name(const ::testing::TestParamInfo<std::tuple<int, Way>>& info) {
@@ -165,7 +165,7 @@ TEST_F(ModeFixture, EnterRepeatedAppliesOnceAndADialogKeepsTheEntry) {
     }
     VirtualScheduler::flush_qt_events();
     EXPECT_EQ(dialogs.shown.size(), 1u);
-    EXPECT_EQ(a().timer_duration_seconds, 7200);
+    EXPECT_EQ(a().settings().timer_duration_seconds, 7200);
     EXPECT_FALSE(a().panel_visible);
 }
 
@@ -206,13 +206,14 @@ TEST_F(ModeFixture, SpaceClicksTheFocusedControlThenClosesThePanel) {
         bool repeat;
         std::function<bool(const MinimalistClockApp&)> clicked;
     } cases[] = {
-        {Mode::clock, "is_24_var", false, [](const auto& app) { return app.is_24hr; }},
-        {Mode::clock, "hide_btn_var", false, [](const auto& app) { return app.hide_btn_state; }},
+        {Mode::clock, "is_24_var", false, [](const auto& app) { return app.settings().is_24hr; }},
+        {Mode::clock, "hide_btn_var", false,
+         [](const auto& app) { return app.settings().hide_btn_state; }},
         {Mode::clock, "fullscreen_btn", false,
          [](const auto& app) { return app.window_frame().is_fullscreen(); }},
         {Mode::timer, "timer_prog_var", false,
-         [](const auto& app) { return app.show_timer_progress; }},
-        {Mode::clock, "is_24_var", true, [](const auto& app) { return app.is_24hr; }},
+         [](const auto& app) { return app.settings().show_timer_progress; }},
+        {Mode::clock, "is_24_var", true, [](const auto& app) { return app.settings().is_24hr; }},
     };
     start();
     for (const Case& c : cases) {
@@ -244,7 +245,7 @@ TEST_F(ModeFixture, SpaceClicksTheFocusedControlThenClosesThePanel) {
     set_entry("t_sec_entry", "7");
     find<QPushButton>("set_reset_timer_btn")->setFocus(Qt::TabFocusReason);
     key(Qt::Key_Space);
-    EXPECT_EQ(a().timer_duration_seconds, 7);
+    EXPECT_EQ(a().settings().timer_duration_seconds, 7);
     EXPECT_FALSE(a().panel_visible);
     EXPECT_FALSE(a().countdown_timer().running());
 }
@@ -257,7 +258,7 @@ TEST_F(ModeFixture, RebuildingThePanelKeepsTheFocusOnTheSameControl) {
     auto* box = find<QCheckBox>("is_24_var");
     box->setFocus(Qt::TabFocusReason);
     key(Qt::Key_Return);
-    ASSERT_TRUE(a().is_24hr);
+    ASSERT_TRUE(a().settings().is_24hr);
     ASSERT_TRUE(a().panel_visible);
     QWidget* focus = QApplication::focusWidget();
     ASSERT_NE(focus, nullptr);

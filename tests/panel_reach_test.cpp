@@ -125,7 +125,7 @@ TEST_F(PanelReachTest, InASmallWindowTheWheelScrollsToEveryControlAndNeverSwitch
         QScrollBar* bar = scroll()->verticalScrollBar();
         // Over the lower part of the panel, where the mode bar lies beneath it.
         const QPoint over_bar(200, 280);
-        const int spacing = a().h_spacing;
+        const int spacing = a().settings().h_spacing;
         for (QWidget* c : controls()) {
             wheel_at(over_bar, +20); // back to the top
             EXPECT_EQ(bar->value(), 0) << m;
@@ -140,7 +140,7 @@ TEST_F(PanelReachTest, InASmallWindowTheWheelScrollsToEveryControlAndNeverSwitch
         wheel_at(over_bar, -40); // past the end
         EXPECT_EQ(bar->value(), bar->maximum()) << m;
         EXPECT_EQ(a().mode, m);
-        EXPECT_EQ(a().h_spacing, spacing); // a slider under the pointer was passed by
+        EXPECT_EQ(a().settings().h_spacing, spacing); // a slider under the pointer was passed by
         EXPECT_TRUE(a().panel_visible);
         a().toggle_settings_panel();
     }
@@ -154,7 +154,7 @@ TEST_F(PanelReachTest, FirstAndLastControlsScrolledIntoViewAreUsable) {
     ASSERT_TRUE(viewport_in_window().contains(in_window(hide)));
     QTest::mouseClick(hide, Qt::LeftButton, {}, QPoint(6, hide->height() / 2));
     VirtualScheduler::flush_qt_events();
-    EXPECT_TRUE(a().hide_btn_state);
+    EXPECT_TRUE(a().settings().hide_btn_state);
     EXPECT_TRUE(a().panel_visible);
     // The first: the hours entry, back in view by the keyboard and typed into.
     QLineEdit* hours = a().timer_hours_entry;
@@ -166,21 +166,21 @@ TEST_F(PanelReachTest, FirstAndLastControlsScrolledIntoViewAreUsable) {
     hours->selectAll();
     QTest::keyClicks(hours, "2");
     key(Qt::Key_Return);
-    EXPECT_EQ(a().timer_duration_seconds, 2 * 3600 + 5 * 60);
+    EXPECT_EQ(a().settings().timer_duration_seconds, 2 * 3600 + 5 * 60);
 }
 
 TEST_F(PanelReachTest, ReturnOnAFocusedButtonOrBoxActsAsAClick) {
     open_at(850, 500, Mode::interval);
     a().hide_settings_button_box->setFocus(Qt::TabFocusReason);
     key(Qt::Key_Return);
-    EXPECT_TRUE(a().hide_btn_state);
+    EXPECT_TRUE(a().settings().hide_btn_state);
     QTest::keyClick(a().hide_settings_button_box, Qt::Key_Enter, Qt::KeypadModifier);
-    EXPECT_FALSE(a().hide_btn_state);
+    EXPECT_FALSE(a().settings().hide_btn_state);
     EXPECT_TRUE(a().panel_visible);
     a().interval_work_entry->setText("7");
     find<QPushButton>("set_reset_interval_btn")->setFocus(Qt::TabFocusReason);
     key(Qt::Key_Return);
-    EXPECT_EQ(a().interval_work_seconds, 7);
+    EXPECT_EQ(a().settings().interval_work_seconds, 7);
     EXPECT_FALSE(a().panel_visible);
 }
 

@@ -223,8 +223,8 @@ TEST_F(PanelFromFileTest, OutOfRangeSettingsShowAtTheEndsAndStayStored) {
     EXPECT_EQ(find<QLabel>("spacing_slider_value")->text(), "20");
     EXPECT_EQ(a().size_slider->value(), 20);
     EXPECT_EQ(find<QLabel>("size_slider_value")->text(), "20");
-    EXPECT_EQ(a().h_spacing, 50);
-    EXPECT_EQ(a().user_font_size, 5);
+    EXPECT_EQ(a().settings().h_spacing, 50);
+    EXPECT_EQ(a().settings().user_font_size, 5);
 }
 
 TEST_F(PanelTest, MovingASliderStoresAppliesAndSaves) {
@@ -235,7 +235,7 @@ TEST_F(PanelTest, MovingASliderStoresAppliesAndSaves) {
                       QPoint(slider->width() - 3, slider->height() / 2));
     advance(20);
     ASSERT_GT(slider->value(), 8);
-    EXPECT_EQ(a().h_spacing, slider->value());
+    EXPECT_EQ(a().settings().h_spacing, slider->value());
     EXPECT_EQ(find<QLabel>("spacing_slider_value")->text(), QString::number(slider->value()));
     EXPECT_NE(read_config().find("\"h_spacing\": " + std::to_string(slider->value())),
               std::string::npos);
@@ -243,21 +243,21 @@ TEST_F(PanelTest, MovingASliderStoresAppliesAndSaves) {
     const int v = slider->value();
     key(Qt::Key_Left); // the slider moves; the mode does not
     EXPECT_EQ(slider->value(), v - 1);
-    EXPECT_EQ(a().h_spacing, v - 1);
+    EXPECT_EQ(a().settings().h_spacing, v - 1);
     EXPECT_EQ(a().mode, Mode::clock);
     EXPECT_TRUE(a().panel_visible);
 
     QSlider* size = a().size_slider;
     size->setFocus();
     key(Qt::Key_Left);
-    EXPECT_EQ(a().user_font_size, 71);
+    EXPECT_EQ(a().settings().user_font_size, 71);
     EXPECT_NE(read_config().find("\"user_font_size\": 71"), std::string::npos);
 }
 
 TEST_F(PanelTest, TwentyFourHourBoxRebuildsAndSaves) {
     open();
     click(a().clock_24_hour_box);
-    EXPECT_TRUE(a().is_24hr);
+    EXPECT_TRUE(a().settings().is_24hr);
     EXPECT_TRUE(a().panel_visible);
     ASSERT_TRUE(a().clock_24_hour_box);
     EXPECT_TRUE(a().clock_24_hour_box->isChecked()); // the new build's box
@@ -265,7 +265,7 @@ TEST_F(PanelTest, TwentyFourHourBoxRebuildsAndSaves) {
     advance(1100);
     EXPECT_EQ(digits().size(), 8u); // "13:00:01": the clock in 24-hour form
     click(a().clock_24_hour_box);
-    EXPECT_FALSE(a().is_24hr);
+    EXPECT_FALSE(a().settings().is_24hr);
     EXPECT_NE(read_config().find("\"is_24hr\": false"), std::string::npos);
 }
 
@@ -273,12 +273,12 @@ TEST_F(PanelTest, HideBoxTakesTheButtonAwayAndPutsItBack) {
     open();
     ASSERT_FALSE(a().settings_button->isHidden());
     click(a().hide_settings_button_box);
-    EXPECT_TRUE(a().hide_btn_state);
+    EXPECT_TRUE(a().settings().hide_btn_state);
     EXPECT_TRUE(a().settings_button->isHidden());
     EXPECT_TRUE(a().panel_visible);
     EXPECT_NE(read_config().find("\"hide_btn_state\": true"), std::string::npos);
     click(a().hide_settings_button_box);
-    EXPECT_FALSE(a().hide_btn_state);
+    EXPECT_FALSE(a().settings().hide_btn_state);
     EXPECT_FALSE(a().settings_button->isHidden());
     EXPECT_EQ(a().settings_button->geometry(), QRect(784, 420, 40, 40));
     // The panel stays over the button.

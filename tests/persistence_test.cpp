@@ -142,7 +142,7 @@ TEST_F(ConfigTest, LoadedValuesReachTheFieldsAndDerivedOnes) {
                      "pomodoro_configured": true, "pomodoro_phases": [["Work", 1500], ["Break", 300]],
                      "interval_work_seconds": 30, "hide_btn_state": true})");
     start();
-    EXPECT_TRUE(a().is_24hr);
+    EXPECT_TRUE(a().settings().is_24hr);
     EXPECT_EQ(a().digit_row().font_size(), 50);
     EXPECT_EQ(a().countdown_timer().remaining_seconds(), 90);
     EXPECT_EQ(a().pomodoro_run().remaining_seconds(), 1500);
@@ -158,7 +158,7 @@ TEST_F(ConfigTest, LoadedValuesReachTheFieldsAndDerivedOnes) {
 TEST_F(ConfigTest, ConfiguredButEmptySequenceCountsAsUnset) {
     write_config(R"({"pomodoro_configured": true, "pomodoro_phases": []})");
     start();
-    EXPECT_FALSE(a().pomodoro_configured);
+    EXPECT_FALSE(a().settings().pomodoro_configured);
     a().set_mode(Mode::pomodoro);
     advance(60);
     EXPECT_EQ(status(), "POMODORO: UNCONFIGURED");
@@ -174,7 +174,7 @@ TEST_F(ConfigTest, BadFilesNeverCrashAndTheNextSaveIsValid) {
     for (const std::string& content : bad) {
         write_config(content);
         start();
-        EXPECT_EQ(static_cast<PersistedSettings&>(a()), PersistedSettings{});
+        EXPECT_EQ(a().settings(), PersistedSettings{});
         advance(100);
         close_app();
         EXPECT_EQ(read_config(), DEFAULT_FILE);
@@ -190,7 +190,7 @@ TEST_F(ConfigTest, ATenMegabyteObjectIsReadWhole) {
     big += "\"}";
     write_config(big);
     start();
-    EXPECT_TRUE(a().is_24hr);
+    EXPECT_TRUE(a().settings().is_24hr);
 }
 
 TEST_F(ConfigTest, UnwritableTargetLeavesSettingsInMemory) {
@@ -198,7 +198,7 @@ TEST_F(ConfigTest, UnwritableTargetLeavesSettingsInMemory) {
     ASSERT_TRUE(QDir(dir.path()).mkdir("kelo_config.json"));
     start();
     a().update_spacing(12); // the slider's change, saved at once
-    EXPECT_EQ(a().h_spacing, 12);
+    EXPECT_EQ(a().settings().h_spacing, 12);
     advance(100);
     EXPECT_FALSE(a().closed());
     close_app();

@@ -291,7 +291,7 @@ TEST_F(PomodoroTest, CustomTextsApplyOrLeaveTheRunningSequenceAlone) {
         advance(30);
         if (c.phases) {
             EXPECT_TRUE(dialogs.shown.empty());
-            EXPECT_EQ(a().pomodoro_phases, *c.phases);
+            EXPECT_EQ(a().settings().pomodoro_phases, *c.phases);
             EXPECT_EQ(a().pomodoro_run().phase_index(), 0);
             EXPECT_FALSE(a().pomodoro_run().running());
             EXPECT_TRUE(a().is_paused_active()); // set up and not started
@@ -304,7 +304,7 @@ TEST_F(PomodoroTest, CustomTextsApplyOrLeaveTheRunningSequenceAlone) {
                       std::string::npos);
         } else {
             EXPECT_EQ(dialogs.shown, std::vector<RecordedDialog>{INVALID_INPUT});
-            EXPECT_EQ(a().pomodoro_phases, (Phases{{"Work", 900}, {"Break", 180}}));
+            EXPECT_EQ(a().settings().pomodoro_phases, (Phases{{"Work", 900}, {"Break", 180}}));
             EXPECT_EQ(a().pomodoro_run().phase_index(), 1);
             EXPECT_TRUE(a().pomodoro_run().running());
             EXPECT_TRUE(a().panel_visible);
@@ -338,10 +338,10 @@ TEST_F(PomodoroTest, SectionHasTheTemplatesAndThePrefilledText) {
     EXPECT_EQ(entry->text(), "a-1.");
     QCheckBox* box = find<QCheckBox>("pomo_prog_var");
     ASSERT_NE(box, nullptr);
-    EXPECT_EQ(box->isChecked(), a().show_pomo_progress);
-    const bool before = a().show_pomo_progress;
+    EXPECT_EQ(box->isChecked(), a().settings().show_pomo_progress);
+    const bool before = a().settings().show_pomo_progress;
     click(box);
-    EXPECT_EQ(a().show_pomo_progress, !before);
+    EXPECT_EQ(a().settings().show_pomo_progress, !before);
 }
 
 TEST_F(PomodoroTest, EachTemplateSetsItsTwoPhases) {
@@ -360,7 +360,7 @@ TEST_F(PomodoroTest, EachTemplateSetsItsTwoPhases) {
         show_mode(Mode::clock);
         choose_template(c.name);
         EXPECT_EQ(a().mode, Mode::pomodoro);
-        EXPECT_EQ(a().pomodoro_phases, (Phases{{"Work", c.work}, {"Break", c.brk}}));
+        EXPECT_EQ(a().settings().pomodoro_phases, (Phases{{"Work", c.work}, {"Break", c.brk}}));
         advance(30);
         EXPECT_EQ(digits(), c.shown);
         EXPECT_EQ(status(), "POMODORO: WORK (1/2)");

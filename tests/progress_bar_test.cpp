@@ -261,7 +261,7 @@ TEST_F(ProgressBarInTheWindow, TimerFirstDrawingAtTheFallbackThenAtTheRealWidth)
     // 850 px window less 2 x 120 px: the canvas is 610 px, the bar 570 px.
     EXPECT_EQ(canvas().width(), 610);
     expect_items({track(570)});
-    ASSERT_EQ(a().timer_duration_seconds, 300);
+    ASSERT_EQ(a().settings().timer_duration_seconds, 300);
     run_between_presses(149.5); // paused with 150 s of 300 left
     ASSERT_EQ(a().countdown_timer().remaining_seconds(), 150);
     advance(30);
@@ -389,7 +389,7 @@ TEST_F(ProgressBarInTheWindow, AHiddenBarTakesNoSpaceAndCostsNothing) {
     click_in_panel("timer_prog_var");
     a().toggle_settings_panel();
     advance(60);
-    ASSERT_FALSE(a().show_timer_progress);
+    ASSERT_FALSE(a().settings().show_timer_progress);
     EXPECT_FALSE(bar_shown());
     centred("timer without its bar");
     const int repaints = canvas().repaint_requests();
@@ -440,13 +440,13 @@ TEST_P(ProgressToggles, CheckBoxStateGoesToTheFlagTheFileAndTheBar) {
     check.setChecked(false);
     a().*box = &check;
     toggle();
-    EXPECT_FALSE(a().*flag);
+    EXPECT_FALSE(a().settings().*flag);
     EXPECT_NE(read_config().find(key + "false"), std::string::npos);
     EXPECT_FALSE(bar_shown());
 
     check.setChecked(true);
     toggle();
-    EXPECT_TRUE(a().*flag);
+    EXPECT_TRUE(a().settings().*flag);
     EXPECT_NE(read_config().find(key + "true"), std::string::npos);
     EXPECT_TRUE(bar_shown());
 
@@ -454,7 +454,7 @@ TEST_P(ProgressToggles, CheckBoxStateGoesToTheFlagTheFileAndTheBar) {
     a().*box = nullptr;
     QFile::remove(QString(CONFIG_FILE));
     toggle();
-    EXPECT_TRUE(a().*flag);
+    EXPECT_TRUE(a().settings().*flag);
     EXPECT_NE(read_config().find(key + "true"), std::string::npos);
     EXPECT_TRUE(bar_shown());
 }

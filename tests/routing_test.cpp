@@ -141,7 +141,7 @@ TEST_F(RoutingTest, ClicksInsideThePanelKeepItOpen) {
         click_visible(w);
         EXPECT_TRUE(a().panel_visible);
     }
-    EXPECT_TRUE(a().hide_btn_state); // the check box did its work
+    EXPECT_TRUE(a().settings().hide_btn_state); // the check box did its work
     EXPECT_EQ(QApplication::focusWidget(), a().timer_hours_entry.data());
     // The panel's own frame, between its contents.
     QTest::mouseClick(a().panel_frame, Qt::LeftButton, {}, QPoint(0, 270));

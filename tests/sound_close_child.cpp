@@ -3,6 +3,7 @@
 #include "clock_app/clock_app.h"
 #include "clock_app/main_window.h"
 #include "desktop/desktop.h"
+#include "persistence/settings_store.h"
 #include "seams/dialogs.h"
 #include "seams/qt_scheduler.h"
 #include "settings_panel/event_router.h"
@@ -30,18 +31,21 @@ int main(int argc, char** argv) {
 
     auto* window = new MainWindow;
     window->resize(850, 500);
+    // An alarm saved for the minute the clock reads rings at the first tick and starts
+    // its melody. In the minute's last second it is set for the next one, which comes
+    // before the minute after could.
+    const LocalDateTime reading = time.local_now();
+    const int ahead = reading.second >= 59 ? 1 : 0;
+    PersistedSettings alarm;
+    alarm.alarm_hour = (reading.hour + (reading.minute + ahead) / 60) % 24;
+    alarm.alarm_minute = (reading.minute + ahead) % 60;
+    alarm.alarm_active = true;
+    alarm.alarm_configured = true;
+    write_settings_file(alarm);
     int rc = 0;
     {
         MinimalistClockApp clock(window,
                                  {time, scheduler, cue_threads, tones, dialogs, desktop, router});
-        // The alarm set to the minute the clock reads rings at the ring check of that
-        // reading, and starts its melody.
-        const LocalDateTime reading = time.local_now();
-        clock.alarm_hour = reading.hour;
-        clock.alarm_minute = reading.minute;
-        clock.alarm_active = true;
-        clock.alarm_configured = true;
-        clock._alarm_steps(reading);
         QSocketNotifier input(STDIN_FILENO, QSocketNotifier::Read);
         QObject::connect(&input, &QSocketNotifier::activated, window, [&] {
             input.setEnabled(false);

@@ -371,7 +371,7 @@ TEST_F(UnsetSequence, ASequenceTheFileDoesNotMarkSetIsNeverPaused) {
     start();
     a().set_mode(Mode::pomodoro);
     advance(30);
-    EXPECT_FALSE(a().pomodoro_configured);
+    EXPECT_FALSE(a().settings().pomodoro_configured);
     EXPECT_FALSE(a().is_paused_active());
 }
 

@@ -393,10 +393,11 @@ class InputStorm : public AppFixture {
 
         // The status line: what update_sub_label gives for the state. The pomodoro phase
         // change writes it itself, in the same form, so it holds there as well.
-        const std::string status = status_text(
-            {s.mode, s.pomodoro_configured, s.pomodoro_phases, s.pomodoro_run().phase_index(),
-             s.alarm_configured, s.interval_trainer().phase(), s.interval_trainer().current_round(),
-             s.interval_rounds});
+        const std::string status =
+            status_text({s.mode, s.settings().pomodoro_configured, s.settings().pomodoro_phases,
+                         s.pomodoro_run().phase_index(), s.settings().alarm_configured,
+                         s.interval_trainer().phase(), s.interval_trainer().current_round(),
+                         s.settings().interval_rounds});
         if (s.status_label->text().toStdString() != status)
             return "status line reads \"" + s.status_label->text().toStdString() +
                    "\", the state gives \"" + status + "\"";
@@ -416,9 +417,10 @@ class InputStorm : public AppFixture {
             if (const std::string wrong = panel_content_fault(); !wrong.empty())
                 return wrong;
         }
-        if (window->is_placed(s.settings_button) == s.hide_btn_state)
-            return std::string("settings button ") + (s.hide_btn_state ? "placed" : "gone") +
-                   " with hide_btn_state " + (s.hide_btn_state ? "set" : "clear");
+        if (window->is_placed(s.settings_button) == s.settings().hide_btn_state)
+            return std::string("settings button ") +
+                   (s.settings().hide_btn_state ? "placed" : "gone") + " with hide_btn_state " +
+                   (s.settings().hide_btn_state ? "set" : "clear");
         // The stop-alarm button is placed by the tick; after any tick a ring outside
         // alarm mode has it (the melody may end a ring between ticks, so not conversely).
         if (_ticked && s.is_alarm_ringing() && s.mode != Mode::alarm &&
@@ -439,18 +441,18 @@ class InputStorm : public AppFixture {
 
         ProgressInputs in;
         in.mode = s.mode;
-        in.show_timer_progress = s.show_timer_progress;
-        in.show_pomo_progress = s.show_pomo_progress;
-        in.show_interval_progress = s.show_interval_progress;
-        in.timer_duration_seconds = s.timer_duration_seconds;
+        in.show_timer_progress = s.settings().show_timer_progress;
+        in.show_pomo_progress = s.settings().show_pomo_progress;
+        in.show_interval_progress = s.settings().show_interval_progress;
+        in.timer_duration_seconds = s.settings().timer_duration_seconds;
         in.timer_remaining_seconds = s.countdown_timer().remaining_seconds();
-        in.pomodoro_configured = s.pomodoro_configured;
-        in.pomodoro_phases = &s.pomodoro_phases;
+        in.pomodoro_configured = s.settings().pomodoro_configured;
+        in.pomodoro_phases = &s.settings().pomodoro_phases;
         in.pomodoro_phase_index = s.pomodoro_run().phase_index();
         in.pomodoro_remaining_seconds = s.pomodoro_run().remaining_seconds();
-        in.interval_rounds = s.interval_rounds;
-        in.interval_work_seconds = s.interval_work_seconds;
-        in.interval_break_seconds = s.interval_break_seconds;
+        in.interval_rounds = s.settings().interval_rounds;
+        in.interval_work_seconds = s.settings().interval_work_seconds;
+        in.interval_break_seconds = s.settings().interval_break_seconds;
         in.interval_phase = s.interval_trainer().phase();
         in.interval_current_round = s.interval_trainer().current_round();
         in.interval_remaining_seconds = s.interval_trainer().remaining_seconds();
@@ -493,15 +495,15 @@ class InputStorm : public AppFixture {
 
         // Countdowns never hold more than their length, whatever the clock does.
         if (s.countdown_timer().remaining_seconds() < 0 ||
-            s.countdown_timer().remaining_seconds() > s.timer_duration_seconds) {
+            s.countdown_timer().remaining_seconds() > s.settings().timer_duration_seconds) {
             out << "timer holds " << s.countdown_timer().remaining_seconds() << " s of "
-                << s.timer_duration_seconds;
+                << s.settings().timer_duration_seconds;
             return out.str();
         }
-        if (s.pomodoro_configured && !s.pomodoro_phases.empty()) {
-            const auto n = static_cast<std::int64_t>(s.pomodoro_phases.size());
+        if (s.settings().pomodoro_configured && !s.settings().pomodoro_phases.empty()) {
+            const auto n = static_cast<std::int64_t>(s.settings().pomodoro_phases.size());
             const auto i = static_cast<std::size_t>(((s.pomodoro_run().phase_index() % n) + n) % n);
-            const std::int64_t len = s.pomodoro_phases[i].second;
+            const std::int64_t len = s.settings().pomodoro_phases[i].second;
             if (s.pomodoro_run().remaining_seconds() < 0 ||
                 s.pomodoro_run().remaining_seconds() > len) {
                 out << "pomodoro phase holds " << s.pomodoro_run().remaining_seconds() << " s of "
@@ -509,10 +511,11 @@ class InputStorm : public AppFixture {
                 return out.str();
             }
         }
-        const std::int64_t iv_len =
-            s.interval_trainer().phase() == IntervalPhase::break_ ? s.interval_break_seconds
-            : s.interval_trainer().phase() == IntervalPhase::done ? 0
-                                                                  : s.interval_work_seconds;
+        const std::int64_t iv_len = s.interval_trainer().phase() == IntervalPhase::break_
+                                        ? s.settings().interval_break_seconds
+                                    : s.interval_trainer().phase() == IntervalPhase::done
+                                        ? 0
+                                        : s.settings().interval_work_seconds;
         if (s.interval_trainer().remaining_seconds() < 0 ||
             s.interval_trainer().remaining_seconds() > iv_len) {
             out << "interval " << s.interval_trainer().phase() << " holds "
@@ -529,9 +532,9 @@ class InputStorm : public AppFixture {
         } catch (const std::exception& e) {
             return std::string("settings file does not parse: ") + e.what();
         }
-        if (file != settings_to_json(s))
+        if (file != settings_to_json(s.settings()))
             return "settings file differs from the settings in force:\n" + file + "\n---\n" +
-                   settings_to_json(s);
+                   settings_to_json(s.settings());
         return {};
     }
 
@@ -555,7 +558,7 @@ class InputStorm : public AppFixture {
             {"timer_prog_var", s.timer_progress_box, timer},
             {"a_hr_entry", s.alarm_hour_entry, alarm},
             {"a_min_entry", s.alarm_minute_entry, alarm},
-            {"ampm_var", s.alarm_am_pm_menu, alarm && !s.is_24hr},
+            {"ampm_var", s.alarm_am_pm_menu, alarm && !s.settings().is_24hr},
             {"pomo_custom_entry", s.pomodoro_custom_entry, pomodoro},
             {"pomo_prog_var", s.pomodoro_progress_box, pomodoro},
             {"iv_work_entry", s.interval_work_entry, interval},
@@ -575,19 +578,21 @@ class InputStorm : public AppFixture {
                 return std::string("open panel in mode ") + std::string(mode_name(s.mode)) +
                        " still holds " + f.name;
         }
-        if (s.spacing_slider->value() != std::clamp<std::int64_t>(s.h_spacing, 0, 20) ||
-            s.size_slider->value() != std::clamp<std::int64_t>(s.user_font_size, 20, 150))
+        if (s.spacing_slider->value() != std::clamp<std::int64_t>(s.settings().h_spacing, 0, 20) ||
+            s.size_slider->value() !=
+                std::clamp<std::int64_t>(s.settings().user_font_size, 20, 150))
             return "sliders show " + std::to_string(s.spacing_slider->value()) + " and " +
                    std::to_string(s.size_slider->value()) + ", the settings are " +
-                   std::to_string(s.h_spacing) + " and " + std::to_string(s.user_font_size);
-        if (s.clock_24_hour_box->isChecked() != s.is_24hr ||
-            s.hide_settings_button_box->isChecked() != s.hide_btn_state)
+                   std::to_string(s.settings().h_spacing) + " and " +
+                   std::to_string(s.settings().user_font_size);
+        if (s.clock_24_hour_box->isChecked() != s.settings().is_24hr ||
+            s.hide_settings_button_box->isChecked() != s.settings().hide_btn_state)
             return "general check boxes differ from the settings";
-        if (timer && s.timer_progress_box->isChecked() != s.show_timer_progress)
+        if (timer && s.timer_progress_box->isChecked() != s.settings().show_timer_progress)
             return "timer progress check box differs from its setting";
-        if (pomodoro && s.pomodoro_progress_box->isChecked() != s.show_pomo_progress)
+        if (pomodoro && s.pomodoro_progress_box->isChecked() != s.settings().show_pomo_progress)
             return "pomodoro progress check box differs from its setting";
-        if (interval && s.interval_progress_box->isChecked() != s.show_interval_progress)
+        if (interval && s.interval_progress_box->isChecked() != s.settings().show_interval_progress)
             return "interval progress check box differs from its setting";
         return {};
     }
@@ -759,7 +764,8 @@ class InputStorm : public AppFixture {
     double next_alarm_minute(Rng& rng) const {
         const double now = clock.now();
         const double day = std::floor(now / 86400.0) * 86400.0;
-        double t = day + static_cast<double>(app->alarm_hour * 3600 + app->alarm_minute * 60);
+        double t = day + static_cast<double>(app->settings().alarm_hour * 3600 +
+                                             app->settings().alarm_minute * 60);
         if (t + 50 < now)
             t += 86400;
         return std::max(now, t + rng.below(50));
@@ -859,7 +865,7 @@ TEST_F(InputStorm, InvariantsHoldAfterEveryEvent) {
     // Closing after all that saves the settings in force and leaves nothing to run.
     close_app();
     EXPECT_TRUE(a().closed());
-    EXPECT_EQ(read_config(), settings_to_json(a()));
+    EXPECT_EQ(read_config(), settings_to_json(a().settings()));
     EXPECT_EQ(scheduler.pending_count(), 0u);
 }
 

@@ -272,7 +272,7 @@ TEST_F(TimerTest, SetAndResetTakesTheEntriesOrRefusesThem) {
         SCOPED_TRACE(c.what);
         // A known state to compare against: 7 minutes, stopped.
         apply_entries("", "7", "");
-        ASSERT_EQ(a().timer_duration_seconds, 420);
+        ASSERT_EQ(a().settings().timer_duration_seconds, 420);
         advance(30);
         dialogs.shown.clear();
 
@@ -280,7 +280,7 @@ TEST_F(TimerTest, SetAndResetTakesTheEntriesOrRefusesThem) {
         advance(30);
         if (c.duration > 0) {
             EXPECT_TRUE(dialogs.shown.empty());
-            EXPECT_EQ(a().timer_duration_seconds, c.duration);
+            EXPECT_EQ(a().settings().timer_duration_seconds, c.duration);
             EXPECT_EQ(a().countdown_timer().remaining_seconds(), c.duration);
             EXPECT_FALSE(a().panel_visible);
             EXPECT_EQ(QApplication::focusWidget(), window);
@@ -301,7 +301,7 @@ TEST_F(TimerTest, SetAndResetTakesTheEntriesOrRefusesThem) {
                               {"warning", "Invalid Timer", "Timer must be at least 1 second."}}));
             else
                 EXPECT_TRUE(dialogs.shown.empty());
-            EXPECT_EQ(a().timer_duration_seconds, 420);
+            EXPECT_EQ(a().settings().timer_duration_seconds, 420);
             EXPECT_EQ(a().countdown_timer().remaining_seconds(), 420);
             EXPECT_TRUE(a().panel_visible); // open for correction
             EXPECT_EQ(digits(), "00:07:00");
@@ -349,10 +349,10 @@ TEST_F(TimerTest, SectionShowsTheDurationNeverWhatAPausedTimerHasLeft) {
     QCheckBox* box = find<QCheckBox>("timer_prog_var");
     ASSERT_NE(box, nullptr);
     EXPECT_EQ(box->text(), "Show Minimalist Progress Bar");
-    EXPECT_EQ(box->isChecked(), a().show_timer_progress);
-    const bool before = a().show_timer_progress;
+    EXPECT_EQ(box->isChecked(), a().settings().show_timer_progress);
+    const bool before = a().settings().show_timer_progress;
     click(box);
-    EXPECT_EQ(a().show_timer_progress, !before); // the check box drives the bar's flag
+    EXPECT_EQ(a().settings().show_timer_progress, !before); // the check box drives the bar's flag
 }
 
 } // namespace

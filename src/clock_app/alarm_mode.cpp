@@ -34,7 +34,7 @@ std::optional<std::int64_t> read_alarm_entry(const QLineEdit* entry) {
 void MinimalistClockApp::_alarm_steps(const LocalDateTime& reading) {
     // 1-2. The ring check, once per calendar date at the alarm's minute, and the ring's
     // timeout.
-    const AlarmSetting setting{alarm_active, alarm_configured, alarm_hour, alarm_minute};
+    const AlarmSetting setting{_settings.alarm_active, _settings.alarm_configured, _settings.alarm_hour, _settings.alarm_minute};
     switch (_daily_alarm.step(setting, reading, seams.time.monotonic())) {
     case DailyAlarm::Event::started_ringing:
         _cues.play_alarm_melody(_daily_alarm.shared_ring());
@@ -61,7 +61,7 @@ void MinimalistClockApp::_alarm_steps(const LocalDateTime& reading) {
 }
 
 void MinimalistClockApp::_tick_alarm() {
-    display_time_string(alarm_text(alarm_configured, alarm_hour, alarm_minute, is_24hr));
+    display_time_string(alarm_text(_settings.alarm_configured, _settings.alarm_hour, _settings.alarm_minute, _settings.is_24hr));
 }
 
 void MinimalistClockApp::stop_alarm() {
@@ -77,16 +77,16 @@ void MinimalistClockApp::apply_alarm_settings() {
     const auto minute = read_alarm_entry(alarm_minute_entry);
     if (!hour || !minute)
         return;
-    if (is_24hr) {
-        alarm_hour = alarm_hour_from_entry(*hour, true, "AM");
+    if (_settings.is_24hr) {
+        _settings.alarm_hour = alarm_hour_from_entry(*hour, true, "AM");
     } else {
-        alarm_ampm =
+        _settings.alarm_ampm =
             alarm_am_pm_menu ? alarm_am_pm_menu->currentText().toStdString() : std::string("AM");
-        alarm_hour = alarm_hour_from_entry(*hour, false, alarm_ampm);
+        _settings.alarm_hour = alarm_hour_from_entry(*hour, false, _settings.alarm_ampm);
     }
-    alarm_minute = alarm_minute_from_entry(*minute);
-    alarm_active = true;
-    alarm_configured = true;
+    _settings.alarm_minute = alarm_minute_from_entry(*minute);
+    _settings.alarm_active = true;
+    _settings.alarm_configured = true;
     _daily_alarm.forget_last_date();
     if (is_alarm_ringing())
         stop_alarm();
@@ -104,11 +104,11 @@ void MinimalistClockApp::_build_alarm_section(QGroupBox* frame, QVBoxLayout* lay
     QHBoxLayout* r = row_layout(row);
 
     alarm_hour_entry = panel_entry(row, 4, 11, true,
-                                   QString::fromStdString(alarm_hour_prefill(alarm_hour, is_24hr)));
+                                   QString::fromStdString(alarm_hour_prefill(_settings.alarm_hour, _settings.is_24hr)));
     alarm_hour_entry->setObjectName("a_hr_entry");
     alarm_hour_entry->setAccessibleName("Hour"); // no label beside it: the field's name
     alarm_minute_entry = panel_entry(
-        row, 4, 11, true, QString::asprintf("%02lld", static_cast<long long>(alarm_minute)));
+        row, 4, 11, true, QString::asprintf("%02lld", static_cast<long long>(_settings.alarm_minute)));
     alarm_minute_entry->setObjectName("a_min_entry");
     alarm_minute_entry->setAccessibleName("Minute");
     pack_in_row(r, alarm_hour_entry, 2);
@@ -119,9 +119,9 @@ void MinimalistClockApp::_build_alarm_section(QGroupBox* frame, QVBoxLayout* lay
 
     // A previous build's menu is on its way out; only a 12-hour build has one.
     alarm_am_pm_menu = nullptr;
-    if (!is_24hr) {
+    if (!_settings.is_24hr) {
         alarm_am_pm_menu =
-            panel_option_menu(row, {"AM", "PM"}, QString::fromStdString(alarm_ampm), 8);
+            panel_option_menu(row, {"AM", "PM"}, QString::fromStdString(_settings.alarm_ampm), 8);
         alarm_am_pm_menu->setObjectName("ampm_var");
         // Orca reads a closed menu's new value on Up and Down as nothing: it is told.
         QObject::connect(alarm_am_pm_menu, &QComboBox::currentTextChanged, alarm_am_pm_menu,

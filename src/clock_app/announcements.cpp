@@ -148,7 +148,7 @@ void MinimalistClockApp::_announce_alarm_set() {
     _screen_reader.forget_mode_parts();
     _screen_reader.forget(status_label->text());
     QString time =
-        QString::fromStdString(alarm_text(alarm_configured, alarm_hour, alarm_minute, is_24hr));
+        QString::fromStdString(alarm_text(_settings.alarm_configured, _settings.alarm_hour, _settings.alarm_minute, _settings.is_24hr));
     time.remove(5, 3); // "07:51:00 AM" -> "07:51 AM"
     _screen_reader.announce_of_mode(QStringLiteral("Alarm set for ") + time, false);
 }

@@ -4,15 +4,15 @@
 #include "persistence/settings_store.h"
 
 void MinimalistClockApp::load_config() {
-    read_settings_file(*this);
-    _countdown_timer.reset(timer_duration_seconds);
+    read_settings_file(_settings);
+    _countdown_timer.reset(_settings.timer_duration_seconds);
     // A sequence marked configured but empty has no phase to show or run.
-    if (pomodoro_configured && pomodoro_phases.empty())
-        pomodoro_configured = false;
-    if (pomodoro_configured)
-        _pomodoro_run.reset(pomodoro_phases.front().second);
+    if (_settings.pomodoro_configured && _settings.pomodoro_phases.empty())
+        _settings.pomodoro_configured = false;
+    if (_settings.pomodoro_configured)
+        _pomodoro_run.reset(_settings.pomodoro_phases.front().second);
 }
 
 void MinimalistClockApp::save_config() {
-    write_settings_file(*this);
+    write_settings_file(_settings);
 }

@@ -81,7 +81,7 @@ struct AppSeams {
     EventRouter& router;
 };
 
-class MinimalistClockApp : public PersistedSettings {
+class MinimalistClockApp {
   public:
     MinimalistClockApp(MainWindow* root, AppSeams seams);
     ~MinimalistClockApp();
@@ -97,7 +97,9 @@ class MinimalistClockApp : public PersistedSettings {
     AppSeams seams;
 
     // ---- Core and modes: state (clock_app/) --------------------------------------
-    // General and display. The persisted fields come from PersistedSettings.
+    // What the settings file holds, read-only: the panel, the keys and the modes' saves
+    // change it, and every change is written at once.
+    const PersistedSettings& settings() const { return _settings; }
     Mode mode = Mode::clock;
     // The display's presses, read-only: handle_display_click asks it.
     const PressDebounce& press_debounce() const { return _press_debounce; }
@@ -284,7 +286,8 @@ class MinimalistClockApp : public PersistedSettings {
     void _play_cue(Cue cue);
 
   private:
-    CountdownTimer _countdown_timer{timer_duration_seconds};
+    PersistedSettings _settings; // before the parts that start from it
+    CountdownTimer _countdown_timer{_settings.timer_duration_seconds};
     Stopwatch _stopwatch;
     PressDebounce _press_debounce;
     IntervalTrainer _interval_trainer;

@@ -79,7 +79,7 @@ MinimalistClockApp::MinimalistClockApp(MainWindow* window, AppSeams s)
     // 10. Settings; the idle interval trainer shows its work length from the first tick.
     load_config();
     _pomodoro_phases_version = new_sequence_version();
-    _interval_trainer.reset(interval_work_seconds);
+    _interval_trainer.reset(_settings.interval_work_seconds);
     // 11-12.
     create_widgets();
     bind_shortcuts();
@@ -131,7 +131,7 @@ void MinimalistClockApp::create_widgets() {
 
     // 2. The digit row, centred at its natural size.
     _digit_row = std::make_unique<DigitRow>(
-        display_frame, user_font_size, seams.scheduler, seams.time, seams.router,
+        display_frame, _settings.user_font_size, seams.scheduler, seams.time, seams.router,
         [this] { on_window_resize(root); }, [this](QEvent* e) { return handle_display_click(e); });
     _display_layout->add_widget(
         _digit_row->container(),
@@ -205,7 +205,7 @@ void MinimalistClockApp::create_widgets() {
                      [this] { toggle_settings_panel(); });
     add_hover_effect(settings_button, "#22201E", "#35322F");
     settings_button->hide();
-    if (!hide_btn_state)
+    if (!_settings.hide_btn_state)
         _place_toggle_btn();
 
     // 11. The settings panel, not placed yet.

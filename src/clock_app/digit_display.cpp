@@ -14,7 +14,7 @@ constexpr double STOPWATCH_ANNOUNCE_S = 1.0;
 } // namespace
 
 void MinimalistClockApp::display_time_string(const std::string& text, bool force_layout) {
-    const DigitRowLook look{.spacing = h_spacing,
+    const DigitRowLook look{.spacing = _settings.h_spacing,
                             .paused = is_paused_active(),
                             .ringing = is_alarm_ringing() && mode == Mode::alarm};
     const bool text_changed = _digit_row->show(text, look, force_layout);
@@ -26,14 +26,14 @@ void MinimalistClockApp::on_window_resize(QObject* widget) {
         const std::optional<std::string>& shown = _digit_row->text();
         const std::string_view text = shown ? std::string_view(*shown) : std::string_view();
         _digit_row->resize_font(
-            fit_digit_row(digit_font_size(root->width(), root->height(), text, user_font_size),
-                          root->width(), text, h_spacing, digit_glyphs_width));
+            fit_digit_row(digit_font_size(root->width(), root->height(), text, _settings.user_font_size),
+                          root->width(), text, _settings.h_spacing, digit_glyphs_width));
     }
     _mode_bar.redraw();
 }
 
 void MinimalistClockApp::update_spacing(int val) {
-    h_spacing = val;
+    _settings.h_spacing = val;
     const std::optional<std::string>& shown = _digit_row->text();
     if (shown && !shown->empty())
         display_time_string(*shown, true);
@@ -41,7 +41,7 @@ void MinimalistClockApp::update_spacing(int val) {
 }
 
 void MinimalistClockApp::update_font_size(int val) {
-    user_font_size = val;
+    _settings.user_font_size = val;
     _digit_row->set_font_size(val);
     const std::optional<std::string>& shown = _digit_row->text();
     if (shown && !shown->empty())

@@ -23,7 +23,7 @@ const std::string COMPLETE_TEXT = "COMPLETE";
 } // namespace
 
 IntervalLengths MinimalistClockApp::_interval_lengths() const {
-    return {interval_work_seconds, interval_break_seconds, interval_rounds};
+    return {_settings.interval_work_seconds, _settings.interval_break_seconds, _settings.interval_rounds};
 }
 
 void MinimalistClockApp::handle_interval_toggle() {
@@ -79,11 +79,11 @@ void MinimalistClockApp::apply_interval_settings() {
         seams.dialogs.warning("Invalid Interval", "Rounds must be at least 1.");
         return;
     }
-    interval_work_seconds = *work;
-    interval_break_seconds = std::max<std::int64_t>(0, *brk);
-    interval_rounds = *rounds;
+    _settings.interval_work_seconds = *work;
+    _settings.interval_break_seconds = std::max<std::int64_t>(0, *brk);
+    _settings.interval_rounds = *rounds;
 
-    _interval_trainer.reset(interval_work_seconds);
+    _interval_trainer.reset(_settings.interval_work_seconds);
     save_config();
     if (panel_visible)
         toggle_settings_panel();
@@ -100,9 +100,9 @@ void MinimalistClockApp::_build_interval_section(QGroupBox* frame, QVBoxLayout* 
         int pady_top, pady_bottom;
     };
     const Row rows[] = {
-        {"Work (sec):", "iv_work_entry", interval_work_seconds, &interval_work_entry, 4, 2},
-        {"Break (sec):", "iv_break_entry", interval_break_seconds, &interval_break_entry, 2, 2},
-        {"Rounds:", "iv_rounds_entry", interval_rounds, &interval_rounds_entry, 2, 2},
+        {"Work (sec):", "iv_work_entry", _settings.interval_work_seconds, &interval_work_entry, 4, 2},
+        {"Break (sec):", "iv_break_entry", _settings.interval_break_seconds, &interval_break_entry, 2, 2},
+        {"Rounds:", "iv_rounds_entry", _settings.interval_rounds, &interval_rounds_entry, 2, 2},
     };
     for (const Row& entry_row : rows) {
         auto* row = new QWidget(frame);
@@ -127,7 +127,7 @@ void MinimalistClockApp::_build_interval_section(QGroupBox* frame, QVBoxLayout* 
                                    &MinimalistClockApp::apply_interval_settings),
                    Pack::centre, 0, 4, 4);
 
-    interval_progress_box = _progress_check(frame, "interval_prog_var", show_interval_progress,
+    interval_progress_box = _progress_check(frame, "interval_prog_var", _settings.show_interval_progress,
                                             &MinimalistClockApp::toggle_interval_progress);
     pack_in_column(layout, interval_progress_box, Pack::west, 8, 4, 4);
 }

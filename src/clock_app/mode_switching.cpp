@@ -40,8 +40,8 @@ void MinimalistClockApp::cycle_mode(int direction) {
 
 void MinimalistClockApp::update_sub_label() {
     const std::string text = status_text(
-        {mode, pomodoro_configured, pomodoro_phases, _pomodoro_run.phase_index(), alarm_configured,
-         _interval_trainer.phase(), _interval_trainer.current_round(), interval_rounds});
+        {mode, _settings.pomodoro_configured, _settings.pomodoro_phases, _pomodoro_run.phase_index(), _settings.alarm_configured,
+         _interval_trainer.phase(), _interval_trainer.current_round(), _settings.interval_rounds});
     const QString q = QString::fromStdString(text);
     if (status_label->text() == q)
         return;

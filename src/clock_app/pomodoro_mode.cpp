@@ -25,12 +25,12 @@ constexpr const char* CUSTOM_PREFILL = "25, 5, 25, 5";
 
 void MinimalistClockApp::_tick_pomodoro() {
     // A sequence marked configured but empty (a hand-edited file) has nothing to run.
-    if (!pomodoro_configured || pomodoro_phases.empty()) {
+    if (!_settings.pomodoro_configured || _settings.pomodoro_phases.empty()) {
         display_time_string(CREATE_POMODORO);
         return;
     }
     // One phase end per tick; the next phase is timed from this tick.
-    if (_pomodoro_run.advance(seams.time.monotonic(), pomodoro_phases) ==
+    if (_pomodoro_run.advance(seams.time.monotonic(), _settings.pomodoro_phases) ==
         PomodoroRun::Step::phase_changed) {
         _play_cue(Cue::timer_beep);
         update_sub_label();
@@ -43,10 +43,10 @@ void MinimalistClockApp::set_pomodoro_sequence_inline(const std::vector<Pomodoro
     // Sequences made here always have a phase; an empty one would leave nothing to run.
     if (phases.empty())
         return;
-    pomodoro_phases = phases;
+    _settings.pomodoro_phases = phases;
     _pomodoro_phases_version = new_sequence_version();
-    pomodoro_configured = true;
-    _pomodoro_run.reset(pomodoro_phases.front().second);
+    _settings.pomodoro_configured = true;
+    _pomodoro_run.reset(_settings.pomodoro_phases.front().second);
     save_config();
     if (panel_visible)
         toggle_settings_panel();
@@ -105,7 +105,7 @@ void MinimalistClockApp::_build_pomodoro_section(QGroupBox* frame, QVBoxLayout* 
     c->addStretch(1);
     pack_in_column(layout, custom_row, Pack::fill, 8, 2, 2);
 
-    pomodoro_progress_box = _progress_check(frame, "pomo_prog_var", show_pomo_progress,
+    pomodoro_progress_box = _progress_check(frame, "pomo_prog_var", _settings.show_pomo_progress,
                                             &MinimalistClockApp::toggle_pomo_progress);
     pack_in_column(layout, pomodoro_progress_box, Pack::west, 8, 4, 4);
 }

@@ -8,8 +8,8 @@ bool MinimalistClockApp::handle_display_click(QEvent*) {
         return true;
     }
     // 2-3. A mode not set up yet opens its settings.
-    if ((mode == Mode::alarm && !alarm_configured) ||
-        (mode == Mode::pomodoro && !pomodoro_configured)) {
+    if ((mode == Mode::alarm && !_settings.alarm_configured) ||
+        (mode == Mode::pomodoro && !_settings.pomodoro_configured)) {
         toggle_settings_panel();
         return true;
     }
@@ -55,11 +55,11 @@ void MinimalistClockApp::handle_spacebar() {
 
 bool MinimalistClockApp::is_paused_active() const {
     if (mode == Mode::timer)
-        return _countdown_timer.paused_part_way(timer_duration_seconds);
+        return _countdown_timer.paused_part_way(_settings.timer_duration_seconds);
     if (mode == Mode::stopwatch)
         return _stopwatch.paused_part_way();
     if (mode == Mode::pomodoro)
-        return pomodoro_configured && _pomodoro_run.paused();
+        return _settings.pomodoro_configured && _pomodoro_run.paused();
     if (mode == Mode::interval)
         return _interval_trainer.paused_part_way();
     return false;

@@ -48,7 +48,7 @@ void MinimalistClockApp::_tick_clock(const LocalDateTime& reading) {
     if (_last_clock_second && *_last_clock_second == reading.second)
         return;
     _last_clock_second = reading.second;
-    display_time_string(clock_text(reading, is_24hr));
+    display_time_string(clock_text(reading, _settings.is_24hr));
 }
 
 void MinimalistClockApp::_tick_stopwatch() {

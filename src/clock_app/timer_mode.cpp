@@ -19,7 +19,7 @@
 #include <algorithm>
 
 void MinimalistClockApp::_tick_timer() {
-    if (_countdown_timer.advance(seams.time.monotonic(), timer_duration_seconds)) {
+    if (_countdown_timer.advance(seams.time.monotonic(), _settings.timer_duration_seconds)) {
         _play_cue(Cue::timer_beep);
         _screen_reader.announce(QStringLiteral("Timer finished"));
     }
@@ -46,7 +46,7 @@ void MinimalistClockApp::apply_timer_settings() {
     timer_minutes_entry->setText(QString::number(*total % 3600 / 60));
     timer_seconds_entry->setText(QString::number(*total % 60));
 
-    timer_duration_seconds = *total;
+    _settings.timer_duration_seconds = *total;
     _countdown_timer.reset(*total);
     save_config();
     if (panel_visible)
@@ -57,7 +57,7 @@ void MinimalistClockApp::apply_timer_settings() {
 
 void MinimalistClockApp::_build_timer_section(QGroupBox* frame, QVBoxLayout* layout) {
     // The entries show the set duration, never what a paused timer has left.
-    const std::int64_t d = std::max<std::int64_t>(0, timer_duration_seconds);
+    const std::int64_t d = std::max<std::int64_t>(0, _settings.timer_duration_seconds);
 
     auto* row = new QWidget(frame);
     row->setObjectName("timer_row");
@@ -87,7 +87,7 @@ void MinimalistClockApp::_build_timer_section(QGroupBox* frame, QVBoxLayout* lay
                                    &MinimalistClockApp::apply_timer_settings),
                    Pack::centre, 0, 4, 4);
 
-    timer_progress_box = _progress_check(frame, "timer_prog_var", show_timer_progress,
+    timer_progress_box = _progress_check(frame, "timer_prog_var", _settings.show_timer_progress,
                                          &MinimalistClockApp::toggle_timer_progress);
     pack_in_column(layout, timer_progress_box, Pack::centre, 0, 2, 2);
 }

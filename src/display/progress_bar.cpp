@@ -16,19 +16,19 @@ void take_check_state(const QPointer<QCheckBox>& box, bool& flag) {
 void MinimalistClockApp::redraw_progress_bar() {
     ProgressInputs in;
     in.mode = mode;
-    in.show_timer_progress = show_timer_progress;
-    in.show_pomo_progress = show_pomo_progress;
-    in.show_interval_progress = show_interval_progress;
-    in.timer_duration_seconds = timer_duration_seconds;
+    in.show_timer_progress = _settings.show_timer_progress;
+    in.show_pomo_progress = _settings.show_pomo_progress;
+    in.show_interval_progress = _settings.show_interval_progress;
+    in.timer_duration_seconds = _settings.timer_duration_seconds;
     in.timer_remaining_seconds = _countdown_timer.remaining_seconds();
-    in.pomodoro_configured = pomodoro_configured;
-    in.pomodoro_phases = &pomodoro_phases;
+    in.pomodoro_configured = _settings.pomodoro_configured;
+    in.pomodoro_phases = &_settings.pomodoro_phases;
     in.pomodoro_phases_version = _pomodoro_phases_version;
     in.pomodoro_phase_index = _pomodoro_run.phase_index();
     in.pomodoro_remaining_seconds = _pomodoro_run.remaining_seconds();
-    in.interval_rounds = interval_rounds;
-    in.interval_work_seconds = interval_work_seconds;
-    in.interval_break_seconds = interval_break_seconds;
+    in.interval_rounds = _settings.interval_rounds;
+    in.interval_work_seconds = _settings.interval_work_seconds;
+    in.interval_break_seconds = _settings.interval_break_seconds;
     in.interval_phase = _interval_trainer.phase();
     in.interval_current_round = _interval_trainer.current_round();
     in.interval_remaining_seconds = _interval_trainer.remaining_seconds();
@@ -41,19 +41,19 @@ void MinimalistClockApp::redraw_progress_bar() {
 }
 
 void MinimalistClockApp::toggle_timer_progress() {
-    take_check_state(timer_progress_box, show_timer_progress);
+    take_check_state(timer_progress_box, _settings.show_timer_progress);
     save_config();
     redraw_progress_bar();
 }
 
 void MinimalistClockApp::toggle_pomo_progress() {
-    take_check_state(pomodoro_progress_box, show_pomo_progress);
+    take_check_state(pomodoro_progress_box, _settings.show_pomo_progress);
     save_config();
     redraw_progress_bar();
 }
 
 void MinimalistClockApp::toggle_interval_progress() {
-    take_check_state(interval_progress_box, show_interval_progress);
+    take_check_state(interval_progress_box, _settings.show_interval_progress);
     save_config();
     redraw_progress_bar();
 }

@@ -244,16 +244,16 @@ void MinimalistClockApp::build_settings_panel() {
     };
     add_caption("Numeral H-Spacing");
     spacing_slider = value_slider(general, general_layout, "spacing_slider", "Numeral H-Spacing", 0,
-                                  20, h_spacing);
+                                  20, _settings.h_spacing);
     QObject::connect(spacing_slider, &QSlider::valueChanged, root,
                      [this](int v) { update_spacing(v); });
     add_caption("Digit Font Size");
     size_slider = value_slider(general, general_layout, "size_slider", "Digit Font Size", 20, 150,
-                               user_font_size);
+                               _settings.user_font_size);
     QObject::connect(size_slider, &QSlider::valueChanged, root,
                      [this](int v) { update_font_size(v); });
 
-    clock_24_hour_box = panel_check(general, "24-Hour Clock Format", 9, is_24hr);
+    clock_24_hour_box = panel_check(general, "24-Hour Clock Format", 9, _settings.is_24hr);
     clock_24_hour_box->setObjectName("is_24_var");
     general_layout->addSpacing(2);
     general_layout->addWidget(clock_24_hour_box);
@@ -272,7 +272,7 @@ void MinimalistClockApp::build_settings_panel() {
     QObject::connect(fullscreen_btn, &QPushButton::clicked, root,
                      [this] { _toggle_fullscreen_and_tell(); });
     hide_settings_button_box =
-        panel_check(row, QString::fromUtf8("Hide \xE2\x9A\x99 Button"), 8, hide_btn_state);
+        panel_check(row, QString::fromUtf8("Hide \xE2\x9A\x99 Button"), 8, _settings.hide_btn_state);
     hide_settings_button_box->setObjectName("hide_btn_var");
     QObject::connect(hide_settings_button_box, &QCheckBox::toggled, root,
                      [this] { toggle_floating_visibility(); });
@@ -323,7 +323,7 @@ void MinimalistClockApp::build_settings_panel() {
 void MinimalistClockApp::toggle_24hr_format() {
     if (!clock_24_hour_box)
         return;
-    is_24hr = clock_24_hour_box->isChecked();
+    _settings.is_24hr = clock_24_hour_box->isChecked();
     build_settings_panel();
     save_config();
 }
@@ -331,8 +331,8 @@ void MinimalistClockApp::toggle_24hr_format() {
 void MinimalistClockApp::toggle_floating_visibility() {
     if (!hide_settings_button_box)
         return;
-    hide_btn_state = hide_settings_button_box->isChecked();
-    if (hide_btn_state) {
+    _settings.hide_btn_state = hide_settings_button_box->isChecked();
+    if (_settings.hide_btn_state) {
         root->unplace(settings_button);
     } else {
         _place_toggle_btn();

@@ -46,7 +46,7 @@ void AppFixture::run_between_presses(double seconds) {
 void AppFixture::ring_alarm() {
     const LocalDateTime now = clock.local_now();
     const Mode shown = app->mode;
-    const bool twelve_hour = !app->is_24hr;
+    const bool twelve_hour = !app->settings().is_24hr;
     const int hour = twelve_hour ? (now.hour % 12 == 0 ? 12 : now.hour % 12) : now.hour;
     save_alarm_in_panel(QString::number(hour), QString::number(now.minute),
                         twelve_hour ? (now.hour < 12 ? "AM" : "PM") : nullptr);
@@ -105,7 +105,7 @@ void AppFixture::set_24_hour(bool on) {
     if (!was_open)
         app->toggle_settings_panel();
     VirtualScheduler::flush_qt_events();
-    ASSERT_EQ(app->is_24hr, on);
+    ASSERT_EQ(app->settings().is_24hr, on);
 }
 
 std::string AppFixture::read_config() const {

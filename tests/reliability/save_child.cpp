@@ -1,12 +1,15 @@
-// Child process of the crash-safe save test: the real application object, on virtual
-// time, saving numbered settings states through save_config in its working directory.
+// Child process of the crash-safe save test. The saves of numbered settings states go
+// through the settings file's own reading and writing in the working directory; the
+// failing saves are made by the real application object on virtual time, as the
+// spacing slider makes them.
 //
 //   save_child loop <first> <expect>       saves first, first+1, ... until killed
-//   save_child count <first> <n> <expect>  saves n states, closes the window, exits 0
-//   save_child full-disk <k> <expect>      saves k with the file size limited to 64 bytes,
-//                                          then closes with the limit lifted
-//   save_child unwritable <k> <expect>     saves k and closes without the right to write
-//                                          (as nobody when started as root)
+//   save_child count <first> <n> <expect>  saves n states, exits 0
+//   save_child full-disk <k> <expect>      the program moves the spacing with the file
+//                                          size limited to 64 bytes, then closes with the
+//                                          limit lifted
+//   save_child unwritable <k> <expect>     the same without the right to write (as
+//                                          nobody when started as root)
 //
 // <expect> is the state the settings file holds at start (-1: none, the defaults); the
 // child checks that it loaded exactly that. Progress goes to stdout one line at a time:
@@ -14,6 +17,7 @@
 // after each of count's, "saved-once" (then it waits for "go" on stdin), "ok", or
 // "fail <why>" before a non-zero exit.
 #include "harness/virtual_app.h"
+#include "persistence/settings_store.h"
 #include "reliability/saved_states.h"
 
 #include <QLabel>
@@ -90,35 +94,51 @@ void drop_privileges() {
     ::prctl(PR_SET_DUMPABLE, 1);
 }
 
-struct Child : VirtualApp {
-    explicit Child(std::int64_t expect) {
-        const PersistedSettings want = expect < 0 ? PersistedSettings{} : saved_state(expect);
-        if (!(settings() == want))
+PersistedSettings started_with(std::int64_t expect) {
+    return expect < 0 ? PersistedSettings{} : saved_state(expect);
+}
+
+// The numbered states, saved as the program saves its settings.
+struct Saver {
+    explicit Saver(std::int64_t expect) {
+        PersistedSettings loaded;
+        read_settings_file(loaded);
+        if (!(loaded == started_with(expect)))
             fail("loaded settings differ from state " + std::to_string(expect));
     }
-    PersistedSettings& settings() { return *app; }
+    void save(std::int64_t k) { write_settings_file(saved_state(k)); }
+};
 
-    void save(std::int64_t k) {
-        settings() = saved_state(k);
-        app->save_config();
+struct Child : VirtualApp {
+    explicit Child(std::int64_t expect) : _expect(expect) {
+        if (!(app->settings() == started_with(expect)))
+            fail("loaded settings differ from state " + std::to_string(expect));
+    }
+
+    // The spacing slider's change, saved at once.
+    void change_spacing(std::int64_t k) {
+        app->update_spacing(static_cast<int>(changed_spacing(k)));
     }
 
     // After a save that could not reach the disk: the values stay in memory and the
     // clock goes on; closing (which saves again) ends the run normally.
     void keep_running_then_close(std::int64_t k) {
-        if (!(settings() == saved_state(k)))
+        if (!(app->settings() == respaced(_expect, k)))
             fail("settings in memory changed after a failed save");
         const std::string before = shown_digits(*app);
         scheduler.advance(3000);
         if (app->closed() || shown_digits(*app) == before)
             fail("the clock stopped after a failed save");
-        if (!(settings() == saved_state(k)))
+        if (!(app->settings() == respaced(_expect, k)))
             fail("settings in memory changed while running");
         window->close();
         VirtualScheduler::flush_qt_events();
         if (!app->closed())
             fail("the window did not close");
     }
+
+  private:
+    std::int64_t _expect;
 };
 
 std::int64_t arg(char** argv, int i) {
@@ -141,7 +161,7 @@ int main(int argc, char** argv) {
     RoutingApplication qt(qt_argc, argv);
 
     if (mode == "loop") {
-        Child c(arg(argv, 3));
+        Saver c(arg(argv, 3));
         say("ready");
         const std::int64_t first = arg(argv, 2);
         for (std::int64_t k = first; k < first + MAX_LOOP_SAVES; ++k) {
@@ -152,15 +172,13 @@ int main(int argc, char** argv) {
         return 3;
     }
     if (mode == "count" && argc >= 5) {
-        Child c(arg(argv, 4));
+        Saver c(arg(argv, 4));
         say("ready");
         const std::int64_t first = arg(argv, 2);
         for (std::int64_t k = first; k < first + arg(argv, 3); ++k) {
             c.save(k);
             say("saved " + std::to_string(k));
         }
-        c.window->close();
-        VirtualScheduler::flush_qt_events();
         say("ok");
         return 0;
     }
@@ -176,7 +194,7 @@ int main(int argc, char** argv) {
             if (::setrlimit(RLIMIT_FSIZE, &small) != 0)
                 fail("cannot limit the file size");
         }
-        c.save(k);
+        c.change_spacing(k);
         say("saved-once");
         wait_for_go();
         if (mode == "full-disk") {

@@ -38,3 +38,17 @@ inline PersistedSettings saved_state(std::int64_t k) {
     s.interval_rounds = 1 + k % 99;
     return s;
 }
+
+// The spacing the failing-save children move the slider to for state k: never the
+// spacing of k, of k - 1 or of the defaults, so the change always shows.
+inline std::int64_t changed_spacing(std::int64_t k) {
+    return 20 - k % 21 == 8 ? 19 : 20 - k % 21;
+}
+
+// What the program holds after that change, from the settings it started with
+// (k < 0: none, the defaults).
+inline PersistedSettings respaced(std::int64_t started_with, std::int64_t k) {
+    PersistedSettings s = started_with < 0 ? PersistedSettings{} : saved_state(started_with);
+    s.h_spacing = changed_spacing(k);
+    return s;
+}
