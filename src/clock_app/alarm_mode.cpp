@@ -48,14 +48,14 @@ void MinimalistClockApp::_alarm_steps(const LocalDateTime& reading) {
     // 3. The stop-alarm button follows the ringing and the mode; touched only when
     // it must change, since this runs on every tick.
     const bool wanted = is_alarm_ringing() && mode != Mode::alarm;
-    if (wanted != root->is_placed(stop_alarm_button)) {
+    if (wanted != _stop_alarm_button.shown()) {
         if (wanted) {
-            root->place(stop_alarm_button, 0.5, 0.03, Anchor::north);
+            _stop_alarm_button.show();
             // Placing raises the button; an open panel stays on top of it.
             if (panel_visible)
                 panel_frame->raise();
         } else
-            root->unplace(stop_alarm_button);
+            _stop_alarm_button.hide();
     }
     _announce_alarm_state();
 }
@@ -66,7 +66,7 @@ void MinimalistClockApp::_tick_alarm() {
 
 void MinimalistClockApp::stop_alarm() {
     _daily_alarm.stop();
-    root->unplace(stop_alarm_button);
+    _stop_alarm_button.hide();
     _announce_alarm_state();
 }
 

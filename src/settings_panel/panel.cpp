@@ -333,16 +333,12 @@ void MinimalistClockApp::toggle_floating_visibility() {
         return;
     hide_btn_state = hide_settings_button_box->isChecked();
     if (hide_btn_state) {
-        root->unplace(settings_button);
+        _settings_button.hide();
     } else {
-        _place_toggle_btn();
+        _settings_button.show();
         // Placing raises the button; the open panel stays on top of it.
         if (panel_visible)
             panel_frame->raise();
     }
     save_config();
-}
-
-void MinimalistClockApp::_place_toggle_btn() {
-    root->place(settings_button, 0.97, 0.92, Anchor::south_east, 40, 40);
 }
