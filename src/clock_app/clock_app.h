@@ -14,6 +14,8 @@
 //   Sound            sound/cues.cpp
 //   Desktop          desktop/app_icon.cpp, display_sleep.cpp
 //
+// The status line and the window's own buttons are parts in window_controls/.
+//
 // Pure logic lives beside each subsystem as free functions without Qt; the parts with
 // state of their own (the modes' runs, the mode bar, the screen reader's announcer) are
 // held privately.
