@@ -75,12 +75,12 @@ class AccessibilityTest : public AppFixture {
 
 TEST_F(AccessibilityTest, TheWindowsElementsCarryTheirNames) {
     EXPECT_EQ(name(window), "Kelo Timing");
-    EXPECT_EQ(name(a().settings_button), "Settings");
-    EXPECT_EQ(name(a().stop_alarm_button), "Stop Alarm");
-    EXPECT_EQ(name(a().status_label), "CLOCK");
+    EXPECT_EQ(name(a().settings_button().button()), "Settings");
+    EXPECT_EQ(name(a().stop_alarm_button().button()), "Stop Alarm");
+    EXPECT_EQ(name(a().status_line().label()), "CLOCK");
     to_mode(Mode::timer);
-    EXPECT_EQ(name(a().status_label), a().status_label->text());
-    EXPECT_NE(a().status_label->text(), "CLOCK");
+    EXPECT_EQ(name(a().status_line().label()), a().status_line().text());
+    EXPECT_NE(a().status_line().text(), "CLOCK");
 }
 
 TEST_F(AccessibilityTest, TheDigitRowIsOneTextNamedByWhatItShows) {
@@ -335,7 +335,7 @@ TEST_F(ScreenReaderTest, TheAlarmRingingIsAnnouncedReachedWithTabAndItsStopConfi
     // Tab goes from the time to the stop button; Space there still starts the timer.
     a().digit_row().container()->setFocus();
     press(Qt::Key_Tab);
-    EXPECT_EQ(QApplication::focusWidget(), a().stop_alarm_button);
+    EXPECT_EQ(QApplication::focusWidget(), a().stop_alarm_button().button());
     press(Qt::Key_Space);
     EXPECT_TRUE(a().countdown_timer().running());
     EXPECT_TRUE(a().is_alarm_ringing());
@@ -488,14 +488,14 @@ TEST_F(ScreenReaderTest, EveryTabStopOutsideThePanelShowsTheAmberRing) {
         SCOPED_TRACE(now->objectName().toStdString());
         EXPECT_GE(amber_around(now), 90) << "no ring around the focused stop";
         for (QWidget* other :
-             {a().digit_row().container(), static_cast<QWidget*>(a().settings_button),
-              static_cast<QWidget*>(a().stop_alarm_button)})
+             {a().digit_row().container(), static_cast<QWidget*>(a().settings_button().button()),
+              static_cast<QWidget*>(a().stop_alarm_button().button())})
             if (other != now)
                 EXPECT_LE(amber_around(other), 10) << other->objectName().toStdString();
     }
     std::sort(reached.begin(), reached.end());
-    std::vector<QWidget*> stops{a().digit_row().container(), a().settings_button,
-                                a().stop_alarm_button};
+    std::vector<QWidget*> stops{a().digit_row().container(), a().settings_button().button(),
+                                a().stop_alarm_button().button()};
     std::sort(stops.begin(), stops.end());
     EXPECT_EQ(reached, stops);
 

@@ -57,7 +57,8 @@ class AlarmTest : public ModeFixture {
     }
 
     bool button_shown() {
-        return window->is_placed(a().stop_alarm_button) && a().stop_alarm_button->isVisible();
+        return window->is_placed(a().stop_alarm_button().button()) &&
+               a().stop_alarm_button().button()->isVisible();
     }
 };
 
@@ -188,7 +189,7 @@ TEST_P(AlarmInEveryMode, RingsAtTheFirstTickOfItsMinute) {
     EXPECT_NEAR(fake_tones->recorded()[0].start, rang, 1e-6);
 
     // The stop button floats at the top centre in every mode but alarm mode.
-    QPushButton* btn = a().stop_alarm_button;
+    QPushButton* btn = a().stop_alarm_button().button();
     if (shown == Mode::alarm) {
         EXPECT_FALSE(button_shown());
     } else {
@@ -229,7 +230,7 @@ TEST_P(AlarmStops, OnceStoppedItStaysQuietThatDay) {
     ASSERT_TRUE(a().is_alarm_ringing());
 
     if (how == "button") {
-        click(a().stop_alarm_button);
+        click(a().stop_alarm_button().button());
     } else if (how == "press") {
         press_display();
     } else if (how == "space") {
@@ -293,7 +294,7 @@ TEST_F(AlarmTest, SavedAgainWithinItsMinuteRingsAgainWithANewLimit) {
     const double first = run_until_ringing();
     advance(20'000);
     show_mode(Mode::timer);
-    click(a().stop_alarm_button);
+    click(a().stop_alarm_button().button());
     ASSERT_FALSE(a().is_alarm_ringing());
     advance(10'000);
     ASSERT_FALSE(a().is_alarm_ringing());
@@ -354,9 +355,10 @@ TEST_F(AlarmTest, StopButtonPressedWhileThePanelIsOpenClosesItAndStillStops) {
     ASSERT_TRUE(button_shown());
     // The panel keeps lying over the button that was placed after it.
     const QObjectList& children = window->children();
-    EXPECT_GT(children.indexOf(a().panel_frame), children.indexOf(a().stop_alarm_button));
+    EXPECT_GT(children.indexOf(a().panel_frame),
+              children.indexOf(a().stop_alarm_button().button()));
 
-    click(a().stop_alarm_button);
+    click(a().stop_alarm_button().button());
     EXPECT_FALSE(a().panel_visible);
     EXPECT_FALSE(a().is_alarm_ringing());
     advance(30);

@@ -452,14 +452,14 @@ TEST_F(DesktopApp, OnlyANewSizeOfTheWindowReappliesTheTheme) {
          false},
         {"a widget inside changes size",
          [&] {
-             QResizeEvent e(QSize(300, 77), a().status_label->size());
-             QCoreApplication::sendEvent(a().status_label, &e);
+             QResizeEvent e(QSize(300, 77), a().status_line().label()->size());
+             QCoreApplication::sendEvent(a().status_line().label(), &e);
          },
          false},
         {"a widget inside moves",
          [&] {
-             QMoveEvent e(QPoint(3, 4), a().status_label->pos());
-             QCoreApplication::sendEvent(a().status_label, &e);
+             QMoveEvent e(QPoint(3, 4), a().status_line().label()->pos());
+             QCoreApplication::sendEvent(a().status_line().label(), &e);
          },
          false},
         {"back to the first size", [&] { window->resize(start_size); }, true},
@@ -486,7 +486,7 @@ TEST_F(DesktopApp, OnlyANewSizeOfTheWindowReappliesTheTheme) {
 TEST_F(DesktopApp, FocusAndShowOfTheWindowItselfOnly) {
     start_app();
     settle();
-    QWidget* inside = a().status_label;
+    QWidget* inside = a().status_line().label();
     struct Case {
         const char* what;
         std::function<void()> act;
@@ -510,8 +510,8 @@ TEST_F(DesktopApp, FocusAndShowOfTheWindowItselfOnly) {
              QCoreApplication::sendEvent(window, &e);
          },
          true},
-        {"a widget inside is shown", [&] { a().status_label->hide(), a().status_label->show(); },
-         false},
+        {"a widget inside is shown",
+         [&] { a().status_line().label()->hide(), a().status_line().label()->show(); }, false},
         {"the window is shown again", [&] { window->hide(), window->show(); }, true},
     };
     for (const auto& c : cases) {

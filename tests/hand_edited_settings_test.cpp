@@ -1,12 +1,12 @@
 // Settings files written by hand or by another tool: numbers in any JSON spelling,
 // names outside ASCII, a name of ten megabytes. Nothing the user wrote is lost.
-#include "clock_app/status_label.h"
 #include "clock_app/status_text.h"
 #include "display/canvas_widget.h"
 #include "display/progress_math.h"
 #include "harness/mode_fixture.h"
 #include "harness/virtual_app.h"
 #include "persistence/settings_file.h"
+#include "window_controls/status_label.h"
 
 #include <QDir>
 #include <QFile>
@@ -211,7 +211,7 @@ class ProgramRun {
         _o.seen.push_back("custom entry " + (entry ? entry->text().toStdString() : "none"));
         note("panel");
         app().toggle_settings_panel();
-        QTest::mouseClick(app().status_label, Qt::LeftButton, {}, QPoint(2, 2));
+        QTest::mouseClick(app().status_line().label(), Qt::LeftButton, {}, QPoint(2, 2));
         advance(1000);
         note("running");
         for (int phase_seconds : {1500, 300}) {
@@ -246,11 +246,11 @@ class ProgramRun {
                           (w->isVisible() ? "yes" : "no") + ", timers " +
                           std::to_string(_v->scheduler.pending_count()) + ", panel " +
                           (app().panel_visible ? "open" : "closed"));
-        const QString status = app().status_label->text();
+        const QString status = app().status_line().text();
         _o.status.push_back(status.toStdString());
         // What keeps the label cheap: a bounded text, never wider than the window.
         EXPECT_LE(status.size(), 2 * qsizetype(STATUS_NAME_END_CODE_POINTS) + 32) << what;
-        EXPECT_LE(app().status_label->width(), w->width()) << what;
+        EXPECT_LE(app().status_line().label()->width(), w->width()) << what;
     }
 
     QString _old = QDir::currentPath();
@@ -287,7 +287,7 @@ TEST_F(LongNameTest, TheLabelDrawsTheNameElidedToItsWidth) {
     write_config(file_with(std::string(NAME_BYTES, 'A')));
     start();
     show_mode(Mode::pomodoro);
-    auto* label = static_cast<StatusLabel*>(a().status_label);
+    auto* label = static_cast<StatusLabel*>(a().status_line().label());
     for (int width : {850, 400, 1920}) {
         window->resize(width, 500);
         advance(30);

@@ -250,9 +250,9 @@ TEST_F(Layout, ALowWindowServesTheDisplayAreaFirst) {
             // Within the display area nothing lies over anything else or past its edge.
             const QRect area = a().display_frame->rect();
             const QRect digits = a().digit_row().container()->geometry();
-            const bool status = shown_in(a().status_label, area);
+            const bool status = shown_in(a().status_line().label(), area);
             const bool progress = with_progress && shown_in(&a().progress_bar().canvas(), area);
-            const QRect status_rect = a().status_label->geometry();
+            const QRect status_rect = a().status_line().label()->geometry();
             const QRect progress_rect = a().progress_bar().canvas().geometry();
             if (status) {
                 EXPECT_TRUE(area.contains(status_rect)) << what;
@@ -291,7 +291,7 @@ TEST_F(Layout, TheBarComesBackWholeWhenTheWindowGrowsAgain) {
     advance(60);
     EXPECT_EQ(a().mode_bar().strip()->geometry(), QRect(0, 452, 850, 48));
     EXPECT_EQ(a().mode_bar().canvas()->geometry(), QRect(0, 0, 850, 48));
-    EXPECT_EQ(a().status_label->geometry().bottom() + 1 + 40, 452);
+    EXPECT_EQ(a().status_line().label()->geometry().bottom() + 1 + 40, 452);
 }
 
 TEST_F(Layout, TheBarLinesAreExactRows) {

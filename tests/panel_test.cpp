@@ -271,25 +271,25 @@ TEST_F(PanelTest, TwentyFourHourBoxRebuildsAndSaves) {
 
 TEST_F(PanelTest, HideBoxTakesTheButtonAwayAndPutsItBack) {
     open();
-    ASSERT_FALSE(a().settings_button->isHidden());
+    ASSERT_FALSE(a().settings_button().button()->isHidden());
     click(a().hide_settings_button_box);
     EXPECT_TRUE(a().settings().hide_btn_state);
-    EXPECT_TRUE(a().settings_button->isHidden());
+    EXPECT_TRUE(a().settings_button().button()->isHidden());
     EXPECT_TRUE(a().panel_visible);
     EXPECT_NE(read_config().find("\"hide_btn_state\": true"), std::string::npos);
     click(a().hide_settings_button_box);
     EXPECT_FALSE(a().settings().hide_btn_state);
-    EXPECT_FALSE(a().settings_button->isHidden());
-    EXPECT_EQ(a().settings_button->geometry(), QRect(784, 420, 40, 40));
+    EXPECT_FALSE(a().settings_button().button()->isHidden());
+    EXPECT_EQ(a().settings_button().button()->geometry(), QRect(784, 420, 40, 40));
     // The panel stays over the button.
     const QObjectList& kids = window->children();
-    EXPECT_GT(kids.indexOf(a().panel_frame), kids.indexOf(a().settings_button));
+    EXPECT_GT(kids.indexOf(a().panel_frame), kids.indexOf(a().settings_button().button()));
     EXPECT_NE(read_config().find("\"hide_btn_state\": false"), std::string::npos);
 }
 
 TEST_F(PanelFromFileTest, HiddenButtonStaysHiddenAfterARestartAndSStillOpens) {
     start_with(R"({"hide_btn_state": true})");
-    EXPECT_TRUE(a().settings_button->isHidden());
+    EXPECT_TRUE(a().settings_button().button()->isHidden());
     key(Qt::Key_S);
     EXPECT_TRUE(a().panel_visible);
     EXPECT_TRUE(a().hide_settings_button_box->isChecked());
@@ -306,10 +306,10 @@ TEST_F(PanelTest, FullscreenButtonTogglesAndThePanelStays) {
 }
 
 TEST_F(PanelTest, SettingsButtonOpensAndCloses) {
-    click(a().settings_button);
+    click(a().settings_button().button());
     EXPECT_TRUE(a().panel_visible);
     EXPECT_FALSE(a().panel_frame->isHidden());
-    click(a().settings_button);
+    click(a().settings_button().button());
     EXPECT_FALSE(a().panel_visible);
     EXPECT_TRUE(a().panel_frame->isHidden());
 }

@@ -375,7 +375,7 @@ TEST_F(ProgressBarInTheWindow, AHiddenBarTakesNoSpaceAndCostsNothing) {
     advance(60);
     // Clock mode: the digits are centred in all the space above the status line.
     const auto space_above_status = [&] {
-        const int status_top = a().status_label->geometry().top() - 40;
+        const int status_top = a().status_line().label()->geometry().top() - 40;
         const QRect digits = a().digit_row().container()->geometry();
         return std::pair{digits.top(), status_top - digits.bottom() - 1};
     };
@@ -403,7 +403,8 @@ TEST_F(ProgressBarInTheWindow, AHiddenBarTakesNoSpaceAndCostsNothing) {
     a().toggle_settings_panel();
     VirtualScheduler::flush_qt_events();
     ASSERT_TRUE(bar_shown());
-    EXPECT_EQ(canvas().geometry().bottom() + 1 + 6 + 40, a().status_label->geometry().top());
+    EXPECT_EQ(canvas().geometry().bottom() + 1 + 6 + 40,
+              a().status_line().label()->geometry().top());
 }
 
 class ProgressToggles : public ProgressBarInTheWindow,

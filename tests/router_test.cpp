@@ -189,13 +189,13 @@ TEST_F(RouterTest, SecondPressesOnTheModeBarAct) {
 TEST_F(RouterTest, ConsumedAtTheWidgetStageGoesNoFurther) {
     start();
     int window_presses = 0;
-    router.on_widget(a().status_label, QEvent::MouseButtonPress,
+    router.on_widget(a().status_line().label(), QEvent::MouseButtonPress,
                      [&](QObject*, QEvent*) { return true; });
     router.on_window(QEvent::MouseButtonPress, [&](QObject*, QEvent*) {
         ++window_presses;
         return false;
     });
-    QTest::mouseClick(a().status_label, Qt::LeftButton, {}, QPoint(5, 5));
+    QTest::mouseClick(a().status_line().label(), Qt::LeftButton, {}, QPoint(5, 5));
     EXPECT_EQ(window_presses, 0);
 }
 

@@ -96,7 +96,7 @@ TEST_F(RoutingTest, PressesOnTheDisplayProgressBarAndModeBar) {
             click_visible(a().digit_row().labels().at(0));
             break;
         case status_line:
-            click_visible(a().status_label);
+            click_visible(a().status_line().label());
             break;
         case progress_bar: {
             ASSERT_TRUE(a().progress_bar().shown());
@@ -117,7 +117,7 @@ TEST_F(RoutingTest, PressesOnTheDisplayProgressBarAndModeBar) {
                       " Mode Settings: STOPWATCH ");
         if (a().countdown_timer().running()) { // paused again for the next case
             advance(300);
-            click_visible(a().status_label);
+            click_visible(a().status_line().label());
             ASSERT_FALSE(a().countdown_timer().running());
         }
         advance(300);
@@ -150,11 +150,11 @@ TEST_F(RoutingTest, ClicksInsideThePanelKeepItOpen) {
 
 TEST_F(RoutingTest, SettingsButtonWithThePanelOpenLeavesItClosed) {
     open_panel();
-    click_visible(a().settings_button);
+    click_visible(a().settings_button().button());
     EXPECT_FALSE(a().panel_visible);
     advance(500);
     EXPECT_FALSE(a().panel_visible);
-    click_visible(a().settings_button);
+    click_visible(a().settings_button().button());
     EXPECT_TRUE(a().panel_visible);
 }
 
@@ -174,9 +174,9 @@ TEST_F(RoutingTest, PressOnTheWindowsOwnBackgroundCloses) {
 TEST_F(RoutingTest, StopAlarmButtonClosesThePanelAndStillStops) {
     ring_alarm();
     advance(100);
-    ASSERT_FALSE(a().stop_alarm_button->isHidden());
+    ASSERT_FALSE(a().stop_alarm_button().button()->isHidden());
     open_panel();
-    click_visible(a().stop_alarm_button);
+    click_visible(a().stop_alarm_button().button());
     EXPECT_FALSE(a().panel_visible);
     EXPECT_FALSE(a().is_alarm_ringing());
 }

@@ -89,7 +89,7 @@ TEST_F(StartPauseTest, SecondPressOfADoubleClickActs) {
 
 TEST_F(StartPauseTest, EveryPartOfTheDisplayStartsAndPauses) {
     to_mode(Mode::stopwatch);
-    std::vector<QWidget*> targets{a().digit_row().labels().at(0), a().status_label,
+    std::vector<QWidget*> targets{a().digit_row().labels().at(0), a().status_line().label(),
                                   a().digit_row().container(), a().display_frame};
     for (QWidget* w : targets) {
         const bool before = a().stopwatch().running();
@@ -102,7 +102,7 @@ TEST_F(StartPauseTest, EveryPartOfTheDisplayStartsAndPauses) {
     }
     // Only the left button.
     const bool before = a().stopwatch().running();
-    QTest::mouseClick(a().status_label, Qt::RightButton, {}, QPoint(2, 2));
+    QTest::mouseClick(a().status_line().label(), Qt::RightButton, {}, QPoint(2, 2));
     EXPECT_EQ(a().stopwatch().running(), before);
 }
 

@@ -398,8 +398,8 @@ class InputStorm : public AppFixture {
                          s.pomodoro_run().phase_index(), s.settings().alarm_configured,
                          s.interval_trainer().phase(), s.interval_trainer().current_round(),
                          s.settings().interval_rounds});
-        if (s.status_label->text().toStdString() != status)
-            return "status line reads \"" + s.status_label->text().toStdString() +
+        if (s.status_line().text().toStdString() != status)
+            return "status line reads \"" + s.status_line().text().toStdString() +
                    "\", the state gives \"" + status + "\"";
 
         if (s.panel_frame->isHidden() == s.panel_visible)
@@ -417,14 +417,15 @@ class InputStorm : public AppFixture {
             if (const std::string wrong = panel_content_fault(); !wrong.empty())
                 return wrong;
         }
-        if (window->is_placed(s.settings_button) == s.settings().hide_btn_state)
+        if (window->is_placed(s.settings_button().button()) == s.settings().hide_btn_state)
             return std::string("settings button ") +
                    (s.settings().hide_btn_state ? "placed" : "gone") + " with hide_btn_state " +
                    (s.settings().hide_btn_state ? "set" : "clear");
         // The stop-alarm button is placed by the tick; after any tick a ring outside
         // alarm mode has it (the melody may end a ring between ticks, so not conversely).
         if (_ticked && s.is_alarm_ringing() && s.mode != Mode::alarm &&
-            !(window->is_placed(s.stop_alarm_button) && s.stop_alarm_button->isVisible()))
+            !(window->is_placed(s.stop_alarm_button().button()) &&
+              s.stop_alarm_button().button()->isVisible()))
             return "ringing in " + std::string(mode_name(s.mode)) +
                    " without the stop-alarm button";
 

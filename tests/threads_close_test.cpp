@@ -345,7 +345,7 @@ TEST_F(ThreadsClose, SavingTheAlarmAgainWhileTheOldMelodyFinishes) {
     EXPECT_TRUE(a().is_alarm_ringing());
     advance(2'000);
     EXPECT_TRUE(a().is_alarm_ringing());
-    EXPECT_FALSE(window->is_placed(a().stop_alarm_button)); // alarm mode shows no button
+    EXPECT_FALSE(window->is_placed(a().stop_alarm_button().button())); // alarm mode shows no button
 
     // The new melody plays on, and a stop ends it.
     gate.release(new_note->ticket);
@@ -372,7 +372,7 @@ TEST_F(ThreadsClose, AGeneratorWhoseEveryCallFails) {
     // Its thread is gone; the ring is not.
     advance(1'000);
     EXPECT_TRUE(a().is_alarm_ringing());
-    EXPECT_TRUE(window->is_placed(a().stop_alarm_button));
+    EXPECT_TRUE(window->is_placed(a().stop_alarm_button().button()));
     EXPECT_GE(tones_seen->play_count(), 9);
 
     // The timer ends with its (failing) beep, and ends again.
@@ -387,7 +387,7 @@ TEST_F(ThreadsClose, AGeneratorWhoseEveryCallFails) {
     clock.advance(600);
     advance(30);
     EXPECT_FALSE(a().is_alarm_ringing());
-    EXPECT_FALSE(window->is_placed(a().stop_alarm_button));
+    EXPECT_FALSE(window->is_placed(a().stop_alarm_button().button()));
     close_and_destroy();
     ASSERT_TRUE(_tones_destroyed->wait()) << "a cue thread never ended";
     _tones_destroyed = nullptr;

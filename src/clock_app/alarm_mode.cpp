@@ -34,7 +34,8 @@ std::optional<std::int64_t> read_alarm_entry(const QLineEdit* entry) {
 void MinimalistClockApp::_alarm_steps(const LocalDateTime& reading) {
     // 1-2. The ring check, once per calendar date at the alarm's minute, and the ring's
     // timeout.
-    const AlarmSetting setting{_settings.alarm_active, _settings.alarm_configured, _settings.alarm_hour, _settings.alarm_minute};
+    const AlarmSetting setting{_settings.alarm_active, _settings.alarm_configured,
+                               _settings.alarm_hour, _settings.alarm_minute};
     switch (_daily_alarm.step(setting, reading, seams.time.monotonic())) {
     case DailyAlarm::Event::started_ringing:
         _cues.play_alarm_melody(_daily_alarm.shared_ring());
@@ -48,25 +49,26 @@ void MinimalistClockApp::_alarm_steps(const LocalDateTime& reading) {
     // 3. The stop-alarm button follows the ringing and the mode; touched only when
     // it must change, since this runs on every tick.
     const bool wanted = is_alarm_ringing() && mode != Mode::alarm;
-    if (wanted != root->is_placed(stop_alarm_button)) {
+    if (wanted != _stop_alarm_button.shown()) {
         if (wanted) {
-            root->place(stop_alarm_button, 0.5, 0.03, Anchor::north);
+            _stop_alarm_button.show();
             // Placing raises the button; an open panel stays on top of it.
             if (panel_visible)
                 panel_frame->raise();
         } else
-            root->unplace(stop_alarm_button);
+            _stop_alarm_button.hide();
     }
     _announce_alarm_state();
 }
 
 void MinimalistClockApp::_tick_alarm() {
-    display_time_string(alarm_text(_settings.alarm_configured, _settings.alarm_hour, _settings.alarm_minute, _settings.is_24hr));
+    display_time_string(alarm_text(_settings.alarm_configured, _settings.alarm_hour,
+                                   _settings.alarm_minute, _settings.is_24hr));
 }
 
 void MinimalistClockApp::stop_alarm() {
     _daily_alarm.stop();
-    root->unplace(stop_alarm_button);
+    _stop_alarm_button.hide();
     _announce_alarm_state();
 }
 
@@ -103,12 +105,14 @@ void MinimalistClockApp::_build_alarm_section(QGroupBox* frame, QVBoxLayout* lay
     row->setObjectName("alarm_row");
     QHBoxLayout* r = row_layout(row);
 
-    alarm_hour_entry = panel_entry(row, 4, 11, true,
-                                   QString::fromStdString(alarm_hour_prefill(_settings.alarm_hour, _settings.is_24hr)));
+    alarm_hour_entry = panel_entry(
+        row, 4, 11, true,
+        QString::fromStdString(alarm_hour_prefill(_settings.alarm_hour, _settings.is_24hr)));
     alarm_hour_entry->setObjectName("a_hr_entry");
     alarm_hour_entry->setAccessibleName("Hour"); // no label beside it: the field's name
-    alarm_minute_entry = panel_entry(
-        row, 4, 11, true, QString::asprintf("%02lld", static_cast<long long>(_settings.alarm_minute)));
+    alarm_minute_entry =
+        panel_entry(row, 4, 11, true,
+                    QString::asprintf("%02lld", static_cast<long long>(_settings.alarm_minute)));
     alarm_minute_entry->setObjectName("a_min_entry");
     alarm_minute_entry->setAccessibleName("Minute");
     pack_in_row(r, alarm_hour_entry, 2);

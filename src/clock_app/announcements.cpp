@@ -81,13 +81,9 @@ void MinimalistClockApp::_announce_mode_change() {
     _screen_reader.forget_mode_parts();
     const QString name = capitalised(mode);
     _screen_reader.announce_of_mode(name, true);
-    const QString status = status_label->text();
+    const QString status = _status_line.text();
     if (status.compare(name, Qt::CaseInsensitive) != 0)
         _screen_reader.announce_of_mode(status, false); // after the time
-}
-
-void MinimalistClockApp::_announce_status_change(const QString& status) {
-    _screen_reader.announce(status);
 }
 
 bool MinimalistClockApp::_mode_running() const {
@@ -105,7 +101,7 @@ bool MinimalistClockApp::_mode_running() const {
 void MinimalistClockApp::_announce_start_pause(bool was_running, bool was_paused,
                                                const QString& status_before) {
     const bool running = _mode_running();
-    const QString status = status_label->text();
+    const QString status = _status_line.text();
     const QString new_status = status != status_before ? status : QString();
     if (running != was_running) {
         const bool resumed = running && was_paused;
@@ -146,9 +142,10 @@ void MinimalistClockApp::_announce_alarm_set() {
     // Said instead of the mode's greeting and its new status line: the time set,
     // without seconds.
     _screen_reader.forget_mode_parts();
-    _screen_reader.forget(status_label->text());
+    _screen_reader.forget(_status_line.text());
     QString time =
-        QString::fromStdString(alarm_text(_settings.alarm_configured, _settings.alarm_hour, _settings.alarm_minute, _settings.is_24hr));
+        QString::fromStdString(alarm_text(_settings.alarm_configured, _settings.alarm_hour,
+                                          _settings.alarm_minute, _settings.is_24hr));
     time.remove(5, 3); // "07:51:00 AM" -> "07:51 AM"
     _screen_reader.announce_of_mode(QStringLiteral("Alarm set for ") + time, false);
 }

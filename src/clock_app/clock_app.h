@@ -12,6 +12,8 @@
 //   Settings panel   settings_panel/panel.cpp, panel_accessible.cpp, key_bindings.cpp
 //   Settings         clock_app/app_settings.cpp
 //
+// The status line and the window's own buttons are parts in window_controls/.
+//
 // Pure logic lives beside each subsystem as free functions without Qt; the parts with
 // state of their own (the modes' runs, the mode bar, the screen reader's announcer) are
 // held privately.
@@ -35,6 +37,9 @@
 #include "seams/scheduler.h"
 #include "seams/time_source.h"
 #include "sound/cue_player.h"
+#include "window_controls/settings_button.h"
+#include "window_controls/status_line.h"
+#include "window_controls/stop_alarm_button.h"
 
 #include <QPointer>
 #include <QRgb>
@@ -137,11 +142,15 @@ class MinimalistClockApp {
     const DigitRow& digit_row() const { return *_digit_row; }
     std::optional<int> _last_clock_second;
 
+    // The status line, read-only: update_sub_label hands it the mode's text.
+    const StatusLine& status_line() const { return _status_line; }
+    // The window's own buttons, read-only: the alarm's steps show and hide the stop-alarm
+    // button, the panel's check box the gear.
+    const StopAlarmButton& stop_alarm_button() const { return _stop_alarm_button; }
+    const SettingsButton& settings_button() const { return _settings_button; }
+
     // ---- Widgets (create_widgets, clock_app/construction.cpp) --------------------
     QWidget* display_frame = nullptr;
-    QLabel* status_label = nullptr;
-    QPushButton* stop_alarm_button = nullptr;
-    QPushButton* settings_button = nullptr;
     QFrame* panel_frame = nullptr;
     bool panel_visible = false;
 
@@ -227,7 +236,6 @@ class MinimalistClockApp {
     void _install_window_accessible();
     void _forget_window_state();
     void _announce_mode_change();
-    void _announce_status_change(const QString& status);
     void _announce_start_pause(bool was_running, bool was_paused, const QString& status_before);
     void _announce_alarm_state();
     void _announce_alarm_set();
@@ -237,11 +245,9 @@ class MinimalistClockApp {
     QString _spoken_state() const;
     void _ask_for_attention();
     bool _mode_running() const;
-    bool _a11y_alarm_ringing = false;      // the ringing last announced
-    bool _alarm_alerted = false;           // the window asked for attention for this ring
-    bool _a11y_greeted = false;            // the first activation was announced
-    std::optional<Mode> _a11y_status_mode; // the mode the status line last showed
-    bool _a11y_hold_status = false;        // a press is changing the status line
+    bool _a11y_alarm_ringing = false; // the ringing last announced
+    bool _alarm_alerted = false;      // the window asked for attention for this ring
+    bool _a11y_greeted = false;       // the first activation was announced
 
     // ---- Digit display: the row (clock_app/digit_display.cpp) --------------------
     // Hands the row the text, the spacing and whether it pulses; the row redraws what
@@ -267,7 +273,6 @@ class MinimalistClockApp {
     void _install_panel_accessible(); // settings_panel/panel_accessible.cpp
     void toggle_24hr_format();
     void toggle_floating_visibility();
-    void _place_toggle_btn();
 
     // ---- Settings panel: keys and routing (settings_panel/key_bindings.cpp) ------
     void bind_shortcuts();
@@ -299,6 +304,9 @@ class MinimalistClockApp {
     ModeBar _mode_bar{seams.scheduler, seams.router};
     std::unique_ptr<DigitRow> _digit_row; // made with the widgets
     ProgressBar _progress_bar;
+    StatusLine _status_line;
+    StopAlarmButton _stop_alarm_button;
+    SettingsButton _settings_button;
     // Refilled by every redraw of the bar; their capacity and sums stay, so a tick
     // allocates nothing.
     std::vector<double> _progress_milestones;

@@ -1,9 +1,8 @@
-// Construction, the widget tree, the hover effect and the close sequence.
+// Construction, the widget tree, the panel buttons' hover effect and the close sequence.
 #include "clock_app/clock_app.h"
 
 #include "clock_app/main_window.h"
 #include "clock_app/precedence_layout.h"
-#include "clock_app/status_label.h"
 #include "display/canvas_widget.h"
 #include "display/focus_mark.h"
 #include "display/progress_math.h"
@@ -13,44 +12,10 @@
 #include <QEvent>
 #include <QFrame>
 #include <QHBoxLayout>
-#include <QKeyEvent>
-#include <QLabel>
 #include <QMouseEvent>
 #include <QPushButton>
 
 namespace {
-QString button_style(const char* bg, const char* fg, const char* pressed_bg, const char* pressed_fg,
-                     int pad_v, int pad_h) {
-    return QString("QPushButton { background-color: %1; color: %2; border: 0px; "
-                   "padding: %5px %6px; }"
-                   "QPushButton:pressed { background-color: %3; color: %4; }")
-        .arg(bg, fg, pressed_bg, pressed_fg)
-        .arg(pad_v)
-        .arg(pad_h);
-}
-
-// A focused window button leaves Space to the application-wide binding (start, pause,
-// stop a ringing alarm in alarm mode) instead of clicking; Return clicks it.
-class SpaceForTheMode final : public QObject {
-  public:
-    using QObject::QObject;
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() != QEvent::KeyPress && event->type() != QEvent::KeyRelease)
-            return false;
-        const auto* k = static_cast<QKeyEvent*>(event);
-        if (k->key() == Qt::Key_Space)
-            return true;
-        const bool enter = k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter;
-        if (enter && event->type() == QEvent::KeyPress && !k->isAutoRepeat())
-            static_cast<QPushButton*>(watched)->click();
-        return enter;
-    }
-};
-
-void keep_space_for_the_mode(QPushButton* button) {
-    button->installEventFilter(new SpaceForTheMode(button));
-}
-
 void set_background(QWidget* w, const char* colour) {
     QPalette pal = w->palette();
     pal.setColor(QPalette::Window, QColor(colour));
@@ -142,24 +107,13 @@ void MinimalistClockApp::create_widgets() {
     // 4. The progress bar: in its row but hidden until a mode shows it.
     _display_layout->add_layout(_progress_bar.place_in(display_frame), {.rank = 2});
 
-    // 5. The status line with 40 px above and below.
-    status_label = new StatusLabel("CLOCK", display_frame);
-    status_label->setObjectName("sub_label");
-    status_label->setFont(QFont("Times New Roman", 14));
-    status_label->setAlignment(Qt::AlignCenter);
-    {
-        QPalette pal = status_label->palette();
-        pal.setColor(QPalette::WindowText, QColor("#888888"));
-        pal.setColor(QPalette::Window, QColor("#121110"));
-        status_label->setPalette(pal);
-        status_label->setAutoFillBackground(true);
-    }
-    _display_layout->add_widget(
-        status_label, {.rank = 1, .pad_above = 40, .pad_below = 40, .alignment = Qt::AlignHCenter});
+    // 5. The status line with 40 px above and below; a change within a mode is told.
+    _status_line.on_change_to_tell([this](const QString& text) { _screen_reader.announce(text); });
+    _status_line.place_in(display_frame, *_display_layout);
 
     for (QObject* w :
          {static_cast<QObject*>(display_frame), static_cast<QObject*>(_digit_row->container()),
-          static_cast<QObject*>(status_label)})
+          static_cast<QObject*>(_status_line.label())})
         seams.router.on_widget(w, QEvent::MouseButtonPress, [this](QObject*, QEvent* e) {
             if (static_cast<QMouseEvent*>(e)->button() != Qt::LeftButton)
                 return false;
@@ -174,39 +128,14 @@ void MinimalistClockApp::create_widgets() {
     root_layout->add_widget(_mode_bar.place_in(root), {.rank = 1});
 
     // 9. The stop-alarm button; the tick places it.
-    stop_alarm_button =
-        new QPushButton(QString::fromUtf8("  \xF0\x9F\x9B\x91  Stop Alarm  "), root);
-    stop_alarm_button->setObjectName("dynamic_island_btn");
-    stop_alarm_button->setAccessibleName("Stop Alarm");
-    {
-        QFont f("Times New Roman", 11);
-        f.setBold(true);
-        stop_alarm_button->setFont(f);
-    }
-    stop_alarm_button->setStyleSheet(
-        button_style("#1C1A19", "#FFFFFF", "#2E2B2A", "#FFFFFF", 8, 18));
-    stop_alarm_button->setFlat(true);
-    // Reached with Tab, by those who cannot see it; Space keeps acting on the mode.
-    stop_alarm_button->setFocusPolicy(Qt::TabFocus);
-    keep_space_for_the_mode(stop_alarm_button);
-    QObject::connect(stop_alarm_button, &QPushButton::clicked, root, [this] { stop_alarm(); });
-    stop_alarm_button->hide();
-    add_hover_effect(stop_alarm_button, "#1C1A19", "#2E2B2A");
+    _stop_alarm_button.place_in(root);
+    _stop_alarm_button.on_click([this] { stop_alarm(); });
 
     // 10. The settings button.
-    settings_button = new QPushButton(QString::fromUtf8("\xE2\x9A\x99"), root);
-    settings_button->setObjectName("toggle_btn");
-    settings_button->setAccessibleName("Settings");
-    settings_button->setFont(QFont("Times New Roman", 16));
-    settings_button->setStyleSheet(button_style("#22201E", "white", "#33302E", "white", 0, 0));
-    settings_button->setFocusPolicy(Qt::TabFocus);
-    keep_space_for_the_mode(settings_button);
-    QObject::connect(settings_button, &QPushButton::clicked, root,
-                     [this] { toggle_settings_panel(); });
-    add_hover_effect(settings_button, "#22201E", "#35322F");
-    settings_button->hide();
+    _settings_button.place_in(root);
+    _settings_button.on_click([this] { toggle_settings_panel(); });
     if (!_settings.hide_btn_state)
-        _place_toggle_btn();
+        _settings_button.show();
 
     // 11. The settings panel, not placed yet.
     panel_frame = new QFrame(root);
@@ -225,7 +154,8 @@ void MinimalistClockApp::create_widgets() {
     _digit_row->install_accessible();
     _mode_bar.announce_mode();
     // The window's own Tab stops show where the focus is, as the panel's controls do.
-    mark_focus_on(root, {_digit_row->container(), settings_button, stop_alarm_button});
+    mark_focus_on(
+        root, {_digit_row->container(), _settings_button.button(), _stop_alarm_button.button()});
 }
 
 void MinimalistClockApp::add_hover_effect(QPushButton* btn, const char* normal_bg,

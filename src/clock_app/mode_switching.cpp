@@ -3,8 +3,6 @@
 
 #include "clock_app/status_text.h"
 
-#include <QLabel>
-
 int MinimalistClockApp::_mode_index() const {
     return mode_index(mode);
 }
@@ -40,14 +38,9 @@ void MinimalistClockApp::cycle_mode(int direction) {
 
 void MinimalistClockApp::update_sub_label() {
     const std::string text = status_text(
-        {mode, _settings.pomodoro_configured, _settings.pomodoro_phases, _pomodoro_run.phase_index(), _settings.alarm_configured,
-         _interval_trainer.phase(), _interval_trainer.current_round(), _settings.interval_rounds});
-    const QString q = QString::fromStdString(text);
-    if (status_label->text() == q)
-        return;
-    status_label->setText(q);
-    // A new mode is announced with its time; a press says what it did itself.
-    if (mode == _a11y_status_mode && !_a11y_hold_status)
-        _announce_status_change(q);
-    _a11y_status_mode = mode;
+        {mode, _settings.pomodoro_configured, _settings.pomodoro_phases,
+         _pomodoro_run.phase_index(), _settings.alarm_configured, _interval_trainer.phase(),
+         _interval_trainer.current_round(), _settings.interval_rounds});
+    // A new mode is told with its time; a press says what it did itself.
+    _status_line.show(QString::fromStdString(text), mode);
 }

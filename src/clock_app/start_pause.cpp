@@ -20,8 +20,8 @@ bool MinimalistClockApp::handle_display_click(QEvent*) {
         return true;
     const bool was_running = _mode_running();
     const bool was_paused = is_paused_active();
-    const QString status_before = status_label->text();
-    _a11y_hold_status = true;
+    const QString status_before = _status_line.text();
+    _status_line.hold(true);
     // 5.
     if (mode == Mode::alarm && is_alarm_ringing())
         stop_alarm();
@@ -35,7 +35,7 @@ bool MinimalistClockApp::handle_display_click(QEvent*) {
     } else if (mode == Mode::interval) {
         handle_interval_toggle();
     }
-    _a11y_hold_status = false;
+    _status_line.hold(false);
     _announce_start_pause(was_running, was_paused, status_before);
     return true;
 }

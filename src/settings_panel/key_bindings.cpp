@@ -78,7 +78,7 @@ bool MinimalistClockApp::check_click_outside(QObject* origin, QEvent* event) {
         static_cast<QMouseEvent*>(event)->button() != Qt::LeftButton)
         return false;
     for (QObject* w = origin; w; w = w->parent())
-        if (w == panel_frame || w == settings_button)
+        if (w == panel_frame || w == _settings_button.button())
             return false;
     toggle_settings_panel();
     return true;

@@ -271,8 +271,8 @@ void MinimalistClockApp::build_settings_panel() {
     add_hover_effect(fullscreen_btn);
     QObject::connect(fullscreen_btn, &QPushButton::clicked, root,
                      [this] { _toggle_fullscreen_and_tell(); });
-    hide_settings_button_box =
-        panel_check(row, QString::fromUtf8("Hide \xE2\x9A\x99 Button"), 8, _settings.hide_btn_state);
+    hide_settings_button_box = panel_check(row, QString::fromUtf8("Hide \xE2\x9A\x99 Button"), 8,
+                                           _settings.hide_btn_state);
     hide_settings_button_box->setObjectName("hide_btn_var");
     QObject::connect(hide_settings_button_box, &QCheckBox::toggled, root,
                      [this] { toggle_floating_visibility(); });
@@ -333,16 +333,12 @@ void MinimalistClockApp::toggle_floating_visibility() {
         return;
     _settings.hide_btn_state = hide_settings_button_box->isChecked();
     if (_settings.hide_btn_state) {
-        root->unplace(settings_button);
+        _settings_button.hide();
     } else {
-        _place_toggle_btn();
+        _settings_button.show();
         // Placing raises the button; the open panel stays on top of it.
         if (panel_visible)
             panel_frame->raise();
     }
     save_config();
-}
-
-void MinimalistClockApp::_place_toggle_btn() {
-    root->place(settings_button, 0.97, 0.92, Anchor::south_east, 40, 40);
 }

@@ -32,7 +32,7 @@ void AppFixture::write_config(const std::string& text) {
 }
 
 void AppFixture::press_display() {
-    QLabel* line = app->status_label;
+    QLabel* line = app->status_line().label();
     QTest::mouseClick(line, Qt::LeftButton, {}, QPoint(line->width() / 2, line->height() / 2));
     VirtualScheduler::flush_qt_events();
 }
@@ -161,5 +161,5 @@ std::string AppFixture::digits() const {
 }
 
 QString AppFixture::status() const {
-    return app->status_label->text();
+    return app->status_line().text();
 }

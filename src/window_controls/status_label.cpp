@@ -1,5 +1,5 @@
 // The status line's label: plain text, elided in the middle to its width.
-#include "clock_app/status_label.h"
+#include "window_controls/status_label.h"
 
 #include <QFontMetrics>
 #include <QPainter>
