@@ -358,7 +358,7 @@ TEST_F(ScreenReaderTest, TheOpenPanelHoldsTheFocusWhereEveryKeyActsAsBefore) {
         EXPECT_EQ(QApplication::focusWidget(), a().panel_frame);
         press(c.key);
         EXPECT_EQ(a().panel_visible, c.stays_open) << c.key;
-        EXPECT_EQ(a().mode, Mode::clock) << c.key;
+        EXPECT_EQ(a().mode(), Mode::clock) << c.key;
         if (a().panel_visible)
             press(Qt::Key_Escape);
         EXPECT_EQ(QApplication::focusWidget(), window) << c.key;

@@ -43,7 +43,7 @@ class AlarmTest : public ModeFixture {
 
     // Saves the alarm through its section, as a user does, leaving alarm mode shown.
     void save_alarm(const QString& h, const QString& m, const char* ampm = nullptr) {
-        if (a().mode != Mode::alarm)
+        if (a().mode() != Mode::alarm)
             show_mode(Mode::alarm);
         save_alarm_in_panel(h, m, ampm);
     }
@@ -105,7 +105,7 @@ TEST_F(AlarmTest, SaveLimitsAndConvertsTheEntries) {
         EXPECT_TRUE(a().settings().alarm_active);
         EXPECT_TRUE(a().settings().alarm_configured);
         EXPECT_FALSE(a().panel_visible);
-        EXPECT_EQ(a().mode, Mode::alarm);
+        EXPECT_EQ(a().mode(), Mode::alarm);
         EXPECT_EQ(status(), "ALARM");
         EXPECT_NE(read_config().find("\"alarm_hour\": " + std::to_string(c.hour) + ","),
                   std::string::npos);
@@ -256,7 +256,7 @@ TEST_P(AlarmStops, OnceStoppedItStaysQuietThatDay) {
             EXPECT_LE(t.start, stopped);
     }
     if (how == "press" || how == "space")
-        EXPECT_EQ(a().mode, Mode::alarm);
+        EXPECT_EQ(a().mode(), Mode::alarm);
 }
 
 INSTANTIATE_TEST_SUITE_P(Ways, AlarmStops,

@@ -216,7 +216,7 @@ TEST_F(ColourEffects, WhichStatesPulse) {
         {"pomodoro configured, never started",
          [&](MinimalistClockApp& a) {
              a.set_pomodoro_sequence_inline(template_25_5); // what a template button does
-             ASSERT_EQ(a.mode, Mode::pomodoro);
+             ASSERT_EQ(a.mode(), Mode::pomodoro);
              ASSERT_FALSE(a.pomodoro_run().running());
              ASSERT_EQ(a.pomodoro_run().remaining_seconds(), 1500);
          },

@@ -95,7 +95,7 @@ TEST_F(CoreTest, FirstTickRendersBeforeTheWindowIsShown) {
     start();
     // 13:00:00 UTC.
     EXPECT_EQ(digits(), "01:00:00 PM");
-    EXPECT_EQ(a().mode, Mode::clock);
+    EXPECT_EQ(a().mode(), Mode::clock);
     EXPECT_EQ(status(), "CLOCK");
     EXPECT_EQ(window->windowTitle(), "Kelo Timing");
     EXPECT_EQ(window->size(), QSize(850, 500));
@@ -214,13 +214,13 @@ TEST_F(CoreTest, SizingWorkedValues) {
 TEST_F(CoreTest, CyclingWrapsAround) {
     start();
     a().cycle_mode(-1);
-    EXPECT_EQ(a().mode, Mode::interval);
+    EXPECT_EQ(a().mode(), Mode::interval);
     EXPECT_EQ(status(), "INTERVAL: READY");
     a().cycle_mode(+1);
-    EXPECT_EQ(a().mode, Mode::clock);
+    EXPECT_EQ(a().mode(), Mode::clock);
     for (int i = 0; i < 6; ++i)
         a().cycle_mode(+1);
-    EXPECT_EQ(a().mode, Mode::clock);
+    EXPECT_EQ(a().mode(), Mode::clock);
     const char* want[] = {
         "TIMER",           "STOPWATCH", "ALARM: UNCONFIGURED", "POMODORO: UNCONFIGURED",
         "INTERVAL: READY", "CLOCK"};

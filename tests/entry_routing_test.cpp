@@ -90,11 +90,11 @@ TEST_P(EntryArrows, ArrowsMoveTheCursorAndLeaveTheModeAlone) {
     const QString before = e->text();
     key(Qt::Key_Left);
     EXPECT_EQ(e->cursorPosition(), c.pos - 1);
-    EXPECT_EQ(a().mode, c.mode);
+    EXPECT_EQ(a().mode(), c.mode);
     key(Qt::Key_Right);
     key(Qt::Key_Right);
     EXPECT_EQ(e->cursorPosition(), c.pos + 1);
-    EXPECT_EQ(a().mode, c.mode);
+    EXPECT_EQ(a().mode(), c.mode);
     EXPECT_EQ(e->text(), before);
     EXPECT_TRUE(a().panel_visible);
 }

@@ -25,7 +25,7 @@ Tones repeat(const Tones& cue, int n, const Tones& tail = {}) {
 class IntervalTest : public ModeFixture {
   protected:
     void apply_entries(const QString& work, const QString& brk, const QString& rounds) {
-        if (a().mode != Mode::interval)
+        if (a().mode() != Mode::interval)
             show_mode(Mode::interval);
         open_panel();
         set_entry("iv_work_entry", work);
@@ -164,7 +164,7 @@ TEST_F(IntervalTest, WorkIsCheckedBeforeRoundsAndRefusalsChangeNothing) {
             EXPECT_FALSE(a().interval_trainer().running());
             EXPECT_EQ(a().interval_trainer().end_timestamp(), 0.0);
             EXPECT_FALSE(a().panel_visible);
-            EXPECT_EQ(a().mode, Mode::interval);
+            EXPECT_EQ(a().mode(), Mode::interval);
             EXPECT_EQ(status(), "INTERVAL: READY");
             EXPECT_EQ(QApplication::focusWidget(), window);
             EXPECT_NE(read_config().find("\"interval_rounds\": " + std::to_string(c.want_rounds)),

@@ -440,7 +440,7 @@ TEST_F(ModeBarTest, PressesAtMidpointsGoToTheEvenStop) {
         rest_on(Mode::clock);
         press(c.x);
         release(c.x);
-        EXPECT_EQ(a().mode, c.want) << c.x;
+        EXPECT_EQ(a().mode(), c.want) << c.x;
         EXPECT_FALSE(a().mode_bar().holding_dot()) << c.x;
     }
 }
@@ -449,33 +449,33 @@ TEST_F(ModeBarTest, TwentyNinePixelsGrabsTheDotThirtySelects) {
     rest_on(Mode::clock);
     press(215 + 29, 2); // the height of the press plays no part
     EXPECT_TRUE(a().mode_bar().holding_dot());
-    EXPECT_EQ(a().mode, Mode::clock);
+    EXPECT_EQ(a().mode(), Mode::clock);
     release(215 + 29, 2);
     EXPECT_FALSE(a().mode_bar().holding_dot());
     advance(1000);
-    EXPECT_EQ(a().mode, Mode::clock);
+    EXPECT_EQ(a().mode(), Mode::clock);
     EXPECT_EQ(a().mode_bar().dot_x(), 215); // back on its stop, nothing moved
 
     press(215 + 30);
     EXPECT_FALSE(a().mode_bar().holding_dot());
-    EXPECT_EQ(a().mode, Mode::clock); // 245 is nearest to the clock stop: selected again
+    EXPECT_EQ(a().mode(), Mode::clock); // 245 is nearest to the clock stop: selected again
     release(215 + 30);
 
     rest_on(Mode::stopwatch); // dot at 383
     press(383 - 30);
     release(383 - 30);
-    EXPECT_EQ(a().mode, Mode::stopwatch);
+    EXPECT_EQ(a().mode(), Mode::stopwatch);
     EXPECT_FALSE(a().mode_bar().holding_dot());
     press(383 - 45);
     release(383 - 45);
-    EXPECT_EQ(a().mode, Mode::timer);
+    EXPECT_EQ(a().mode(), Mode::timer);
 }
 
 TEST_F(ModeBarTest, OneStopGlideTakesEighteenStepsAndEnds288msAfterTheFirst) {
     rest_on(Mode::clock);
     std::vector<double> positions;
     key(Qt::Key_Right);
-    ASSERT_EQ(a().mode, Mode::timer);
+    ASSERT_EQ(a().mode(), Mode::timer);
     EXPECT_EQ(a().mode_bar().target_x(), 299);
     // The first step has already run.
     EXPECT_TRUE(a().mode_bar().gliding());
@@ -528,9 +528,9 @@ TEST_F(ModeBarTest, DragFollowsThePointerAndChangesModeLive) {
     move(250);
     EXPECT_EQ(a().mode_bar().dot_x(), 250);
     EXPECT_EQ(dot_x(), 250);
-    EXPECT_EQ(a().mode, Mode::clock);
+    EXPECT_EQ(a().mode(), Mode::clock);
     move(260); // nearer to the timer stop now
-    EXPECT_EQ(a().mode, Mode::timer);
+    EXPECT_EQ(a().mode(), Mode::timer);
     EXPECT_EQ(status(), "TIMER");
     // A screen reader finds the slider named by the mode the drag took.
     const auto slider_name = [this] {
@@ -542,9 +542,9 @@ TEST_F(ModeBarTest, DragFollowsThePointerAndChangesModeLive) {
     // Beyond the right end the dot stays at the end of the line.
     move(840);
     EXPECT_EQ(a().mode_bar().dot_x(), 635);
-    EXPECT_EQ(a().mode, Mode::interval);
+    EXPECT_EQ(a().mode(), Mode::interval);
     move(590);
-    EXPECT_EQ(a().mode, Mode::pomodoro);
+    EXPECT_EQ(a().mode(), Mode::pomodoro);
     EXPECT_EQ(slider_name(), "pomodoro");
     release(590);
     EXPECT_FALSE(a().mode_bar().holding_dot());
@@ -552,7 +552,7 @@ TEST_F(ModeBarTest, DragFollowsThePointerAndChangesModeLive) {
     EXPECT_EQ(a().mode_bar().target_x(), 551);
     advance(1000);
     EXPECT_EQ(a().mode_bar().dot_x(), 551);
-    EXPECT_EQ(a().mode, Mode::pomodoro);
+    EXPECT_EQ(a().mode(), Mode::pomodoro);
 }
 
 TEST_F(ModeBarTest, GrabbingAGlidingDotEndsTheGlideWhereItIs) {
@@ -569,7 +569,7 @@ TEST_F(ModeBarTest, GrabbingAGlidingDotEndsTheGlideWhereItIs) {
     EXPECT_EQ(a().mode_bar().dot_x(), x); // neither a glide nor the snap moves a held dot
     move(420);
     release(420);
-    EXPECT_EQ(a().mode, Mode::stopwatch);
+    EXPECT_EQ(a().mode(), Mode::stopwatch);
     advance(1000);
     EXPECT_EQ(a().mode_bar().dot_x(), 383);
     // Later changes glide as usual.
@@ -582,35 +582,35 @@ TEST_F(ModeBarTest, ReleaseWithoutAGrabDoesNothing) {
     rest_on(Mode::timer);
     release(600);
     EXPECT_FALSE(a().mode_bar().gliding());
-    EXPECT_EQ(a().mode, Mode::timer);
+    EXPECT_EQ(a().mode(), Mode::timer);
     // A move without a grab changes nothing either.
     QTest::mouseMove(canvas(), QPoint(600, 24));
-    EXPECT_EQ(a().mode, Mode::timer);
+    EXPECT_EQ(a().mode(), Mode::timer);
     EXPECT_EQ(a().mode_bar().dot_x(), 299);
 }
 
 TEST_F(ModeBarTest, WheelMovesOneModePerNotchAndWraps) {
     rest_on(Mode::clock);
     wheel(QPoint(0, 120));
-    EXPECT_EQ(a().mode, Mode::interval);
+    EXPECT_EQ(a().mode(), Mode::interval);
     wheel(QPoint(0, -120));
-    EXPECT_EQ(a().mode, Mode::clock);
+    EXPECT_EQ(a().mode(), Mode::clock);
     wheel(QPoint(0, -240));
-    EXPECT_EQ(a().mode, Mode::timer);
+    EXPECT_EQ(a().mode(), Mode::timer);
     // A touchpad's small deltas add up to a notch.
     wheel(QPoint(0, -40));
     wheel(QPoint(0, -40));
-    EXPECT_EQ(a().mode, Mode::timer);
+    EXPECT_EQ(a().mode(), Mode::timer);
     wheel(QPoint(0, -40));
-    EXPECT_EQ(a().mode, Mode::stopwatch);
+    EXPECT_EQ(a().mode(), Mode::stopwatch);
     // A horizontal scroll has no vertical delta: ignored.
     wheel(QPoint(120, 0));
-    EXPECT_EQ(a().mode, Mode::stopwatch);
+    EXPECT_EQ(a().mode(), Mode::stopwatch);
     // The notch started a fresh count: 119 more make none, one more makes one.
     wheel(QPoint(0, -119));
-    EXPECT_EQ(a().mode, Mode::stopwatch);
+    EXPECT_EQ(a().mode(), Mode::stopwatch);
     wheel(QPoint(0, -1));
-    EXPECT_EQ(a().mode, Mode::alarm);
+    EXPECT_EQ(a().mode(), Mode::alarm);
 }
 
 TEST_F(ModeBarTest, ResizeSnapsARestingDotOntoItsStop) {
@@ -643,17 +643,17 @@ TEST_F(ModeBarTest, NarrowBarCollapsesAndNeverFails) {
         hover(false);
         press(0);
         release(0);
-        EXPECT_EQ(a().mode, Mode::stopwatch) << width;
+        EXPECT_EQ(a().mode(), Mode::stopwatch) << width;
         press(centre);
         EXPECT_TRUE(a().mode_bar().holding_dot());
         move(width - 1);
         EXPECT_EQ(a().mode_bar().dot_x(), centre);
-        EXPECT_EQ(a().mode, Mode::stopwatch);
+        EXPECT_EQ(a().mode(), Mode::stopwatch);
         release(width - 1);
         advance(500);
         EXPECT_EQ(a().mode_bar().dot_x(), centre);
         wheel(QPoint(0, -120));
-        EXPECT_EQ(a().mode, Mode::alarm);
+        EXPECT_EQ(a().mode(), Mode::alarm);
     }
     // Under 100 px the drawing takes 850 px; press and drag still work on the real width.
     resize_window(60);
@@ -662,14 +662,14 @@ TEST_F(ModeBarTest, NarrowBarCollapsesAndNeverFails) {
     press(30);
     move(59);
     release(59);
-    EXPECT_EQ(a().mode, Mode::alarm);
+    EXPECT_EQ(a().mode(), Mode::alarm);
 }
 
 TEST_F(ModeBarTest, NonLeftButtonsDoNotSelect) {
     rest_on(Mode::clock);
     QTest::mousePress(canvas(), Qt::RightButton, {}, QPoint(600, 24));
     QTest::mouseRelease(canvas(), Qt::RightButton, {}, QPoint(600, 24));
-    EXPECT_EQ(a().mode, Mode::clock);
+    EXPECT_EQ(a().mode(), Mode::clock);
 }
 
 } // namespace

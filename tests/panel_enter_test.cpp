@@ -112,7 +112,7 @@ TEST_P(PanelEnterTest, SameOutcomeAsTheButton) {
     }
     EXPECT_EQ(dialogs.shown, c.dialogs);
     EXPECT_EQ(a().panel_visible, !c.applied);
-    EXPECT_EQ(a().mode, c.mode);
+    EXPECT_EQ(a().mode(), c.mode);
     EXPECT_EQ(config_exists(), c.applied);
     if (c.applied)
         EXPECT_NE(read_config().find(c.expect_in_config), std::string::npos) << read_config();

@@ -139,7 +139,7 @@ TEST_F(PanelReachTest, InASmallWindowTheWheelScrollsToEveryControlAndNeverSwitch
         }
         wheel_at(over_bar, -40); // past the end
         EXPECT_EQ(bar->value(), bar->maximum()) << m;
-        EXPECT_EQ(a().mode, m);
+        EXPECT_EQ(a().mode(), m);
         EXPECT_EQ(a().settings().h_spacing, spacing); // a slider under the pointer was passed by
         EXPECT_TRUE(a().panel_visible);
         a().toggle_settings_panel();

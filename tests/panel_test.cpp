@@ -244,7 +244,7 @@ TEST_F(PanelTest, MovingASliderStoresAppliesAndSaves) {
     key(Qt::Key_Left); // the slider moves; the mode does not
     EXPECT_EQ(slider->value(), v - 1);
     EXPECT_EQ(a().settings().h_spacing, v - 1);
-    EXPECT_EQ(a().mode, Mode::clock);
+    EXPECT_EQ(a().mode(), Mode::clock);
     EXPECT_TRUE(a().panel_visible);
 
     QSlider* size = a().size_slider;

@@ -239,14 +239,14 @@ TEST(PomodoroRun, PausedWhenStoppedWithTimeLeft) {
 class PomodoroTest : public ModeFixture {
   protected:
     void apply_text(const QString& text) {
-        if (a().mode != Mode::pomodoro)
+        if (a().mode() != Mode::pomodoro)
             show_mode(Mode::pomodoro);
         open_panel();
         set_entry("pomo_custom_entry", text);
         click(find<QPushButton>("pomo_apply_btn"));
     }
     void choose_template(const char* name) {
-        if (a().mode != Mode::pomodoro)
+        if (a().mode() != Mode::pomodoro)
             show_mode(Mode::pomodoro);
         open_panel();
         click(find<QPushButton>(name));
@@ -359,7 +359,7 @@ TEST_F(PomodoroTest, EachTemplateSetsItsTwoPhases) {
         SCOPED_TRACE(c.name);
         show_mode(Mode::clock);
         choose_template(c.name);
-        EXPECT_EQ(a().mode, Mode::pomodoro);
+        EXPECT_EQ(a().mode(), Mode::pomodoro);
         EXPECT_EQ(a().settings().pomodoro_phases, (Phases{{"Work", c.work}, {"Break", c.brk}}));
         advance(30);
         EXPECT_EQ(digits(), c.shown);

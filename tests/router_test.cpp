@@ -182,7 +182,7 @@ TEST_F(RouterTest, SecondPressesOnTheModeBarAct) {
         advance(1000);
         // 3 px apart: still a double click, Qt allows more.
         window_clicks(a().mode_bar().canvas(), {{QPoint(507, y), 0}, {QPoint(510, y), gap}});
-        EXPECT_EQ(a().mode, Mode::pomodoro) << gap;
+        EXPECT_EQ(a().mode(), Mode::pomodoro) << gap;
     }
 }
 

@@ -111,7 +111,7 @@ TEST_F(RoutingTest, PressesOnTheDisplayProgressBarAndModeBar) {
         }
         EXPECT_FALSE(a().panel_visible);
         EXPECT_EQ(a().countdown_timer().running(), c.starts_timer);
-        EXPECT_EQ(a().mode, c.mode_after);
+        EXPECT_EQ(a().mode(), c.mode_after);
         if (c.target == mode_bar && c.panel_open) // rebuilt for the new mode, then closed
             EXPECT_EQ(window->findChild<QGroupBox*>("mode_settings_group")->title(),
                       " Mode Settings: STOPWATCH ");
@@ -220,16 +220,16 @@ TEST_F(RoutingTest, EscapeClosesThePanelFirstThenLeavesFullScreen) {
 
 TEST_F(RoutingTest, ArrowsSwitchModesOnlyWithThePanelClosed) {
     key(Qt::Key_Left);
-    EXPECT_EQ(a().mode, Mode::interval);
+    EXPECT_EQ(a().mode(), Mode::interval);
     key(Qt::Key_Right);
-    EXPECT_EQ(a().mode, Mode::clock);
+    EXPECT_EQ(a().mode(), Mode::clock);
     for (int i = 0; i < 6; ++i)
         key(Qt::Key_Right);
-    EXPECT_EQ(a().mode, Mode::clock);
+    EXPECT_EQ(a().mode(), Mode::clock);
     open_panel();
     key(Qt::Key_Left);
     key(Qt::Key_Right);
-    EXPECT_EQ(a().mode, Mode::clock);
+    EXPECT_EQ(a().mode(), Mode::clock);
     EXPECT_TRUE(a().panel_visible);
 }
 
@@ -238,7 +238,7 @@ TEST_F(RoutingTest, HeldKeyRepeatsEachAct) {
         QKeyEvent press(QEvent::KeyPress, Qt::Key_Right, Qt::NoModifier, QString(), i > 0);
         QApplication::sendEvent(window, &press);
     }
-    EXPECT_EQ(a().mode, Mode::pomodoro); // four steps on from clock
+    EXPECT_EQ(a().mode(), Mode::pomodoro); // four steps on from clock
 }
 
 TEST_F(RoutingTest, ShortcutsIgnoreCtrlAltAndMeta) {
@@ -261,18 +261,18 @@ TEST_F(RoutingTest, ShortcutsIgnoreCtrlAltAndMeta) {
         advance(300);
         const bool panel = a().panel_visible, full = a().window_frame().is_fullscreen(),
                    sw = a().stopwatch().running();
-        const Mode mode = a().mode;
+        const Mode mode = a().mode();
         key(c.key, c.mods);
         const bool changed = a().panel_visible != panel ||
                              a().window_frame().is_fullscreen() != full ||
-                             a().stopwatch().running() != sw || a().mode != mode;
+                             a().stopwatch().running() != sw || a().mode() != mode;
         EXPECT_EQ(changed, c.acts);
         // Back to the start for the next case.
         if (a().panel_visible)
             a().toggle_settings_panel();
         if (a().window_frame().is_fullscreen())
             key(Qt::Key_F);
-        if (a().mode != Mode::stopwatch)
+        if (a().mode() != Mode::stopwatch)
             to_mode(Mode::stopwatch);
     }
 }

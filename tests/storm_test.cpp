@@ -389,12 +389,12 @@ class InputStorm : public AppFixture {
         std::ostringstream out;
         const int idx = mode_index();
         if (idx < 0)
-            return "mode is not one of the six: " + std::to_string(static_cast<int>(s.mode));
+            return "mode is not one of the six: " + std::to_string(static_cast<int>(s.mode()));
 
         // The status line: what update_sub_label gives for the state. The pomodoro phase
         // change writes it itself, in the same form, so it holds there as well.
         const std::string status =
-            status_text({s.mode, s.settings().pomodoro_configured, s.settings().pomodoro_phases,
+            status_text({s.mode(), s.settings().pomodoro_configured, s.settings().pomodoro_phases,
                          s.pomodoro_run().phase_index(), s.settings().alarm_configured,
                          s.interval_trainer().phase(), s.interval_trainer().current_round(),
                          s.settings().interval_rounds});
@@ -410,10 +410,10 @@ class InputStorm : public AppFixture {
             if (!group)
                 return "the open panel has no mode section";
             const std::string want =
-                " Mode Settings: " + upper(std::string(mode_name(s.mode))) + " ";
+                " Mode Settings: " + upper(std::string(mode_name(s.mode()))) + " ";
             if (group->title().toStdString() != want)
                 return "panel caption \"" + group->title().toStdString() + "\" in mode " +
-                       std::string(mode_name(s.mode));
+                       std::string(mode_name(s.mode()));
             if (const std::string wrong = panel_content_fault(); !wrong.empty())
                 return wrong;
         }
@@ -423,10 +423,10 @@ class InputStorm : public AppFixture {
                    (s.settings().hide_btn_state ? "set" : "clear");
         // The stop-alarm button is placed by the tick; after any tick a ring outside
         // alarm mode has it (the melody may end a ring between ticks, so not conversely).
-        if (_ticked && s.is_alarm_ringing() && s.mode != Mode::alarm &&
+        if (_ticked && s.is_alarm_ringing() && s.mode() != Mode::alarm &&
             !(window->is_placed(s.stop_alarm_button().button()) &&
               s.stop_alarm_button().button()->isVisible()))
-            return "ringing in " + std::string(mode_name(s.mode)) +
+            return "ringing in " + std::string(mode_name(s.mode())) +
                    " without the stop-alarm button";
 
         // A resting dot sits on its stop, at the width the bar draws with.
@@ -441,7 +441,7 @@ class InputStorm : public AppFixture {
         }
 
         ProgressInputs in;
-        in.mode = s.mode;
+        in.mode = s.mode();
         in.show_timer_progress = s.settings().show_timer_progress;
         in.show_pomo_progress = s.settings().show_pomo_progress;
         in.show_interval_progress = s.settings().show_interval_progress;
@@ -461,7 +461,7 @@ class InputStorm : public AppFixture {
         if (bar_wanted != s.progress_bar().shown())
             return std::string("progress bar ") +
                    (bar_wanted ? "wanted but hidden" : "shown but not wanted") + " in mode " +
-                   std::string(mode_name(s.mode));
+                   std::string(mode_name(s.mode()));
 
         // One pulse frame while the pulse is on, one glide step while the dot glides, and
         // never a stray one of either (both come every 16 ms); one tick, always.
@@ -546,8 +546,8 @@ class InputStorm : public AppFixture {
         auto inside = [&](QWidget* w) {
             return w && s.panel_frame->isAncestorOf(w) && w->isVisible();
         };
-        const bool timer = s.mode == Mode::timer, alarm = s.mode == Mode::alarm,
-                   pomodoro = s.mode == Mode::pomodoro, interval = s.mode == Mode::interval;
+        const bool timer = s.mode() == Mode::timer, alarm = s.mode() == Mode::alarm,
+                   pomodoro = s.mode() == Mode::pomodoro, interval = s.mode() == Mode::interval;
         struct Field {
             const char* name;
             QWidget* widget;
@@ -573,10 +573,10 @@ class InputStorm : public AppFixture {
         };
         for (const Field& f : fields) {
             if (f.wanted && !inside(f.widget))
-                return std::string("open panel in mode ") + std::string(mode_name(s.mode)) +
+                return std::string("open panel in mode ") + std::string(mode_name(s.mode())) +
                        " lacks " + f.name;
             if (!f.wanted && f.widget)
-                return std::string("open panel in mode ") + std::string(mode_name(s.mode)) +
+                return std::string("open panel in mode ") + std::string(mode_name(s.mode())) +
                        " still holds " + f.name;
         }
         if (s.spacing_slider->value() != std::clamp<std::int64_t>(s.settings().h_spacing, 0, 20) ||
@@ -600,7 +600,7 @@ class InputStorm : public AppFixture {
 
     int mode_index() const {
         for (std::size_t i = 0; i < ALL_MODES.size(); ++i)
-            if (ALL_MODES[i] == app->mode)
+            if (ALL_MODES[i] == app->mode())
                 return static_cast<int>(i);
         return -1;
     }

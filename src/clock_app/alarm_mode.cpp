@@ -46,9 +46,9 @@ void MinimalistClockApp::_alarm_steps(const LocalDateTime& reading) {
     case DailyAlarm::Event::none:
         break;
     }
-    // 3. The stop-alarm button follows the ringing and the mode; touched only when
+    // 3. The stop-alarm button follows the ringing and the _mode; touched only when
     // it must change, since this runs on every tick.
-    const bool wanted = is_alarm_ringing() && mode != Mode::alarm;
+    const bool wanted = is_alarm_ringing() && _mode != Mode::alarm;
     if (wanted != _stop_alarm_button.shown()) {
         if (wanted) {
             _stop_alarm_button.show();

@@ -79,7 +79,7 @@ void MinimalistClockApp::_forget_window_state() {
 
 void MinimalistClockApp::_announce_mode_change() {
     _screen_reader.forget_mode_parts();
-    const QString name = capitalised(mode);
+    const QString name = capitalised(_mode);
     _screen_reader.announce_of_mode(name, true);
     const QString status = _status_line.text();
     if (status.compare(name, Qt::CaseInsensitive) != 0)
@@ -87,13 +87,13 @@ void MinimalistClockApp::_announce_mode_change() {
 }
 
 bool MinimalistClockApp::_mode_running() const {
-    if (mode == Mode::timer)
+    if (_mode == Mode::timer)
         return _countdown_timer.running();
-    if (mode == Mode::stopwatch)
+    if (_mode == Mode::stopwatch)
         return _stopwatch.running();
-    if (mode == Mode::pomodoro)
+    if (_mode == Mode::pomodoro)
         return _pomodoro_run.running();
-    if (mode == Mode::interval)
+    if (_mode == Mode::interval)
         return _interval_trainer.running();
     return false;
 }
@@ -106,12 +106,12 @@ void MinimalistClockApp::_announce_start_pause(bool was_running, bool was_paused
     if (running != was_running) {
         const bool resumed = running && was_paused;
         if (resumed) // told with the time it goes on from, shown now
-            _screen_reader.announce(capitalised(mode) + QStringLiteral(" resumed, ") +
+            _screen_reader.announce(capitalised(_mode) + QStringLiteral(" resumed, ") +
                                     QString::fromStdString(_digit_row->text().value_or("")));
         else if (running)
-            _screen_reader.announce(capitalised(mode) + QStringLiteral(" started"));
+            _screen_reader.announce(capitalised(_mode) + QStringLiteral(" started"));
         else // a pause with the time it stopped at, once the row shows it
-            _screen_reader.announce_with_row(capitalised(mode) + QStringLiteral(" paused"));
+            _screen_reader.announce_with_row(capitalised(_mode) + QStringLiteral(" paused"));
     }
     _screen_reader.announce(new_status);
     if (running != was_running) // the row's name says running or paused
@@ -131,7 +131,7 @@ void MinimalistClockApp::_announce_alarm_state() {
         _screen_reader.announce(QStringLiteral("Alarm stopped"));
         return;
     }
-    if (mode == Mode::alarm)
+    if (_mode == Mode::alarm)
         _screen_reader.announce(QStringLiteral("Alarm ringing. Space stops it."));
     else
         _screen_reader.announce(
@@ -139,7 +139,7 @@ void MinimalistClockApp::_announce_alarm_state() {
 }
 
 void MinimalistClockApp::_announce_alarm_set() {
-    // Said instead of the mode's greeting and its new status line: the time set,
+    // Said instead of the _mode's greeting and its new status line: the time set,
     // without seconds.
     _screen_reader.forget_mode_parts();
     _screen_reader.forget(_status_line.text());
@@ -157,7 +157,7 @@ void MinimalistClockApp::_toggle_fullscreen_and_tell() {
 }
 
 QString MinimalistClockApp::_spoken_state() const {
-    QString text = capitalised(mode);
+    QString text = capitalised(_mode);
     if (_mode_running())
         text += QStringLiteral(", running");
     else if (is_paused_active())

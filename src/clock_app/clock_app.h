@@ -105,7 +105,8 @@ class MinimalistClockApp {
     // What the settings file holds, read-only: the panel, the keys and the modes' saves
     // change it, and every change is written at once.
     const PersistedSettings& settings() const { return _settings; }
-    Mode mode = Mode::clock;
+    // The mode shown: set_mode, cycle_mode and the mode bar change it.
+    Mode mode() const { return _mode; }
     // The display's presses, read-only: handle_display_click asks it.
     const PressDebounce& press_debounce() const { return _press_debounce; }
 
@@ -292,6 +293,7 @@ class MinimalistClockApp {
 
   private:
     PersistedSettings _settings; // before the parts that start from it
+    Mode _mode = Mode::clock;
     CountdownTimer _countdown_timer{_settings.timer_duration_seconds};
     Stopwatch _stopwatch;
     PressDebounce _press_debounce;

@@ -77,14 +77,14 @@ double MinimalistClockApp::alarm_ring_end_time() const {
 }
 
 void MinimalistClockApp::create_widgets() {
-    // The display area is served first: in a window too low for both, the mode bar
+    // The display area is served first: in a window too low for both, the _mode bar
     // gives up its room rather than squeezing the display, and comes back whole once
     // there is room for all of it.
     auto* root_layout = new PrecedenceLayout(root);
     // The window may be made smaller than its contents, down to 1 by 1 pixels.
     root_layout->setSizeConstraint(QLayout::SetNoConstraint);
 
-    // 1. The display area: everything above the mode bar.
+    // 1. The display area: everything above the _mode bar.
     display_frame = new QWidget(root);
     display_frame->setObjectName("display_frame");
     set_background(display_frame, "#121110");
@@ -104,10 +104,10 @@ void MinimalistClockApp::create_widgets() {
 
     // 3. No digit labels yet: the row makes them as the texts need them.
 
-    // 4. The progress bar: in its row but hidden until a mode shows it.
+    // 4. The progress bar: in its row but hidden until a _mode shows it.
     _display_layout->add_layout(_progress_bar.place_in(display_frame), {.rank = 2});
 
-    // 5. The status line with 40 px above and below; a change within a mode is told.
+    // 5. The status line with 40 px above and below; a change within a _mode is told.
     _status_line.on_change_to_tell([this](const QString& text) { _screen_reader.announce(text); });
     _status_line.place_in(display_frame, *_display_layout);
 
@@ -120,9 +120,9 @@ void MinimalistClockApp::create_widgets() {
             return handle_display_click(e);
         });
 
-    // 6-8. The mode selector bar, 48 px whatever its contents ask for, or none at all
+    // 6-8. The _mode selector bar, 48 px whatever its contents ask for, or none at all
     // when the display area needs its room; drawn once. What the user picks on it is
-    // set as any other change of mode; a held dot takes the mode with it.
+    // set as any other change of _mode; a held dot takes the _mode with it.
     _mode_bar.on_pick([this](Mode picked) { set_mode(picked); });
     _mode_bar.on_drag_to([this](Mode dragged_to) { _follow_dragged_mode(dragged_to); });
     root_layout->add_widget(_mode_bar.place_in(root), {.rank = 1});

@@ -16,7 +16,7 @@ constexpr double STOPWATCH_ANNOUNCE_S = 1.0;
 void MinimalistClockApp::display_time_string(const std::string& text, bool force_layout) {
     const DigitRowLook look{.spacing = _settings.h_spacing,
                             .paused = is_paused_active(),
-                            .ringing = is_alarm_ringing() && mode == Mode::alarm};
+                            .ringing = is_alarm_ringing() && _mode == Mode::alarm};
     const bool text_changed = _digit_row->show(text, look, force_layout);
     _announce_row_text(text_changed);
 }
@@ -25,9 +25,9 @@ void MinimalistClockApp::on_window_resize(QObject* widget) {
     if (widget == root && !_window_frame.is_fullscreen()) {
         const std::optional<std::string>& shown = _digit_row->text();
         const std::string_view text = shown ? std::string_view(*shown) : std::string_view();
-        _digit_row->resize_font(
-            fit_digit_row(digit_font_size(root->width(), root->height(), text, _settings.user_font_size),
-                          root->width(), text, _settings.h_spacing, digit_glyphs_width));
+        _digit_row->resize_font(fit_digit_row(
+            digit_font_size(root->width(), root->height(), text, _settings.user_font_size),
+            root->width(), text, _settings.h_spacing, digit_glyphs_width));
     }
     _mode_bar.redraw();
 }
@@ -56,7 +56,7 @@ void MinimalistClockApp::_announce_row_text(bool text_changed) {
     _digit_row->quiet_new_labels();
     if (!text_changed && !_a11y_row_stale)
         return;
-    if (mode == Mode::stopwatch && _stopwatch.running() && _a11y_row_announced_at) {
+    if (_mode == Mode::stopwatch && _stopwatch.running() && _a11y_row_announced_at) {
         const double since = seams.time.monotonic() - *_a11y_row_announced_at;
         if (since < STOPWATCH_ANNOUNCE_S) {
             _a11y_row_stale = true;

@@ -4,13 +4,13 @@
 #include "clock_app/status_text.h"
 
 int MinimalistClockApp::_mode_index() const {
-    return mode_index(mode);
+    return mode_index(_mode);
 }
 
 void MinimalistClockApp::set_mode(Mode new_mode) {
-    mode = new_mode;
+    _mode = new_mode;
     // Rebuilding an open panel redraws the bar, which then snaps the resting dot.
-    _mode_bar.show_mode(mode);
+    _mode_bar.show_mode(_mode);
     update_sub_label();
     _announce_mode_change();
     if (panel_visible)
@@ -21,12 +21,12 @@ void MinimalistClockApp::set_mode(Mode new_mode) {
 }
 
 void MinimalistClockApp::_follow_dragged_mode(Mode new_mode) {
-    mode = new_mode;
+    _mode = new_mode;
     update_sub_label();
     if (panel_visible)
         build_settings_panel();
     redraw_progress_bar();
-    // The slider a screen reader reads names the mode the drag took.
+    // The slider a screen reader reads names the _mode the drag took.
     _mode_bar.announce_mode();
 }
 
@@ -38,9 +38,9 @@ void MinimalistClockApp::cycle_mode(int direction) {
 
 void MinimalistClockApp::update_sub_label() {
     const std::string text = status_text(
-        {mode, _settings.pomodoro_configured, _settings.pomodoro_phases,
+        {_mode, _settings.pomodoro_configured, _settings.pomodoro_phases,
          _pomodoro_run.phase_index(), _settings.alarm_configured, _interval_trainer.phase(),
          _interval_trainer.current_round(), _settings.interval_rounds});
-    // A new mode is told with its time; a press says what it did itself.
-    _status_line.show(QString::fromStdString(text), mode);
+    // A new _mode is told with its time; a press says what it did itself.
+    _status_line.show(QString::fromStdString(text), _mode);
 }

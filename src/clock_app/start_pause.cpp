@@ -7,9 +7,9 @@ bool MinimalistClockApp::handle_display_click(QEvent*) {
         toggle_settings_panel();
         return true;
     }
-    // 2-3. A mode not set up yet opens its settings.
-    if ((mode == Mode::alarm && !_settings.alarm_configured) ||
-        (mode == Mode::pomodoro && !_settings.pomodoro_configured)) {
+    // 2-3. A _mode not set up yet opens its settings.
+    if ((_mode == Mode::alarm && !_settings.alarm_configured) ||
+        (_mode == Mode::pomodoro && !_settings.pomodoro_configured)) {
         toggle_settings_panel();
         return true;
     }
@@ -23,16 +23,16 @@ bool MinimalistClockApp::handle_display_click(QEvent*) {
     const QString status_before = _status_line.text();
     _status_line.hold(true);
     // 5.
-    if (mode == Mode::alarm && is_alarm_ringing())
+    if (_mode == Mode::alarm && is_alarm_ringing())
         stop_alarm();
     // 6.
-    if (mode == Mode::timer) {
+    if (_mode == Mode::timer) {
         _countdown_timer.toggle(now);
-    } else if (mode == Mode::stopwatch) {
+    } else if (_mode == Mode::stopwatch) {
         _stopwatch.toggle(now);
-    } else if (mode == Mode::pomodoro) {
+    } else if (_mode == Mode::pomodoro) {
         _pomodoro_run.toggle(now);
-    } else if (mode == Mode::interval) {
+    } else if (_mode == Mode::interval) {
         handle_interval_toggle();
     }
     _status_line.hold(false);
@@ -46,7 +46,7 @@ void MinimalistClockApp::handle_spacebar() {
         return;
     }
     // A ringing alarm stops at once, debounce or not.
-    if (mode == Mode::alarm && is_alarm_ringing()) {
+    if (_mode == Mode::alarm && is_alarm_ringing()) {
         stop_alarm();
         return;
     }
@@ -54,13 +54,13 @@ void MinimalistClockApp::handle_spacebar() {
 }
 
 bool MinimalistClockApp::is_paused_active() const {
-    if (mode == Mode::timer)
+    if (_mode == Mode::timer)
         return _countdown_timer.paused_part_way(_settings.timer_duration_seconds);
-    if (mode == Mode::stopwatch)
+    if (_mode == Mode::stopwatch)
         return _stopwatch.paused_part_way();
-    if (mode == Mode::pomodoro)
+    if (_mode == Mode::pomodoro)
         return _settings.pomodoro_configured && _pomodoro_run.paused();
-    if (mode == Mode::interval)
+    if (_mode == Mode::interval)
         return _interval_trainer.paused_part_way();
     return false;
 }

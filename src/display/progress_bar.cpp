@@ -15,7 +15,7 @@ void take_check_state(const QPointer<QCheckBox>& box, bool& flag) {
 
 void MinimalistClockApp::redraw_progress_bar() {
     ProgressInputs in;
-    in.mode = mode;
+    in.mode = _mode;
     in.show_timer_progress = _settings.show_timer_progress;
     in.show_pomo_progress = _settings.show_pomo_progress;
     in.show_interval_progress = _settings.show_interval_progress;

@@ -199,8 +199,8 @@ void MinimalistClockApp::build_settings_panel() {
     QVBoxLayout* body_layout = stack(body, 10, 2, 10, 2);
     scrolled_layout->addWidget(body, 1);
 
-    // 3.1 The current mode's section.
-    const QString mode_text = QString::fromUtf8(mode_name(mode));
+    // 3.1 The current _mode's section.
+    const QString mode_text = QString::fromUtf8(mode_name(_mode));
     auto* mode_group = titled_frame(body, " Mode Settings: " + mode_text.toUpper() + " ", "#FFB000",
                                     "mode_settings_group");
     QVBoxLayout* mode_layout = stack(mode_group, 6, 4, 6, 4);
@@ -209,13 +209,13 @@ void MinimalistClockApp::build_settings_panel() {
     body_layout->addSpacing(4);
     body_layout->addWidget(mode_group);
     body_layout->addSpacing(4);
-    if (mode == Mode::timer) {
+    if (_mode == Mode::timer) {
         _build_timer_section(mode_group, mode_layout);
-    } else if (mode == Mode::alarm) {
+    } else if (_mode == Mode::alarm) {
         _build_alarm_section(mode_group, mode_layout);
-    } else if (mode == Mode::pomodoro) {
+    } else if (_mode == Mode::pomodoro) {
         _build_pomodoro_section(mode_group, mode_layout);
-    } else if (mode == Mode::interval) {
+    } else if (_mode == Mode::interval) {
         _build_interval_section(mode_group, mode_layout);
     } else {
         const QString capitalised = mode_text.left(1).toUpper() + mode_text.mid(1);

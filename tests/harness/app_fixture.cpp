@@ -45,7 +45,7 @@ void AppFixture::run_between_presses(double seconds) {
 
 void AppFixture::ring_alarm() {
     const LocalDateTime now = clock.local_now();
-    const Mode shown = app->mode;
+    const Mode shown = app->mode();
     const bool twelve_hour = !app->settings().is_24hr;
     const int hour = twelve_hour ? (now.hour % 12 == 0 ? 12 : now.hour % 12) : now.hour;
     save_alarm_in_panel(QString::number(hour), QString::number(now.minute),
@@ -58,7 +58,7 @@ void AppFixture::ring_alarm() {
 
 void AppFixture::save_alarm_in_panel(const QString& hour, const QString& minute,
                                      const char* am_pm) {
-    if (app->mode != Mode::alarm)
+    if (app->mode() != Mode::alarm)
         app->set_mode(Mode::alarm);
     open_settings();
     if (am_pm) {
