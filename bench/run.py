@@ -79,7 +79,7 @@ SCENARIOS = [
 ]
 
 # Wake-ups a second, all threads: what the 30 ms tick (33) and the 16 ms frames (62) ask
-# for, and a little room for the toolkit.
+# for, and a little room for Qt.
 WAKEUP_LIMITS = [("clock", 40), ("stopwatch", 45), ("paused", 110)]
 
 

@@ -50,7 +50,7 @@ endforeach()
 set_tests_properties(dbus_inhibit_session_bus dbus_inhibit_no_bus dbus_inhibit_deep_folder
   PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 300)
 
-# The environment the program changes for the toolkit comes back once it has started;
+# The environment the program changes for Qt comes back once it has started;
 # a user's own QT_XCB_NO_MITSHM stands.
 add_executable(toolkit_env_check ${CMAKE_CURRENT_SOURCE_DIR}/dbus/toolkit_env_check.cpp)
 target_link_libraries(toolkit_env_check PRIVATE kelo_core GTest::gtest GTest::gtest_main)

@@ -4,7 +4,7 @@
 // colour and background, laid out at their natural sizes with the row's spacing, and
 // rendered at the window position of the program's row. The program's row must have
 // the same geometry and the same pixels, each within one level per channel (a blend
-// rounded otherwise than the toolkit's is not visible), at fixed instants of the pause
+// rounded otherwise than Qt's is not visible), at fixed instants of the pause
 // pulse and the ringing pulse, at rest, after the font and text change, and on scaled
 // devices.
 #include "display/digit_glyph.h"

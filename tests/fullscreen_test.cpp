@@ -191,7 +191,7 @@ const Monitor SCALED_MONITORS[] = {
     {"dpi192", {6800, 50}, {6720, 0, 1280, 800}},
 };
 
-// The toolkit's screens, then Win32's monitors: Win32 reports device pixels, Qt places
+// Qt's screens, then Win32's monitors: Win32 reports device pixels, Qt places
 // windows in its own, and the two agree only at 96 DPI.
 TEST_F(FullscreenTest, MonitorBoundsAreThoseOfTheScreenHoldingTheWindow) {
     std::vector<Monitor> all(std::begin(MONITORS), std::end(MONITORS));
@@ -356,7 +356,7 @@ TEST_F(FullscreenTest, TitleBarIsThemedAgain50msAfterLeaving) {
 
 // Wayland: the program switches the state and nothing else. Full screen holds past the
 // 10 ms step, and leaving neither resizes nor moves the window to the remembered text:
-// the toolkit's own restore of the windowed size the compositor chose stands. A resize
+// Qt's own restore of the windowed size the compositor chose stands. A resize
 // of ours raced Mutter's configure: the window came back smaller, or stayed full screen.
 TEST_F(FullscreenTest, UnderACompositorOnlyTheStateIsSwitched) {
     recording_desktop.by_compositor = true;

@@ -308,7 +308,7 @@ TEST_F(LongNameTest, TheLabelDrawsTheNameElidedToItsWidth) {
     EXPECT_EQ(label->shown_text(), "POMODORO: <B>BOLD</B> (1/2)");
 }
 
-// Long strings, whatever surrounds them, read as the JSON library reads them.
+// Long strings, whatever surrounds them, read as nlohmann json reads them.
 TEST(LongStrings, ReadAsTheJsonLibraryReadsThem) {
     const std::string a(300, 'a');
     const std::string e = "\xc3\xa9" + std::string(300, 'e'); // UTF-8 "é" first

@@ -1,4 +1,4 @@
-// The desktop seam: what the platform offers beyond the toolkit.
+// The desktop seam: what the platform offers beyond Qt.
 #pragma once
 
 #include "desktop/win32_api.h"
@@ -33,7 +33,7 @@ class Desktop {
     // X11 window manager takes from the window, the colour scheme KWin takes on Wayland.
     virtual void apply_dark_frame(QWidget* window) { (void)window; }
     // The compositor alone places and sizes windows (Wayland): the program switches the
-    // toolkit's full-screen state and nothing else, and Qt gives the window back the size
+    // Qt's full-screen state and nothing else, and Qt gives the window back the size
     // it had when the compositor ends the state.
     virtual bool compositor_fullscreen() const { return false; }
     // The title bar's colours where Win32 is missing and the program draws the bar

@@ -18,9 +18,9 @@ class LinuxDesktop final : public Desktop {
     // How long the session bus may take to answer before it counts as none.
     static constexpr std::chrono::milliseconds BUS_ANSWER_LIMIT{500};
     // Run before anything uses the bus: a bus that accepts but does not answer (a frozen
-    // daemon, a stuck socket) is replaced by none, for the toolkit as for the program.
+    // daemon, a stuck socket) is replaced by none, for Qt as for the program.
     static void guard_session_bus();
-    // Run once the toolkit has started: where the bus was silent, pins the toolkit to
+    // Run once Qt has started: where the bus was silent, pins Qt to
     // none for the run and looks at the bus again off the user-interface thread, a
     // bounded number of times; keep-awake is asked for once it answers.
     static void toolkit_started();
@@ -40,7 +40,7 @@ class LinuxDesktop final : public Desktop {
     void theme_title_bar(const QColor& bar, const QColor& text) override;
     // Mutter's dark frame (_GTK_THEME_VARIANT "dark") and KWin's colour scheme (the
     // shipped kelo-timing-dark.colors): on X11 set once per native window over the
-    // toolkit's own xcb connection (_KDE_NET_WM_COLOR_SCHEME), on Wayland through KWin's
+    // Qt's own xcb connection (_KDE_NET_WM_COLOR_SCHEME), on Wayland through KWin's
     // decoration palette on each surface of the window.
     void apply_dark_frame(QWidget* window) override;
 

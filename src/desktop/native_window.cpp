@@ -1,4 +1,4 @@
-// The toolkit window's native handle and the Win32 monitor query on it.
+// A Qt window's native handle and the Win32 monitor query on it.
 #include "desktop/native_window.h"
 
 #include "desktop/desktop.h"
@@ -10,7 +10,7 @@
 #include <QWidget>
 
 namespace {
-// The toolkit's screen for a monitor Win32 reports: Qt keeps each screen's top-left
+// Qt's screen for a monitor Win32 reports: Qt keeps each screen's top-left
 // corner in device pixels and divides only its size by the screen's pixel ratio. The
 // window's own screen where none starts there.
 QScreen* screen_at(QPoint device_corner, QWidget* window) {

@@ -1,11 +1,11 @@
-// The session bus the program speaks on: the toolkit's own, or one that answered late.
+// The session bus the program speaks on: Qt's own, or one that answered late.
 #pragma once
 
 #include <QDBusConnection>
 #include <QObject>
 #include <functional>
 
-// The toolkit's session bus, or, once a bus that was silent at start has answered, the
+// Qt's session bus, or, once a bus that was silent at start has answered, the
 // connection made to it then.
 QDBusConnection session_bus();
 // Runs call on the user-interface thread when a bus that was silent at start answers

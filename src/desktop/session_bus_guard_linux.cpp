@@ -1,5 +1,5 @@
 // The session-bus guard: a bus that takes connections and does not answer is taken as
-// none while the toolkit starts, and looked at again later from a thread of its own.
+// none while Qt starts, and looked at again later from a thread of its own.
 #include "desktop/desktop_linux.h"
 #include "desktop/session_bus.h"
 #include "desktop/toolkit_environment.h"
@@ -28,7 +28,7 @@
 namespace {
 using Clock = std::chrono::steady_clock;
 
-// An address the bus library refuses at once, without looking elsewhere for a bus.
+// An address libdbus refuses at once, without looking elsewhere for a bus.
 constexpr const char* NO_BUS_ADDRESS = "unix:path=/dev/null/no-session-bus";
 // The connection made to a bus that answered only after the start.
 constexpr const char* LATE_BUS_NAME = "kelo_late_session_bus";
@@ -140,7 +140,7 @@ Connected connect_unix(const std::string& name) {
 }
 
 // Connects to a TCP bus without waiting past the deadline, trying each address the
-// host name has, as the library does.
+// host name has, as libdbus does.
 Connected connect_tcp(const std::string& entry, Clock::time_point deadline) {
     const std::string host = address_value(entry, "host").value_or("localhost");
     const std::optional<std::string> port = address_value(entry, "port");
@@ -266,7 +266,7 @@ void watch_for_late_bus(std::string address) {
 
 BusProbe probe_session_bus(const std::string& address, std::chrono::milliseconds limit) {
     size_t pos = 0;
-    // The library tries the entries in turn; the first that connects is the bus.
+    // libdbus tries the entries in turn; the first that connects is the bus.
     while (pos <= address.size()) {
         size_t end = address.find(';', pos);
         if (end == std::string::npos)
@@ -285,14 +285,14 @@ BusProbe probe_session_bus(const std::string& address, std::chrono::milliseconds
             else if (auto abstract = address_value(entry, "abstract"))
                 name = std::string(1, '\0') + *abstract;
             else
-                return BusProbe::answers; // a runtime or temporary folder: the library's
+                return BusProbe::answers; // a runtime or temporary folder: libdbus's
             c = connect_unix(name);
         } else if (entry.rfind("tcp:", 0) == 0) {
             c = connect_tcp(entry, deadline);
         } else if (entry.rfind("nonce-tcp:", 0) == 0) {
             const std::optional<std::string> nonce = read_nonce(entry);
             if (!nonce)
-                return BusProbe::answers; // the library finds the same and fails at once
+                return BusProbe::answers; // libdbus finds the same and fails at once
             first = *nonce;
             c = connect_tcp(entry, deadline);
         } else {
@@ -310,7 +310,7 @@ BusProbe probe_session_bus(const std::string& address, std::chrono::milliseconds
 }
 
 void LinuxDesktop::guard_session_bus() {
-    // Without an address the library takes the runtime folder's bus socket.
+    // Without an address libdbus takes the runtime folder's bus socket.
     std::string address;
     if (const char* env = std::getenv("DBUS_SESSION_BUS_ADDRESS"); env && *env)
         address = env;
@@ -318,10 +318,10 @@ void LinuxDesktop::guard_session_bus() {
         address = "unix:path=" + std::string(runtime) + "/bus";
     else
         return;
-    // Where nothing listens the library fails at once (or starts a bus) as before.
+    // Where nothing listens libdbus fails at once (or starts a bus) as before.
     if (probe_session_bus(address, BUS_ANSWER_LIMIT) != BusProbe::silent)
         return;
-    // The toolkit's own users of the bus (the accessibility bridge) and ours then find
+    // Qt's own users of the bus (the accessibility bridge) and ours then find
     // no bus at once instead of waiting for an answer that never comes.
     silent_address = address;
     ToolkitEnvironment::set("DBUS_SESSION_BUS_ADDRESS", NO_BUS_ADDRESS);

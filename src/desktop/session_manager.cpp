@@ -1,4 +1,4 @@
-// Keeping the toolkit from registering with an XSMP session manager.
+// Keeping Qt from registering with an XSMP session manager.
 #include "desktop/session_manager.h"
 
 #include "desktop/toolkit_environment.h"

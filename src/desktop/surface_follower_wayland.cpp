@@ -1,4 +1,4 @@
-// Follows the window's Wayland surface through the toolkit's shows, hides and new surfaces.
+// Follows the window's Wayland surface through Qt's shows, hides and new surfaces.
 #include "desktop/surface_follower_wayland.h"
 
 #include <QEvent>
@@ -30,7 +30,7 @@ WaylandSurfaceFollower::WaylandSurfaceFollower(QWidget* window) : _widget(window
     _display = static_cast<wl_display*>(native()->nativeResourceForIntegration("wl_display"));
     if (!_display)
         return;
-    // The registry lives on the toolkit's own queue, which its event threads read and
+    // The registry lives on Qt's own queue, which its event threads read and
     // the interface thread dispatches: the globals arrive with the next events (after the
     // subclass is made), and nothing here reads the connection itself.
     _registry = wl_display_get_registry(_display);

@@ -1,5 +1,5 @@
 // Something a Wayland compositor attaches to the window's surface (an idle inhibitor, a
-// decoration palette), made anew on each surface the toolkit makes for the window.
+// decoration palette), made anew on each surface Qt makes for the window.
 #pragma once
 
 #include <QObject>
@@ -23,7 +23,7 @@ class WaylandSurfaceFollower : public QObject {
 
   protected:
     // Follows the window's surface from now on; the compositor's globals arrive with its
-    // next events, on the toolkit's own queue.
+    // next events, on Qt's own queue.
     explicit WaylandSurfaceFollower(QWidget* window);
     ~WaylandSurfaceFollower() override;
 

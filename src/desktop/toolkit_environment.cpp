@@ -1,4 +1,4 @@
-// Keeping and restoring the user's values of variables changed for the toolkit.
+// Keeping and restoring the user's values of variables changed for Qt.
 #include "desktop/toolkit_environment.h"
 
 #include <QtGlobal>
@@ -7,7 +7,7 @@
 
 namespace {
 // Each variable changed, with the user's value (none: it was not set). Used on the
-// user-interface thread only, before and right after the toolkit starts.
+// user-interface thread only, before and right after Qt starts.
 std::map<std::string, std::optional<QByteArray>>& kept() {
     static std::map<std::string, std::optional<QByteArray>> values;
     return values;

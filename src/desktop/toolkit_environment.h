@@ -1,11 +1,11 @@
-// Environment variables the program changes for the toolkit only, before it starts.
+// Environment variables the program changes for Qt only, before it starts.
 #pragma once
 
 #include <QByteArray>
 #include <optional>
 
-// Sets or clears a variable for the toolkit to read while it starts, keeping the user's
-// value; restore() puts every one back once the toolkit has read them, so the program's
+// Sets or clears a variable for Qt to read while it starts, keeping the user's
+// value; restore() puts every one back once Qt has read them, so the program's
 // children see the user's own environment.
 class ToolkitEnvironment {
   public:

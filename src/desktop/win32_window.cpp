@@ -112,7 +112,7 @@ std::optional<std::array<int, 4>> monitor_bounds(const Win32Api* api, HWND nativ
     const RECT& r = info.rcMonitor;
     const std::int64_t width = std::int64_t{r.right} - r.left;
     const std::int64_t height = std::int64_t{r.bottom} - r.top;
-    // An empty or inverted rectangle would make the window vanish: take the toolkit's screen.
+    // An empty or inverted rectangle would make the window vanish: take Qt's screen.
     if (width <= 0 || height <= 0 || width > INT_MAX || height > INT_MAX)
         return std::nullopt;
     return std::array<int, 4>{r.left, r.top, static_cast<int>(width), static_cast<int>(height)};

@@ -22,7 +22,7 @@ constexpr UINT FRAME_REFRESH_FLAGS =
 // "#RRGGBB" as a COLORREF (red in the low byte); nothing for any other text.
 std::optional<COLORREF> _hex_to_colorref(std::string_view text);
 
-// The frame that carries the title bar: the parent of the toolkit's window, or that
+// The frame that carries the title bar: the parent of Qt's window, or that
 // window itself when it has none. 0 when it cannot be found.
 HWND main_window_handle(const Win32Api* api, HWND native);
 

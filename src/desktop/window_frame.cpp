@@ -24,7 +24,7 @@ QColor colour(std::string_view text) {
     return QColor(QLatin1StringView(text.data(), static_cast<qsizetype>(text.size())));
 }
 
-// The toolkit's screen that holds the window. Not 0,0 and the primary screen's size:
+// Qt's screen that holds the window. Not 0,0 and the primary screen's size:
 // on a desktop of several monitors that would cover the primary one, or stretch the
 // window across them all.
 std::array<int, 4> toolkit_monitor_bounds(const QWidget* window) {
@@ -112,7 +112,7 @@ void WindowFrame::toggle_fullscreen() {
         const std::string restore =
             parse_geometry(_normal_geometry) ? _normal_geometry : std::string(FALLBACK_GEOMETRY);
         if (by_window_manager) {
-            // Scaled, the toolkit's logical pixels cannot hold every place in the server's
+            // Scaled, Qt's logical pixels cannot hold every place in the server's
             // (an odd one at 2), and its move would land the window a pixel beside it: the
             // manager gives back the place it kept.
             if (root->devicePixelRatioF() == 1.0)
@@ -124,7 +124,7 @@ void WindowFrame::toggle_fullscreen() {
 }
 
 std::array<int, 4> WindowFrame::monitor_bounds() const {
-    // Win32 knows the monitor the window is on; without it, or when it fails, the toolkit.
+    // Win32 knows the monitor the window is on; without it, or when it fails, Qt.
     if (const auto bounds = win32_monitor_bounds(_desktop, _window))
         return *bounds;
     return toolkit_monitor_bounds(_window);

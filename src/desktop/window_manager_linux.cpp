@@ -21,7 +21,7 @@
 #include <xcb/xcb.h>
 
 namespace {
-// Asks the server over the toolkit's own connection; a round trip on each F press.
+// Asks the server over Qt's own connection; a round trip on each F press.
 bool fullscreen_announced(xcb_connection_t* c) {
     const xcb_setup_t* setup = xcb_get_setup(c);
     const xcb_screen_iterator_t screens = xcb_setup_roots_iterator(setup);

@@ -1,4 +1,4 @@
-// One character of the digit row at one font, as drawn once by the toolkit: its size,
+// One character of the digit row at one font, as drawn once by Qt: its size,
 // its coverage and the arithmetic that blends a colour with it.
 #pragma once
 
@@ -41,7 +41,7 @@ struct DigitGlyph {
     QSize size;
     int dpi_x = 0, dpi_y = 0;
     bool rendered = false;
-    bool blendable = false;             // the blend gives the toolkit's pixels, to one level
+    bool blendable = false;             // the blend gives Qt's pixels, to one level
     QRect ink;                          // the pixels the glyph touches, in label coordinates
     std::vector<std::uint8_t> coverage; // over the ink, rows packed
     std::vector<Run> runs;              // every covered pixel of the ink

@@ -31,7 +31,7 @@ const QRgb* blend_table(QRgb colour, QRgb background) {
     return table;
 }
 
-// The toolkit's drawing of the label, into an image of the label's size and dpi.
+// Qt's drawing of the label, into an image of the label's size and dpi.
 QImage draw(const QFont& font, int alignment, const QRect& contents, const QString& text,
             QSize size, int dpi_x, int dpi_y, QRgb colour, QRgb background) {
     QImage img(size, QImage::Format_RGB32);
@@ -155,7 +155,7 @@ void DigitGlyph::render(const QFont& font, int alignment, const QRect& contents,
         for (int x = ink.left(); x <= ink.right(); ++x)
             coverage[i++] = static_cast<uchar>(qRed(line[x]));
     }
-    // The toolkit's own drawing in a proof colour must come out the same, to one level
+    // Qt's own drawing in a proof colour must come out the same, to one level
     // per channel.
     const QImage proof =
         draw(font, alignment, contents, text, size, dpi_x, dpi_y, PROOF_COLOUR, background);

@@ -1,7 +1,7 @@
 // One character of the digit row. It draws its text in a colour of its own, so the
 // 16 ms pulse frames change one integer and repaint, without copying a palette.
 //
-// The toolkit draws glyphs this large as outlines, hinted and filled again on every
+// Qt draws glyphs this large as outlines, hinted and filled again on every
 // paint. A label therefore keeps its character's coverage, rendered once per
 // character and font by that same drawing, and paints a frame by blending it with
 // the colour: the same pixels, to one level per channel, for a fraction of the work,

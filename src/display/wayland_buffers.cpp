@@ -47,7 +47,7 @@ void without_integration_notice(QtMsgType type, const QMessageLogContext& contex
 } // namespace
 
 void choose_wayland_buffers() {
-    // A user's own choice of the toolkit's variable stands.
+    // A user's own choice of Qt's variable stands.
     if (qEnvironmentVariableIsSet(VARIABLE))
         return;
     // Qt on another platform reads none of it: no connection to a compositor then.

@@ -1,6 +1,6 @@
 // The window's flush to an X server: through the connection itself.
 //
-// By default the toolkit flushes through a shared-memory segment: before each paint it
+// By default Qt flushes through a shared-memory segment: before each paint it
 // waits for the server to be done with the last one (a round trip), and every flush
 // sends back a completion event that wakes its event thread and then the user-interface
 // thread. A frame of the digit row damages a few tens of kilobytes, which the socket
@@ -30,7 +30,7 @@
 #endif
 
 void choose_window_flush() {
-    // A user's own choice of the toolkit's variable stands; ours is for the toolkit
+    // A user's own choice of Qt's variable stands; ours is for Qt
     // alone and taken back once it has started.
     if (!qEnvironmentVariableIsSet("QT_XCB_NO_MITSHM"))
         ToolkitEnvironment::set("QT_XCB_NO_MITSHM", QByteArray("1"));

@@ -5,9 +5,9 @@
 constexpr int WINDOW_FLUSH_SEND_BUFFER = 212992;
 
 // Chooses, before the application object exists (the platform reads it once), how the
-// toolkit's backing store is flushed to an X server.
+// Qt's backing store is flushed to an X server.
 void choose_window_flush();
-// Once the application object exists: a send buffer on the toolkit's X connection that
+// Once the application object exists: a send buffer on Qt's X connection that
 // holds a frame, so a flush does not wait for the server to read the one before. Only
 // on a local socket: over TCP (ssh -X, DISPLAY=host:0) a fixed buffer would turn off
 // the kernel's own tuning of it.

@@ -1,4 +1,4 @@
-// Reading and writing the settings document through the JSON library.
+// Reading and writing the settings document through nlohmann json.
 #include "persistence/settings_file.h"
 
 #include <algorithm>
@@ -49,7 +49,7 @@ bool whole_spelling(std::string_view token) {
     return exponent - fraction_digits + trailing_zeros >= 0;
 }
 
-// The library's own document builder, refusing documents deeper than ours could be and
+// nlohmann json's own document builder, refusing documents deeper than ours could be and
 // keeping a whole number written as a float as the integer it is. What is not exactly an
 // integer stays a float, which no integer member takes.
 class DocumentBuilder final : public nlohmann::detail::json_sax_dom_parser<json> {
@@ -74,7 +74,7 @@ class DocumentBuilder final : public nlohmann::detail::json_sax_dom_parser<json>
     int _depth = 0;
 };
 
-// A signed 64-bit integer, as the library holds it: a large positive one comes unsigned.
+// A signed 64-bit integer, as nlohmann json holds it: a large positive one comes unsigned.
 bool is_int64(const json& v) {
     return v.is_number_integer() &&
            (!v.is_number_unsigned() ||
@@ -168,6 +168,6 @@ std::string settings_to_json(const PersistedSettings& s) {
         {"interval_rounds", s.interval_rounds},
     };
     // Four-space indent, pure ASCII with lower-case \u escapes; text that is not UTF-8
-    // (never from a file we read) gets the library's replacement character.
+    // (never from a file we read) gets nlohmann json's replacement character.
     return doc.dump(4, ' ', true, ordered_json::error_handler_t::replace);
 }

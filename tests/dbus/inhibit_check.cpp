@@ -274,7 +274,7 @@ TEST(SessionBusProbe, TheSessionsBusAnswers) {
     const KeptAddress address;
     ASSERT_TRUE(address.value());
     EXPECT_EQ(probe_session_bus(*address.value(), LIMIT), BusProbe::answers);
-    // The library goes on to the next entry when one does not connect.
+    // libdbus goes on to the next entry when one does not connect.
     EXPECT_EQ(probe_session_bus("unix:path=/nonexistent/bus;" + *address.value(), LIMIT),
               BusProbe::answers);
     // The guard leaves an answering bus alone.
@@ -306,9 +306,9 @@ TEST(NoBusProbe, SilentMissingAndOtherSockets) {
         {"unix:path=/nonexistent/bus", BusProbe::absent},
         {"unix:abstract=kelo-nobody-listens", BusProbe::absent},
         {"", BusProbe::absent},
-        // Nobody listens on TCP port 1: the library would fail at once too.
+        // Nobody listens on TCP port 1: libdbus would fail at once too.
         {"tcp:host=127.0.0.1,port=1", BusProbe::absent},
-        // Transports not looked into are left to the library.
+        // Transports not looked into are left to libdbus.
         {"unixexec:path=/bin/true", BusProbe::answers},
     };
     for (const Case& c : cases)
@@ -345,7 +345,7 @@ TEST(NoBusProbe, TheGuardTakesASilentBusAsNone) {
     EXPECT_NE(now, "unix:path=" + path);
     // What it points at now refuses at once.
     EXPECT_EQ(probe_session_bus(now, LIMIT), BusProbe::absent);
-    // Where nothing listens the address is left as it is, for the library to handle.
+    // Where nothing listens the address is left as it is, for libdbus to handle.
     setenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/bus", 1);
     LinuxDesktop::guard_session_bus();
     EXPECT_STREQ(std::getenv("DBUS_SESSION_BUS_ADDRESS"), "unix:path=/nonexistent/bus");
@@ -460,7 +460,7 @@ std::string tcp_address(const char* transport, int port, const std::string& extr
 }
 
 // A daemon frozen with its listen queue full refuses a non-blocking connect with EAGAIN,
-// where the library's blocking connect would wait: silent, not absent.
+// where libdbus's blocking connect would wait: silent, not absent.
 TEST(NoBusProbe, AFullListenQueueIsSilent) {
     const ShortFolder folder;
     ASSERT_TRUE(folder.made());
@@ -469,7 +469,7 @@ TEST(NoBusProbe, AFullListenQueueIsSilent) {
     ASSERT_TRUE(frozen.ok);
     ASSERT_TRUE(frozen.fill_queue(path));
     EXPECT_EQ(probe_session_bus("unix:path=" + path, LIMIT), BusProbe::silent);
-    // Later entries are not tried: the library would hang on this one first.
+    // Later entries are not tried: libdbus would hang on this one first.
     EXPECT_EQ(probe_session_bus("unix:path=" + path + ";unix:path=/nonexistent/bus", LIMIT),
               BusProbe::silent);
 }

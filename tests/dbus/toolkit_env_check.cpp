@@ -1,6 +1,6 @@
-// What the program changes in its environment for the toolkit alone (the bus address
+// What the program changes in its environment for Qt alone (the bus address
 // of a silent bus, the X flush, the session manager, the Wayland buffers) is the user's
-// own again once the toolkit has started, and the toolkit stays off the silent bus even so. One
+// own again once Qt has started, and Qt stays off the silent bus even so. One
 // start per process: ctest runs it with and without a user's own QT_XCB_NO_MITSHM.
 #include "desktop/desktop_linux.h"
 #include "desktop/session_manager.h"
@@ -52,7 +52,7 @@ TEST(ToolkitEnvironment, TheUsersOwnComesBackOnceTheToolkitStarted) {
     choose_wayland_buffers();
     LinuxDesktop::guard_session_bus();
     stay_out_of_session_management();
-    // What the toolkit reads while it starts.
+    // What Qt reads while it starts.
     EXPECT_NE(env("DBUS_SESSION_BUS_ADDRESS"), bus);
     EXPECT_EQ(env("QT_XCB_NO_MITSHM"), users_flush ? users_flush : std::string("1"));
     EXPECT_EQ(env("SESSION_MANAGER"), std::nullopt);
@@ -70,7 +70,7 @@ TEST(ToolkitEnvironment, TheUsersOwnComesBackOnceTheToolkitStarted) {
     EXPECT_EQ(env("QT_XCB_NO_MITSHM"), users_flush);
     EXPECT_EQ(env("SESSION_MANAGER"), users_manager);
     EXPECT_EQ(env("QT_WAYLAND_CLIENT_BUFFER_INTEGRATION"), std::nullopt);
-    // And the toolkit's session bus is still none, not the silent one (which would hang
+    // And Qt's session bus is still none, not the silent one (which would hang
     // this call until the library's own timeout).
     EXPECT_FALSE(QDBusConnection::sessionBus().isConnected());
 

@@ -79,7 +79,7 @@ class Children:
 
     def start_bus(self, env, timeout, command=list, users=(), folder=None):
         """A session bus of its own (command wraps the daemon's argv, to run it as
-        another user); the variables that point the toolkit's accessibility at it.
+        another user); the variables that point Qt's accessibility at it.
         users: the names of other users it lets in besides its own, through a
         configuration written to folder."""
         config = ["--session"]

@@ -156,7 +156,7 @@ class FullscreenTest(unittest.TestCase):
         self.key_round_trips([(1280, 800)], "Escape", 3)
 
     def test_f_presses_at_xft_dpi_192_give_back_the_exact_place(self):
-        # Scaled by 2, the toolkit's pixels cannot hold an odd place of the server's.
+        # Scaled by 2, Qt's pixels cannot hold an odd place of the server's.
         self.key_round_trips([(2560, 1600)], "f", 3, xft_dpi=192)
 
     def test_the_panel_button_enters_and_leaves_with_the_panel_open(self):

@@ -105,7 +105,7 @@ class PulseFramesTest(DesktopTestCase):
             self.capture_peaks(count=3, spacing=0.1)
 
     def test_a_running_timer_uncovered_shows_its_current_digits(self):
-        # What the server gets back on an expose is the toolkit's backing store: it
+        # What the server gets back on an expose is Qt's backing store: it
         # must hold the digits shown last. A timer, since the row's accessible name,
         # the witness of what it shows, follows every change of it there (a running
         # stopwatch is renamed once a second at most).

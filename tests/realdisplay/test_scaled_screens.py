@@ -1,4 +1,4 @@
-"""The digit row on scaled screens (the toolkit's scale factor, or the desktop's Xft.dpi
+"""The digit row on scaled screens (Qt's scale factor, or the desktop's Xft.dpi
 as GNOME and KDE set it at 200 %): one row, centred, live, pulsing, and the unscaled
 row's size times the factor; a narrow window keeps it whole.
 
@@ -116,7 +116,7 @@ class ScaledScreen:
     def test_the_clock_is_one_centred_live_row(self):
         clock = self.start()
         _, _, w, h = clock.client_rect()
-        # The toolkit rounds the scaled size either way.
+        # Qt rounds the scaled size either way.
         self.assertLessEqual(abs(w - 850 * self.FACTOR), 1, w)
         self.assertLessEqual(abs(h - 500 * self.FACTOR), 1, h)
         self.assert_live(clock, "the clock's row")

@@ -397,7 +397,7 @@ class PanelTest(WaylandTestCase):
         frame = accessibility.settings_panel(clock.a11y_app())
         if frame is None:
             return []
-        # The window's own extents give the origin the toolkit reports in.
+        # The window's own extents give the origin Qt reports in.
         origin = clock.a11y_app().getChildAtIndex(0).queryComponent().getExtents(
             pyatspi.DESKTOP_COORDS)
         out = []
