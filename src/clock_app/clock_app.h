@@ -156,9 +156,6 @@ class MinimalistClockApp {
     bool panel_visible = false;
 
     PrecedenceLayout* _display_layout = nullptr;
-    // Changes whenever pomodoro_phases does, so the bar's sums of a long sequence are
-    // worked out once per sequence.
-    std::uint64_t _pomodoro_phases_version = 0;
 
     // Settings panel widgets of the latest build; null when that build has none.
     QPointer<QWidget> _panel_content;
@@ -309,10 +306,6 @@ class MinimalistClockApp {
     StatusLine _status_line;
     StopAlarmButton _stop_alarm_button;
     SettingsButton _settings_button;
-    // Refilled by every redraw of the bar; their capacity and sums stay, so a tick
-    // allocates nothing.
-    std::vector<double> _progress_milestones;
-    PomodoroBarShape _pomodoro_bar_shape;
     bool _closed = false;
     TimerId _tick_id = NO_TIMER;
 };

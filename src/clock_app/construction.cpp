@@ -43,7 +43,6 @@ MinimalistClockApp::MinimalistClockApp(MainWindow* window, AppSeams s)
     // 9. The other fields have their defaults from their initialisers.
     // 10. Settings; the idle interval trainer shows its work length from the first tick.
     load_config();
-    _pomodoro_phases_version = new_sequence_version();
     _interval_trainer.reset(_settings.interval_work_seconds);
     // 11-12.
     create_widgets();

@@ -44,7 +44,7 @@ void MinimalistClockApp::set_pomodoro_sequence_inline(const std::vector<Pomodoro
     if (phases.empty())
         return;
     _settings.pomodoro_phases = phases;
-    _pomodoro_phases_version = new_sequence_version();
+    _progress_bar.sequence_changed();
     _settings.pomodoro_configured = true;
     _pomodoro_run.reset(_settings.pomodoro_phases.front().second);
     save_config();

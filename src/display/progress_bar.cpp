@@ -23,7 +23,6 @@ void MinimalistClockApp::redraw_progress_bar() {
     in.timer_remaining_seconds = _countdown_timer.remaining_seconds();
     in.pomodoro_configured = _settings.pomodoro_configured;
     in.pomodoro_phases = &_settings.pomodoro_phases;
-    in.pomodoro_phases_version = _pomodoro_phases_version;
     in.pomodoro_phase_index = _pomodoro_run.phase_index();
     in.pomodoro_remaining_seconds = _pomodoro_run.remaining_seconds();
     in.interval_rounds = _settings.interval_rounds;
@@ -33,11 +32,7 @@ void MinimalistClockApp::redraw_progress_bar() {
     in.interval_current_round = _interval_trainer.current_round();
     in.interval_remaining_seconds = _interval_trainer.remaining_seconds();
 
-    const ProgressView view = progress_view(in, _progress_milestones, &_pomodoro_bar_shape);
-    if (view.shown)
-        _progress_bar.draw(view.ratio, _progress_milestones);
-    else
-        _progress_bar.hide();
+    _progress_bar.show_progress(in);
 }
 
 void MinimalistClockApp::toggle_timer_progress() {

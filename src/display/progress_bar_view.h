@@ -3,7 +3,9 @@
 #pragma once
 
 #include "display/canvas_widget.h"
+#include "display/progress_math.h"
 
+#include <cstdint>
 #include <vector>
 
 class QHBoxLayout;
@@ -25,6 +27,11 @@ class ProgressBar {
     void draw(double ratio, const std::vector<double>& milestones);
     // Out of the layout, its row's margins too, and cleared; once gone it costs nothing.
     void hide();
+    // What a mode's state shows: drawn as above, or hidden. The milestones' storage is
+    // kept from one call to the next, so a tick allocates nothing.
+    void show_progress(const ProgressInputs& in);
+    // The pomodoro sequence was replaced: a long one's sums are worked out again once.
+    void sequence_changed() { _sequence_version = new_sequence_version(); }
 
     bool shown() const;
     // The fill ratio drawn now; 0 while hidden.
@@ -40,4 +47,7 @@ class ProgressBar {
     CanvasWidget* _canvas = nullptr;
     QHBoxLayout* _row = nullptr;
     double _ratio = 0.0;
+    std::vector<double> _milestones;
+    PomodoroBarShape _pomodoro_shape;
+    std::uint64_t _sequence_version = new_sequence_version();
 };
