@@ -10,43 +10,9 @@
 #include "clock_app/time_text.h"
 #include "settings_panel/event_router.h"
 
-#include <QAccessible>
-#include <QAccessibleWidget>
 #include <QApplication>
-#include <functional>
-#include <unordered_map>
 
 namespace {
-// What each main window's description says when a screen reader asks for it.
-std::unordered_map<const QObject*, std::function<QString()>>& window_states() {
-    static std::unordered_map<const QObject*, std::function<QString()>> states;
-    return states;
-}
-
-// The main window is a frame, as Orca expects of a top-level window. Its description is
-// what it shows now, read when asked (Orca's Where Am I), never announced as it changes.
-class WindowAccessible final : public QAccessibleWidget {
-  public:
-    explicit WindowAccessible(QWidget* w) : QAccessibleWidget(w, QAccessible::Window) {}
-    QString text(QAccessible::Text t) const override {
-        if (t == QAccessible::Description) {
-            const auto it = window_states().find(object());
-            if (it != window_states().end())
-                return it->second();
-        }
-        return QAccessibleWidget::text(t);
-    }
-};
-
-QAccessibleInterface* window_factory(const QString&, QObject* object) {
-    if (!object || !object->isWidgetType())
-        return nullptr;
-    auto* w = static_cast<QWidget*>(object);
-    if (dynamic_cast<MainWindow*>(object))
-        return new WindowAccessible(w);
-    return nullptr;
-}
-
 QString capitalised(Mode mode) {
     QString name = QString::fromUtf8(mode_name(mode));
     if (!name.isEmpty())
@@ -56,12 +22,8 @@ QString capitalised(Mode mode) {
 } // namespace
 
 void MinimalistClockApp::_install_window_accessible() {
-    static const bool installed = (QAccessible::installFactory(window_factory), true);
-    (void)installed;
-    window_states()[root] = [this] { return _spoken_state(); };
-    QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(root);
-    if (iface && !dynamic_cast<WindowAccessible*>(iface))
-        QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(iface));
+    _window_description =
+        std::make_unique<WindowDescription>(root, [this] { return _spoken_state(); });
     _screen_reader.place_in(root);
     // The first activation says what the display shows, after the window's own name.
     seams.router.on_window(QEvent::WindowActivate, [this](QObject* origin, QEvent*) {
@@ -71,10 +33,6 @@ void MinimalistClockApp::_install_window_accessible() {
         }
         return false;
     });
-}
-
-void MinimalistClockApp::_forget_window_state() {
-    window_states().erase(root);
 }
 
 void MinimalistClockApp::_announce_mode_change() {

@@ -28,6 +28,7 @@
 #include "clock_app/press_debounce.h"
 #include "clock_app/screen_reader_announcer.h"
 #include "clock_app/stopwatch.h"
+#include "clock_app/window_description.h"
 #include "desktop/window_frame.h"
 #include "display/digit_row_view.h"
 #include "display/progress_bar_view.h"
@@ -232,7 +233,6 @@ class MinimalistClockApp {
     // ---- Core: what a screen reader says (clock_app/announcements.cpp) -----------
     // The messages themselves go out through the ScreenReaderAnnouncer.
     void _install_window_accessible();
-    void _forget_window_state();
     void _announce_mode_change();
     void _announce_start_pause(bool was_running, bool was_paused, const QString& status_before);
     void _announce_alarm_state();
@@ -298,6 +298,7 @@ class MinimalistClockApp {
     DailyAlarm _daily_alarm;
     PomodoroRun _pomodoro_run;
     ScreenReaderAnnouncer _screen_reader{seams.scheduler};
+    std::unique_ptr<WindowDescription> _window_description; // made with the widgets
     CuePlayer _cues{seams.cue_threads, seams.tones, seams.time};
     WindowFrame _window_frame;
     ModeBar _mode_bar{seams.scheduler, seams.router};

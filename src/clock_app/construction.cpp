@@ -64,7 +64,7 @@ MinimalistClockApp::MinimalistClockApp(MainWindow* window, AppSeams s)
 }
 
 MinimalistClockApp::~MinimalistClockApp() {
-    _forget_window_state();
+    _window_description.reset();
     seams.scheduler.shutdown();
     seams.router.clear();
 }
