@@ -33,6 +33,7 @@
 #include "display/digit_row_view.h"
 #include "display/progress_bar_view.h"
 #include "display/progress_math.h"
+#include "display/row_name_throttle.h"
 #include "mode_bar/mode_bar.h"
 #include "persistence/settings_file.h"
 #include "seams/scheduler.h"
@@ -255,8 +256,6 @@ class MinimalistClockApp {
     void update_spacing(int val);
     void update_font_size(int val);
     void _announce_row_text(bool text_changed);
-    bool _a11y_row_stale = false; // the row's name lags the shown text
-    std::optional<double> _a11y_row_announced_at;
 
     // ---- Digit display: progress bar (display/progress_bar.cpp) ------------------
     // Shows, draws or takes away the bar for the current mode.
@@ -304,6 +303,7 @@ class MinimalistClockApp {
     ModeBar _mode_bar{seams.scheduler, seams.router};
     std::unique_ptr<DigitRow> _digit_row; // made with the widgets
     ProgressBar _progress_bar;
+    RowNameThrottle _row_name_throttle;
     StatusLine _status_line;
     StopAlarmButton _stop_alarm_button;
     SettingsButton _settings_button;

@@ -9,10 +9,6 @@
 
 #include <string_view>
 
-namespace {
-constexpr double STOPWATCH_ANNOUNCE_S = 1.0;
-} // namespace
-
 void MinimalistClockApp::display_time_string(const std::string& text, bool force_layout) {
     const DigitRowLook look{.spacing = _settings.h_spacing,
                             .paused = is_paused_active(),
@@ -54,17 +50,9 @@ void MinimalistClockApp::_announce_row_text(bool text_changed) {
     if (_screen_reader.awaits_row())
         _screen_reader.row_rendered(QString::fromStdString(_digit_row->text().value_or("")));
     _digit_row->quiet_new_labels();
-    if (!text_changed && !_a11y_row_stale)
+    const bool fast = _mode == Mode::stopwatch && _stopwatch.running();
+    if (!_row_name_throttle.rename_now(text_changed, fast, seams.time.monotonic()))
         return;
-    if (_mode == Mode::stopwatch && _stopwatch.running() && _a11y_row_announced_at) {
-        const double since = seams.time.monotonic() - *_a11y_row_announced_at;
-        if (since < STOPWATCH_ANNOUNCE_S) {
-            _a11y_row_stale = true;
-            return;
-        }
-    }
-    _a11y_row_stale = false;
-    _a11y_row_announced_at = seams.time.monotonic();
     // Raises Qt's name-changed event for the row: "Timer, paused, 00:00:43", what Where
     // Am I and a Tab onto the time read.
     _digit_row->container()->setAccessibleName(_spoken_state());

@@ -1,0 +1,18 @@
+// RowNameThrottle: the once-a-second limit on renaming a fast-changing row.
+#include "display/row_name_throttle.h"
+
+namespace {
+constexpr double FAST_RENAME_S = 1.0;
+} // namespace
+
+bool RowNameThrottle::rename_now(bool text_changed, bool fast_changing, double now) {
+    if (!text_changed && !_stale)
+        return false;
+    if (fast_changing && _renamed_at && now - *_renamed_at < FAST_RENAME_S) {
+        _stale = true;
+        return false;
+    }
+    _stale = false;
+    _renamed_at = now;
+    return true;
+}
