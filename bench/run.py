@@ -4,7 +4,7 @@ servers: X11 (Xvfb without a window manager, xcb) and Wayland (the real-display 
 headless sway, pixman renderer, windows floating at their own size; Qt's wayland platform).
 
 For every scenario on each server: CPU percent of one core over a window after a settle
-(user + system from /proc, all threads), also with the display server's CPU over the
+(all threads, from /proc/<pid>/task/*/schedstat to the nanosecond), also with the display server's CPU over the
 same window added (the server composes what the program sends); peak RSS; wake-ups per
 second (voluntary context switches of all the program's threads); and launch to first
 frame (median of several starts: the X server's MapNotify of the window, or sway's
@@ -19,9 +19,9 @@ reach, then the microbenchmarks.
 Environment: KELO_BENCH_SECONDS (window, default 20), KELO_BENCH_SETTLE (3),
 KELO_BENCH_ROUNDS (3), KELO_BENCH_STARTS (5), KELO_BENCH_ONLY (a comma-separated subset
 of the clock's scenarios), KELO_BENCH_SERVERS (x11,wayland), KELO_BENCH_NO_PEER=1 (skip
-the peer), KELO_BENCH_THREADS=1 (print each thread's wake-ups), KELO_BENCH_BASELINE (another
-build folder, say of a `git worktree` of an earlier commit: its scenarios run
-interleaved with these and a table compares the two, scenario by scenario).
+the peer), KELO_BENCH_THREADS=1 (print each thread's wake-ups), KELO_BENCH_BASELINE (other build
+folders, comma-separated, say of `git worktree`s of earlier commits: their scenarios run
+interleaved with these and a table compares each with this build, scenario by scenario).
 """
 import ctypes
 import ctypes.util
@@ -50,7 +50,7 @@ ONLY = [s for s in os.environ.get("KELO_BENCH_ONLY", "").split(",") if s]
 SERVERS = [s for s in os.environ.get("KELO_BENCH_SERVERS", "x11,wayland").split(",") if s]
 NO_PEER = os.environ.get("KELO_BENCH_NO_PEER", "") not in ("", "0")
 THREADS = os.environ.get("KELO_BENCH_THREADS", "") not in ("", "0")
-BASELINE = os.environ.get("KELO_BENCH_BASELINE", "")
+BASELINES = [b for b in os.environ.get("KELO_BENCH_BASELINE", "").split(",") if b]
 TICK = os.sysconf("SC_CLK_TCK")
 
 REFERENCE = os.path.join(BUILD, "kelo-bench-reference")
@@ -87,6 +87,24 @@ def cpu_ticks(pid):
     with open(f"/proc/{pid}/stat") as f:
         fields = f.read().rsplit(")", 1)[1].split()
     return int(fields[11]) + int(fields[12])  # utime + stime of every thread
+
+
+def cpu_seconds(pid):
+    """CPU time of the process's live threads in seconds, to the nanosecond where the
+    kernel keeps schedstat (a clock tick of utime + stime is 10 ms, too coarse for a
+    program that uses a few tenths of a percent); otherwise from the ticks."""
+    total, found = 0, False
+    try:
+        for tid in os.listdir(f"/proc/{pid}/task"):
+            try:
+                with open(f"/proc/{pid}/task/{tid}/schedstat") as f:
+                    total += int(f.read().split()[0])
+                    found = True
+            except (OSError, ValueError, IndexError):
+                pass
+    except OSError:
+        pass
+    return total / 1e9 if found else cpu_ticks(pid) / TICK
 
 
 def peak_rss_kib(pid):
@@ -392,15 +410,15 @@ def measure(program, server):
     if program.after_map:
         program.after_map(server, window)
     time.sleep(SETTLE)
-    t0, c0, x0 = time.monotonic(), cpu_ticks(proc.pid), cpu_ticks(server.pid)
+    t0, c0, x0 = time.monotonic(), cpu_seconds(proc.pid), cpu_seconds(server.pid)
     s0 = thread_switches(proc.pid)
     time.sleep(WINDOW)
-    t1, c1, x1 = time.monotonic(), cpu_ticks(proc.pid), cpu_ticks(server.pid)
+    t1, c1, x1 = time.monotonic(), cpu_seconds(proc.pid), cpu_seconds(server.pid)
     s1 = thread_switches(proc.pid)
     rss = peak_rss_kib(proc.pid)
     stop(proc)
     seconds = t1 - t0
-    span = seconds * TICK / 100.0
+    span = seconds / 100.0
     per_thread = {tid: (name, (n - s0.get(tid, (name, 0))[1]) / seconds)
                   for tid, (name, n) in s1.items()}
     wakeups = sum(rate for _, rate in per_thread.values())
@@ -435,9 +453,10 @@ def main():
     for exe in (REFERENCE, SCENARIO, PROGRAM):
         if not os.path.exists(exe):
             sys.exit(f"missing {exe}: run `make bench`")
-    base_scenario = os.path.join(os.path.abspath(BASELINE), "kelo-bench-scenario") if BASELINE else ""
-    if base_scenario and not os.path.exists(base_scenario):
-        sys.exit(f"missing {base_scenario}: build the baseline's bench-programs")
+    base_scenarios = [os.path.join(os.path.abspath(b), "kelo-bench-scenario") for b in BASELINES]
+    for exe in base_scenarios:
+        if not os.path.exists(exe):
+            sys.exit(f"missing {exe}: build the baseline's bench-programs")
     with_peer = not NO_PEER and os.path.exists(PEER) and shutil.which("xdotool")
     if not NO_PEER and not with_peer:
         print("peer or xdotool missing (bench/install-peer installs them): no peer figures",
@@ -457,10 +476,9 @@ def main():
                for v, _ in REFERENCES}
         peer = Program("peer", [PEER], "Clocks", env={"GSK_RENDERER": "cairo"},
                        after_map=peer_stopwatch, fresh_home=True)
-        base = {name: Program("baseline " + name, [base_scenario, name], "Kelo Timing")
-                for name, _ in scenarios} if base_scenario else {}
-        runs = [("kelo", n, p) for n, p in kelo.items()] + \
-               [("base", n, p) for n, p in base.items()] + \
+        base = [(f"base{i}", name, Program(f"baseline {i + 1} {name}", [exe, name], "Kelo Timing"))
+                for i, exe in enumerate(base_scenarios) for name, _ in scenarios]
+        runs = [("kelo", n, p) for n, p in kelo.items()] + base + \
                [("ref", v, p) for v, p in ref.items()] + \
                ([("peer", "stopwatch", peer)] if with_peer else [])
         figures = {(s.name, kind, name): [] for s in servers for kind, name, _ in runs}
@@ -517,13 +535,13 @@ def main():
         print("launch to first frame (ms): " +
               ", ".join(f"{k} {v:.0f}" for (s, k), v in launch.items() if s == server.name))
 
-    if base_scenario:
-        print(f"\nagainst the baseline ({BASELINE}), this build / baseline:")
+    for i, folder in enumerate(BASELINES):
+        print(f"\nagainst baseline {i + 1} ({folder}), this build / baseline:")
         for server in servers:
             print(f"{server.name}: {'scenario':<12} {'cpu':>13} {'+' + server.server_name:>13} "
                   f"{'MiB':>13} {'wake/s':>11}")
             for name, _ in scenarios:
-                now, then = fig(server, "kelo", name), fig(server, "base", name)
+                now, then = fig(server, "kelo", name), fig(server, f"base{i}", name)
                 cells = []
                 for key in ("cpu", "all", "mib", "wake"):
                     ratio = now[key] / then[key] if then[key] else float("nan")
