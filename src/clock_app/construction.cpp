@@ -208,20 +208,11 @@ void MinimalistClockApp::create_widgets() {
     if (!hide_btn_state)
         _place_toggle_btn();
 
-    // 11. The settings panel, not placed yet.
-    panel_frame = new QFrame(root);
-    panel_frame->setObjectName("panel_frame");
-    panel_frame->setStyleSheet("QFrame#panel_frame { background-color: #1A1817; "
-                               "border: 1px solid #3A3634; }");
-    panel_frame->setFocusPolicy(Qt::TabFocus); // a screen reader's way into the panel
-    panel_frame->hide();
-    panel_visible = false;
-
-    // 12.
-    build_settings_panel();
+    // 11-12. The settings panel, built but not placed yet.
+    _create_settings_panel();
 
     _install_window_accessible();
-    _install_panel_accessible();
+    _settings_panel->install_accessible();
     _digit_row->install_accessible();
     _mode_bar.announce_mode();
     // The window's own Tab stops show where the focus is, as the panel's controls do.

@@ -10,7 +10,7 @@ constexpr double DEBOUNCE_SLACK = 1e-5;
 
 bool MinimalistClockApp::handle_display_click(QEvent*) {
     // 1. An open panel only closes; the press does not count for the debounce.
-    if (panel_visible) {
+    if (_settings_panel->is_open()) {
         toggle_settings_panel();
         return true;
     }
@@ -50,7 +50,7 @@ bool MinimalistClockApp::handle_display_click(QEvent*) {
 }
 
 void MinimalistClockApp::handle_spacebar() {
-    if (panel_visible) {
+    if (_settings_panel->is_open()) {
         toggle_settings_panel();
         return;
     }
