@@ -319,6 +319,51 @@ TEST_F(PanelTest, FullscreenButtonTogglesAndThePanelStays) {
     EXPECT_TRUE(a().settings_panel().is_open());
 }
 
+// Qt's style sheet colours the panel's buttons from a real move of the pointer:
+// "#2A2827" at rest, "#3D3A38" under the pointer, "#33302E" while pressed.
+TEST_F(PanelTest, ButtonsLightUpUnderThePointerAndWhilePressed) {
+    struct Case {
+        Mode mode;
+        const char* button;
+    } cases[] = {
+        {Mode::timer, "set_reset_timer_btn"},       {Mode::alarm, "save_alarm_btn"},
+        {Mode::pomodoro, "pomo_template_25_5"},     {Mode::pomodoro, "pomo_apply_btn"},
+        {Mode::interval, "set_reset_interval_btn"}, {Mode::clock, "fullscreen_btn"},
+    };
+    for (const Case& c : cases) {
+        a().set_mode(c.mode);
+        open();
+        auto* b = find<QPushButton>(c.button);
+        auto* title = find<QLabel>("panel_title");
+        ASSERT_NE(b, nullptr) << c.button;
+        ASSERT_NE(title, nullptr);
+        // Inside the 1 px border, in the padding: the button's background alone.
+        auto colour = [b] { return b->grab().toImage().pixelColor(3, 3).name().toStdString(); };
+        auto away = [title] { QTest::mouseMove(title, title->rect().center()); };
+        away();
+        advance(20);
+        EXPECT_FALSE(b->underMouse()) << c.button;
+        EXPECT_EQ(colour(), "#2a2827") << c.button;
+        QTest::mouseMove(b, b->rect().center());
+        advance(20);
+        EXPECT_TRUE(b->underMouse()) << c.button;
+        EXPECT_EQ(colour(), "#3d3a38") << c.button;
+        QTest::mousePress(b, Qt::LeftButton, {}, b->rect().center());
+        EXPECT_EQ(colour(), "#33302e") << c.button;
+        // Let go off its edge: no click, and the rest colour is back once the pointer
+        // has gone.
+        QTest::mouseRelease(b, Qt::LeftButton, {}, QPoint(-4, -4));
+        away();
+        advance(20);
+        EXPECT_FALSE(b->isDown()) << c.button;
+        EXPECT_EQ(colour(), "#2a2827") << c.button;
+        EXPECT_TRUE(a().settings_panel().is_open()) << c.button;
+        EXPECT_FALSE(a().window_frame().is_fullscreen()) << c.button;
+        a().toggle_settings_panel();
+        advance(20);
+    }
+}
+
 TEST_F(PanelTest, SettingsButtonOpensAndCloses) {
     click(a().settings_button);
     EXPECT_TRUE(a().settings_panel().is_open());
