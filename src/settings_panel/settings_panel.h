@@ -68,7 +68,6 @@ class SettingsPanel {
     // (null when that build has none).
     QFrame* frame() const { return _frame; }
     bool is_open() const { return _open; }
-    QWidget* content() const { return _content; }
     const TimerSection* timer_section() const { return _timer.get(); }
     const AlarmSection* alarm_section() const { return _alarm.get(); }
     const PomodoroSection* pomodoro_section() const { return _pomodoro.get(); }
