@@ -51,6 +51,8 @@ class SettingsPanelTest : public ::testing::Test {
         ASSERT_EQ(QApplication::activeWindow(), &window);
     }
     void TearDown() override {
+        // Old builds go before the router their widgets were bound through.
+        VirtualScheduler::flush_qt_events();
         router.clear();
         RoutingApplication::set_router(nullptr);
     }
