@@ -9,8 +9,8 @@
 //   Digit display    clock_app/digit_display.cpp (the DigitRow's inputs and name),
 //                    display/progress_bar.cpp
 //   Mode bar         mode_bar/mode_bar.cpp, mode_bar_accessible.cpp
-//   Settings panel   clock_app/general_settings.cpp (what the panel reports),
-//                    settings_panel/key_bindings.cpp
+//   Settings panel   clock_app/general_settings.cpp (what the panel reports)
+//   Keys             clock_app/key_bindings.cpp
 //   Persistence      persistence/config.cpp
 //   Sound            sound/cues.cpp
 //   Desktop          desktop/app_icon.cpp, display_sleep.cpp
@@ -241,7 +241,7 @@ class MinimalistClockApp : public PersistedSettings {
     void toggle_floating_visibility(bool hidden);
     void _place_toggle_btn();
 
-    // ---- Settings panel: keys and routing (settings_panel/key_bindings.cpp) ------
+    // ---- Keys and routing (clock_app/key_bindings.cpp) ---------------------------
     void bind_shortcuts();
     bool handle_escape_key(QEvent* event);
     bool handle_left_arrow(QEvent* event);

@@ -3,7 +3,7 @@
 #include "settings_panel/settings_panel.h"
 
 #include "settings_panel/event_router.h"
-#include "settings_panel/key_bindings.h"
+#include "settings_panel/plain_key.h"
 
 #include <QAbstractSlider>
 #include <QApplication>

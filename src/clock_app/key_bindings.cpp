@@ -1,10 +1,10 @@
 // The application's key bindings (F, Space, the arrows, Escape in full screen) and its
 // window-level size handlers; the settings panel binds its own.
-#include "settings_panel/key_bindings.h"
-
 #include "clock_app/clock_app.h"
+
 #include "clock_app/main_window.h"
 #include "settings_panel/event_router.h"
+#include "settings_panel/plain_key.h"
 #include "settings_panel/settings_panel.h"
 
 #include <QAbstractButton>
@@ -16,15 +16,6 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPushButton>
-
-bool is_plain_key(QEvent* event, int key) {
-    if (!event || event->type() != QEvent::KeyPress)
-        return false;
-    auto* k = static_cast<QKeyEvent*>(event);
-    if (k->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
-        return false;
-    return k->key() == key;
-}
 
 namespace {
 // A button or box of the panel, also one a rebuild of the panel has just taken out of
