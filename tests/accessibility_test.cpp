@@ -189,11 +189,11 @@ TEST_F(AccessibilityTest, PanelEntriesAreNamedByTheirLabels) {
     };
     for (const Case& c : cases) {
         to_mode(c.mode);
-        if (!a().panel_visible)
+        if (!a().settings_panel().is_open())
             a().toggle_settings_panel();
         advance(50);
         for (const auto& [object, expected] : c.entries) {
-            QWidget* w = a().panel_frame->findChild<QWidget*>(object);
+            QWidget* w = a().settings_panel().frame()->findChild<QWidget*>(object);
             ASSERT_NE(w, nullptr) << object;
             EXPECT_EQ(name(w), expected) << object;
         }
@@ -204,7 +204,7 @@ TEST_F(AccessibilityTest, PanelEntriesAreNamedByTheirLabels) {
     to_mode(Mode::interval);
     a().toggle_settings_panel();
     advance(50);
-    auto* work = a().panel_frame->findChild<QLineEdit*>("iv_work_entry");
+    auto* work = a().settings_panel().frame()->findChild<QLineEdit*>("iv_work_entry");
     ASSERT_NE(work, nullptr);
     auto* label = work->parentWidget()->findChild<QLabel*>();
     ASSERT_NE(label, nullptr);
@@ -251,13 +251,13 @@ class ScreenReaderTest : public ModeFixture {
 TEST_F(ScreenReaderTest, TheWindowIsAFrameThePanelANamedGroupAndSectionsUnpadded) {
     begin();
     EXPECT_EQ(iface(window)->role(), QAccessible::Window);
-    EXPECT_EQ(iface(a().panel_frame)->role(), QAccessible::Grouping);
+    EXPECT_EQ(iface(a().settings_panel().frame())->role(), QAccessible::Grouping);
     for (const auto& [m, caption] :
          {std::pair{Mode::timer, "TIMER"}, std::pair{Mode::clock, "CLOCK"}}) {
         show_mode(m);
         open_panel();
         const QString section = QString("Mode Settings: ") + caption;
-        EXPECT_EQ(name(a().panel_frame), "SETTINGS & CONTROLS, " + section);
+        EXPECT_EQ(name(a().settings_panel().frame()), "SETTINGS & CONTROLS, " + section);
         EXPECT_EQ(name(find<QGroupBox>("mode_settings_group")), section);
         EXPECT_EQ(name(find<QGroupBox>("general_settings_group")), "General App Settings");
         a().toggle_settings_panel();
@@ -354,19 +354,19 @@ TEST_F(ScreenReaderTest, TheOpenPanelHoldsTheFocusWhereEveryKeyActsAsBefore) {
         {Qt::Key_S, false}, {Qt::Key_Space, false}, {Qt::Key_Escape, false}, {Qt::Key_Left, true}};
     for (const Case& c : cases) {
         press(Qt::Key_S);
-        ASSERT_TRUE(a().panel_visible);
-        EXPECT_EQ(QApplication::focusWidget(), a().panel_frame);
+        ASSERT_TRUE(a().settings_panel().is_open());
+        EXPECT_EQ(QApplication::focusWidget(), a().settings_panel().frame());
         press(c.key);
-        EXPECT_EQ(a().panel_visible, c.stays_open) << c.key;
+        EXPECT_EQ(a().settings_panel().is_open(), c.stays_open) << c.key;
         EXPECT_EQ(a().mode(), Mode::clock) << c.key;
-        if (a().panel_visible)
+        if (a().settings_panel().is_open())
             press(Qt::Key_Escape);
         EXPECT_EQ(QApplication::focusWidget(), window) << c.key;
     }
     press(Qt::Key_S);
     press(Qt::Key_Tab);
-    EXPECT_TRUE(a().panel_frame->isAncestorOf(QApplication::focusWidget()));
-    EXPECT_NE(QApplication::focusWidget(), a().panel_frame);
+    EXPECT_TRUE(a().settings_panel().frame()->isAncestorOf(QApplication::focusWidget()));
+    EXPECT_NE(QApplication::focusWidget(), a().settings_panel().frame());
 }
 
 // Told as it happens: full screen by F and by the panel's button, the AM/PM menu's new

@@ -104,7 +104,7 @@ TEST_F(AlarmTest, SaveLimitsAndConvertsTheEntries) {
         EXPECT_EQ(a().settings().alarm_ampm, c.stored_ampm);
         EXPECT_TRUE(a().settings().alarm_active);
         EXPECT_TRUE(a().settings().alarm_configured);
-        EXPECT_FALSE(a().panel_visible);
+        EXPECT_FALSE(a().settings_panel().is_open());
         EXPECT_EQ(a().mode(), Mode::alarm);
         EXPECT_EQ(status(), "ALARM");
         EXPECT_NE(read_config().find("\"alarm_hour\": " + std::to_string(c.hour) + ","),
@@ -123,7 +123,7 @@ TEST_F(AlarmTest, AnEntryThatCannotBeReadChangesNothing) {
     click(find<QPushButton>("save_alarm_btn"));
     EXPECT_FALSE(a().settings().alarm_configured);
     EXPECT_FALSE(a().settings().alarm_active);
-    EXPECT_TRUE(a().panel_visible);
+    EXPECT_TRUE(a().settings_panel().is_open());
     EXPECT_FALSE(config_exists());
 }
 
@@ -135,7 +135,7 @@ TEST_F(AlarmTest, SectionFollowsTheFormatAndTheLastTwelveHourChoice) {
     EXPECT_EQ(find<QLineEdit>("a_hr_entry")->text(), "19");
     EXPECT_EQ(find<QLineEdit>("a_min_entry")->text(), "05");
     EXPECT_EQ(find<QComboBox>("ampm_var"), nullptr); // 24-hour form has no AM/PM choice
-    EXPECT_EQ(a().alarm_am_pm_menu, nullptr);
+    EXPECT_EQ(a().settings_panel().alarm_section()->am_pm_menu(), nullptr);
 
     a().toggle_settings_panel();
     set_24_hour(false);
@@ -355,11 +355,11 @@ TEST_F(AlarmTest, StopButtonPressedWhileThePanelIsOpenClosesItAndStillStops) {
     ASSERT_TRUE(button_shown());
     // The panel keeps lying over the button that was placed after it.
     const QObjectList& children = window->children();
-    EXPECT_GT(children.indexOf(a().panel_frame),
+    EXPECT_GT(children.indexOf(a().settings_panel().frame()),
               children.indexOf(a().stop_alarm_button().button()));
 
     click(a().stop_alarm_button().button());
-    EXPECT_FALSE(a().panel_visible);
+    EXPECT_FALSE(a().settings_panel().is_open());
     EXPECT_FALSE(a().is_alarm_ringing());
     advance(30);
     EXPECT_FALSE(button_shown());

@@ -36,7 +36,7 @@ TEST_F(EntryRoutingTest, SInTheTimersHoursEntryChangesNothingAndThePanelStays) {
     type('s');
     type('S');
     EXPECT_EQ(hours->text(), "0");
-    EXPECT_TRUE(a().panel_visible);
+    EXPECT_TRUE(a().settings_panel().is_open());
     EXPECT_EQ(QApplication::focusWidget(), hours);
 }
 
@@ -45,7 +45,7 @@ TEST_F(EntryRoutingTest, SInTheCustomSequenceIsInsertedAndThePanelStays) {
     ASSERT_NE(custom, nullptr);
     type('S');
     EXPECT_EQ(custom->text(), "25S, 5, 25, 5");
-    EXPECT_TRUE(a().panel_visible);
+    EXPECT_TRUE(a().settings_panel().is_open());
 }
 
 TEST_F(EntryRoutingTest, SpaceInTheCustomSequenceIsInsertedThenThePanelCloses) {
@@ -53,7 +53,7 @@ TEST_F(EntryRoutingTest, SpaceInTheCustomSequenceIsInsertedThenThePanelCloses) {
     ASSERT_NE(custom, nullptr);
     type(' ');
     EXPECT_EQ(custom->text(), "25 , 5, 25, 5");
-    EXPECT_FALSE(a().panel_visible);
+    EXPECT_FALSE(a().settings_panel().is_open());
     EXPECT_FALSE(a().pomodoro_run().running()); // the key closed the panel and did nothing else
 }
 
@@ -64,7 +64,7 @@ TEST_F(EntryRoutingTest, FInTheCustomSequenceIsInsertedAndTheWindowGoesFullScree
     EXPECT_EQ(custom->text(), "f25, 5, 25, 5");
     EXPECT_TRUE(a().window_frame().is_fullscreen());
     EXPECT_TRUE(window->windowState() & Qt::WindowFullScreen);
-    EXPECT_TRUE(a().panel_visible);
+    EXPECT_TRUE(a().settings_panel().is_open());
 }
 
 struct ArrowCase {
@@ -96,7 +96,7 @@ TEST_P(EntryArrows, ArrowsMoveTheCursorAndLeaveTheModeAlone) {
     EXPECT_EQ(e->cursorPosition(), c.pos + 1);
     EXPECT_EQ(a().mode(), c.mode);
     EXPECT_EQ(e->text(), before);
-    EXPECT_TRUE(a().panel_visible);
+    EXPECT_TRUE(a().settings_panel().is_open());
 }
 
 INSTANTIATE_TEST_SUITE_P(Entries, EntryArrows,

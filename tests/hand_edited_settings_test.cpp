@@ -245,7 +245,7 @@ class ProgramRun {
                           "x" + std::to_string(w->height()) + ", shown " +
                           (w->isVisible() ? "yes" : "no") + ", timers " +
                           std::to_string(_v->scheduler.pending_count()) + ", panel " +
-                          (app().panel_visible ? "open" : "closed"));
+                          (app().settings_panel().is_open() ? "open" : "closed"));
         const QString status = app().status_line().text();
         _o.status.push_back(status.toStdString());
         // What keeps the label cheap: a bounded text, never wider than the window.

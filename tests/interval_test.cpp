@@ -163,7 +163,7 @@ TEST_F(IntervalTest, WorkIsCheckedBeforeRoundsAndRefusalsChangeNothing) {
             EXPECT_EQ(a().interval_trainer().remaining_seconds(), c.want_work);
             EXPECT_FALSE(a().interval_trainer().running());
             EXPECT_EQ(a().interval_trainer().end_timestamp(), 0.0);
-            EXPECT_FALSE(a().panel_visible);
+            EXPECT_FALSE(a().settings_panel().is_open());
             EXPECT_EQ(a().mode(), Mode::interval);
             EXPECT_EQ(status(), "INTERVAL: READY");
             EXPECT_EQ(QApplication::focusWidget(), window);
@@ -175,7 +175,7 @@ TEST_F(IntervalTest, WorkIsCheckedBeforeRoundsAndRefusalsChangeNothing) {
             EXPECT_EQ(a().settings().interval_rounds, 4);
             EXPECT_TRUE(a().interval_trainer().running());
             EXPECT_EQ(a().interval_trainer().phase(), IntervalPhase::work);
-            EXPECT_TRUE(a().panel_visible);
+            EXPECT_TRUE(a().settings_panel().is_open());
             a().toggle_settings_panel();
         }
     }

@@ -111,13 +111,13 @@ TEST_P(PanelEnterTest, SameOutcomeAsTheButton) {
     }
     }
     EXPECT_EQ(dialogs.shown, c.dialogs);
-    EXPECT_EQ(a().panel_visible, !c.applied);
+    EXPECT_EQ(a().settings_panel().is_open(), !c.applied);
     EXPECT_EQ(a().mode(), c.mode);
     EXPECT_EQ(config_exists(), c.applied);
     if (c.applied)
         EXPECT_NE(read_config().find(c.expect_in_config), std::string::npos) << read_config();
     QWidget* focus = QApplication::focusWidget();
-    const bool focus_in_panel = focus && a().panel_frame->isAncestorOf(focus);
+    const bool focus_in_panel = focus && a().settings_panel().frame()->isAncestorOf(focus);
     EXPECT_EQ(focus_in_panel, !c.applied);
     const Mode m = c.mode;
     if (m == Mode::timer && c.applied)
@@ -166,7 +166,7 @@ TEST_F(ModeFixture, EnterRepeatedAppliesOnceAndADialogKeepsTheEntry) {
     VirtualScheduler::flush_qt_events();
     EXPECT_EQ(dialogs.shown.size(), 1u);
     EXPECT_EQ(a().settings().timer_duration_seconds, 7200);
-    EXPECT_FALSE(a().panel_visible);
+    EXPECT_FALSE(a().settings_panel().is_open());
 }
 
 // A focused button clicks once per press of Enter: not again while the key is held, and
@@ -233,7 +233,7 @@ TEST_F(ModeFixture, SpaceClicksTheFocusedControlThenClosesThePanel) {
         QApplication::sendEvent(QApplication::focusWidget(), &up);
         VirtualScheduler::flush_qt_events();
         EXPECT_EQ(c.clicked(a()), c.repeat ? before : !before);
-        EXPECT_FALSE(a().panel_visible);
+        EXPECT_FALSE(a().settings_panel().is_open());
         if (a().window_frame().is_fullscreen())
             key(Qt::Key_F);
     }
@@ -246,7 +246,7 @@ TEST_F(ModeFixture, SpaceClicksTheFocusedControlThenClosesThePanel) {
     find<QPushButton>("set_reset_timer_btn")->setFocus(Qt::TabFocusReason);
     key(Qt::Key_Space);
     EXPECT_EQ(a().settings().timer_duration_seconds, 7);
-    EXPECT_FALSE(a().panel_visible);
+    EXPECT_FALSE(a().settings_panel().is_open());
     EXPECT_FALSE(a().countdown_timer().running());
 }
 
@@ -259,7 +259,7 @@ TEST_F(ModeFixture, RebuildingThePanelKeepsTheFocusOnTheSameControl) {
     box->setFocus(Qt::TabFocusReason);
     key(Qt::Key_Return);
     ASSERT_TRUE(a().settings().is_24hr);
-    ASSERT_TRUE(a().panel_visible);
+    ASSERT_TRUE(a().settings_panel().is_open());
     QWidget* focus = QApplication::focusWidget();
     ASSERT_NE(focus, nullptr);
     EXPECT_EQ(focus->objectName(), "is_24_var");

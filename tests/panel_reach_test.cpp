@@ -47,7 +47,7 @@ class PanelReachTest : public ModeFixture {
                 out.push_back(w);
         return out;
     }
-    QWidget* a_panel() const { return app->panel_frame; }
+    QWidget* a_panel() const { return app->settings_panel().frame(); }
     // Notches of the wheel where the pointer is, delivered as Qt delivers the platform's:
     // to the widget under it, then up its parents while ignored.
     void wheel_at(QPoint at_window, int notches) {
@@ -141,7 +141,7 @@ TEST_F(PanelReachTest, InASmallWindowTheWheelScrollsToEveryControlAndNeverSwitch
         EXPECT_EQ(bar->value(), bar->maximum()) << m;
         EXPECT_EQ(a().mode(), m);
         EXPECT_EQ(a().settings().h_spacing, spacing); // a slider under the pointer was passed by
-        EXPECT_TRUE(a().panel_visible);
+        EXPECT_TRUE(a().settings_panel().is_open());
         a().toggle_settings_panel();
     }
 }
@@ -150,14 +150,14 @@ TEST_F(PanelReachTest, FirstAndLastControlsScrolledIntoViewAreUsable) {
     open_at(400, 300, Mode::timer);
     // The last: the hide box, reached by the wheel and clicked.
     wheel_at(QPoint(200, 150), -40);
-    QCheckBox* hide = a().hide_settings_button_box;
+    QCheckBox* hide = a().settings_panel().general_section().hide_settings_button_box();
     ASSERT_TRUE(viewport_in_window().contains(in_window(hide)));
     QTest::mouseClick(hide, Qt::LeftButton, {}, QPoint(6, hide->height() / 2));
     VirtualScheduler::flush_qt_events();
     EXPECT_TRUE(a().settings().hide_btn_state);
-    EXPECT_TRUE(a().panel_visible);
+    EXPECT_TRUE(a().settings_panel().is_open());
     // The first: the hours entry, back in view by the keyboard and typed into.
-    QLineEdit* hours = a().timer_hours_entry;
+    QLineEdit* hours = a().settings_panel().timer_section()->hours_entry();
     window->setFocus();
     for (int i = 0; i < 20 && QApplication::focusWidget() != hours; ++i)
         key(Qt::Key_Tab);
@@ -171,17 +171,18 @@ TEST_F(PanelReachTest, FirstAndLastControlsScrolledIntoViewAreUsable) {
 
 TEST_F(PanelReachTest, ReturnOnAFocusedButtonOrBoxActsAsAClick) {
     open_at(850, 500, Mode::interval);
-    a().hide_settings_button_box->setFocus(Qt::TabFocusReason);
+    a().settings_panel().general_section().hide_settings_button_box()->setFocus(Qt::TabFocusReason);
     key(Qt::Key_Return);
     EXPECT_TRUE(a().settings().hide_btn_state);
-    QTest::keyClick(a().hide_settings_button_box, Qt::Key_Enter, Qt::KeypadModifier);
+    QTest::keyClick(a().settings_panel().general_section().hide_settings_button_box(),
+                    Qt::Key_Enter, Qt::KeypadModifier);
     EXPECT_FALSE(a().settings().hide_btn_state);
-    EXPECT_TRUE(a().panel_visible);
-    a().interval_work_entry->setText("7");
+    EXPECT_TRUE(a().settings_panel().is_open());
+    a().settings_panel().interval_section()->work_entry()->setText("7");
     find<QPushButton>("set_reset_interval_btn")->setFocus(Qt::TabFocusReason);
     key(Qt::Key_Return);
     EXPECT_EQ(a().settings().interval_work_seconds, 7);
-    EXPECT_FALSE(a().panel_visible);
+    EXPECT_FALSE(a().settings_panel().is_open());
 }
 
 TEST_F(PanelReachTest, PressesOnTheScrollBarAndTheViewportAreInsideThePanel) {
@@ -189,17 +190,18 @@ TEST_F(PanelReachTest, PressesOnTheScrollBarAndTheViewportAreInsideThePanel) {
     QScrollBar* bar = scroll()->verticalScrollBar();
     ASSERT_TRUE(bar->isVisible());
     click(bar);
-    EXPECT_TRUE(a().panel_visible);
+    EXPECT_TRUE(a().settings_panel().is_open());
     click(scroll()->viewport());
-    EXPECT_TRUE(a().panel_visible);
+    EXPECT_TRUE(a().settings_panel().is_open());
     click(find<QWidget>("panel_scrolled"));
-    EXPECT_TRUE(a().panel_visible);
+    EXPECT_TRUE(a().settings_panel().is_open());
 }
 
 TEST_F(PanelReachTest, TickedAndUntickedBoxesAreOneSizeAndTheTickShows) {
     open_at(850, 500, Mode::timer);
-    for (QCheckBox* box : {a().timer_progress_box.data(), a().clock_24_hour_box.data(),
-                           a().hide_settings_button_box.data()}) {
+    for (QCheckBox* box : {a().settings_panel().timer_section()->progress_box(),
+                           a().settings_panel().general_section().clock_24_hour_box(),
+                           a().settings_panel().general_section().hide_settings_button_box()}) {
         ASSERT_NE(box, nullptr);
         box->blockSignals(true); // the look only, not the setting
         box->setChecked(false);
@@ -288,7 +290,7 @@ TEST_F(PanelReachTest, TextsWithAnAmpersandShowAsWrittenAndGrabNoShortcut) {
         for (Qt::Key k : {Qt::Key_Space, Qt::Key_R, Qt::Key_E})
             QTest::keyClick(window, k, Qt::AltModifier);
         VirtualScheduler::flush_qt_events();
-        EXPECT_TRUE(a().panel_visible) << m;
+        EXPECT_TRUE(a().settings_panel().is_open()) << m;
         EXPECT_FALSE(config_exists()) << m;
     }
 }

@@ -297,7 +297,7 @@ TEST_F(PomodoroTest, CustomTextsApplyOrLeaveTheRunningSequenceAlone) {
             EXPECT_TRUE(a().is_paused_active()); // set up and not started
             EXPECT_EQ(digits(), c.shown);
             EXPECT_EQ(status(), c.status);
-            EXPECT_FALSE(a().panel_visible);
+            EXPECT_FALSE(a().settings_panel().is_open());
             EXPECT_EQ(QApplication::focusWidget(), window);
             EXPECT_NE(read_config().find("\"pomodoro_configured\": true"), std::string::npos);
             EXPECT_NE(read_config().find(std::to_string(c.phases->front().second)),
@@ -307,7 +307,7 @@ TEST_F(PomodoroTest, CustomTextsApplyOrLeaveTheRunningSequenceAlone) {
             EXPECT_EQ(a().settings().pomodoro_phases, (Phases{{"Work", 900}, {"Break", 180}}));
             EXPECT_EQ(a().pomodoro_run().phase_index(), 1);
             EXPECT_TRUE(a().pomodoro_run().running());
-            EXPECT_TRUE(a().panel_visible);
+            EXPECT_TRUE(a().settings_panel().is_open());
             a().toggle_settings_panel();
         }
     }

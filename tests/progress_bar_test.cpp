@@ -6,6 +6,7 @@
 #include <QCheckBox>
 #include <QFile>
 #include <QLabel>
+#include <QSignalBlocker>
 #include <QTest>
 #include <limits>
 
@@ -412,11 +413,27 @@ class ProgressToggles : public ProgressBarInTheWindow,
 
 TEST_P(ProgressToggles, CheckBoxStateGoesToTheFlagTheFileAndTheBar) {
     const Mode m = GetParam();
-    using Box = QPointer<QCheckBox> MinimalistClockApp::*;
     using Flag = bool PersistedSettings::*;
-    Box box = m == Mode::timer      ? &MinimalistClockApp::timer_progress_box
-              : m == Mode::pomodoro ? &MinimalistClockApp::pomodoro_progress_box
-                                    : &MinimalistClockApp::interval_progress_box;
+    // The progress box of the panel's latest build, if that build has m's section.
+    auto box = [&]() -> QCheckBox* {
+        const SettingsPanel& p = a().settings_panel();
+        if (m == Mode::timer)
+            return p.timer_section() ? p.timer_section()->progress_box() : nullptr;
+        if (m == Mode::pomodoro)
+            return p.pomodoro_section() ? p.pomodoro_section()->progress_box() : nullptr;
+        return p.interval_section() ? p.interval_section()->progress_box() : nullptr;
+    };
+    // The box's state alone, without the toggle it would report.
+    auto set_box = [&](bool checked) {
+        const QSignalBlocker quiet(box());
+        box()->setChecked(checked);
+    };
+    // Opened and closed again: the build of the shown mode stays.
+    auto build_panel = [&] {
+        a().toggle_settings_panel();
+        a().toggle_settings_panel();
+        advance(30);
+    };
     Flag flag = m == Mode::timer      ? &PersistedSettings::show_timer_progress
                 : m == Mode::pomodoro ? &PersistedSettings::show_pomo_progress
                                       : &PersistedSettings::show_interval_progress;
@@ -437,22 +454,26 @@ TEST_P(ProgressToggles, CheckBoxStateGoesToTheFlagTheFileAndTheBar) {
     advance(30);
     ASSERT_TRUE(bar_shown());
 
-    QCheckBox check;
-    check.setChecked(false);
-    a().*box = &check;
+    build_panel();
+    ASSERT_NE(box(), nullptr);
+    set_box(false);
     toggle();
     EXPECT_FALSE(a().settings().*flag);
     EXPECT_NE(read_config().find(key + "false"), std::string::npos);
     EXPECT_FALSE(bar_shown());
 
-    check.setChecked(true);
+    set_box(true);
     toggle();
     EXPECT_TRUE(a().settings().*flag);
     EXPECT_NE(read_config().find(key + "true"), std::string::npos);
     EXPECT_TRUE(bar_shown());
 
     // No section built: the flag stays; the file is written all the same.
-    a().*box = nullptr;
+    a().set_mode(Mode::clock);
+    build_panel();
+    a().set_mode(m);
+    advance(30);
+    ASSERT_EQ(box(), nullptr);
     QFile::remove(QString(CONFIG_FILE));
     toggle();
     EXPECT_TRUE(a().settings().*flag);
@@ -469,7 +490,7 @@ TEST_P(ProgressToggles, TheSectionsCheckBoxSwitchesTheBar) {
     ASSERT_TRUE(bar_shown());
     a().toggle_settings_panel();
     advance(30);
-    auto* check = a().panel_frame->findChild<QCheckBox*>(
+    auto* check = a().settings_panel().frame()->findChild<QCheckBox*>(
         QString::fromStdString(m == Mode::timer      ? "timer_prog_var"
                                : m == Mode::pomodoro ? "pomo_prog_var"
                                                      : "interval_prog_var"));

@@ -164,10 +164,10 @@ TEST_F(RouterTest, APressRightAfterAPanelClosingPressActs) {
     for (const int gap : {100, 300}) {
         advance(1000);
         a().toggle_settings_panel();
-        ASSERT_TRUE(a().panel_visible);
+        ASSERT_TRUE(a().settings_panel().is_open());
         const bool before = a().stopwatch().running();
         double_click(a().display_frame, QPoint(10, 100), gap);
-        EXPECT_FALSE(a().panel_visible);
+        EXPECT_FALSE(a().settings_panel().is_open());
         EXPECT_NE(a().stopwatch().running(), before) << gap;
     }
 }

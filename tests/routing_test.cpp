@@ -54,10 +54,10 @@ class RoutingTest : public AppFixture {
         click_window_at(*p);
     }
     void open_panel() {
-        if (!a().panel_visible)
+        if (!a().settings_panel().is_open())
             a().toggle_settings_panel();
         advance(20);
-        ASSERT_TRUE(a().panel_visible);
+        ASSERT_TRUE(a().settings_panel().is_open());
     }
     void to_mode(Mode m) {
         a().set_mode(m);
@@ -109,7 +109,7 @@ TEST_F(RoutingTest, PressesOnTheDisplayProgressBarAndModeBar) {
             click_window_at(bar_point_of_stop(2));
             break;
         }
-        EXPECT_FALSE(a().panel_visible);
+        EXPECT_FALSE(a().settings_panel().is_open());
         EXPECT_EQ(a().countdown_timer().running(), c.starts_timer);
         EXPECT_EQ(a().mode(), c.mode_after);
         if (c.target == mode_bar && c.panel_open) // rebuilt for the new mode, then closed
@@ -127,10 +127,10 @@ TEST_F(RoutingTest, PressesOnTheDisplayProgressBarAndModeBar) {
 TEST_F(RoutingTest, ClicksInsideThePanelKeepItOpen) {
     to_mode(Mode::timer);
     open_panel();
-    std::vector<QWidget*> inside{a().spacing_slider.data(),
-                                 a().size_slider.data(),
-                                 a().hide_settings_button_box.data(),
-                                 a().timer_hours_entry.data(),
+    std::vector<QWidget*> inside{a().settings_panel().general_section().spacing_slider(),
+                                 a().settings_panel().general_section().size_slider(),
+                                 a().settings_panel().general_section().hide_settings_button_box(),
+                                 a().settings_panel().timer_section()->hours_entry(),
                                  window->findChild<QGroupBox*>("mode_settings_group"),
                                  window->findChild<QGroupBox*>("general_settings_group"),
                                  window->findChild<QWidget*>("panel_body"),
@@ -139,36 +139,36 @@ TEST_F(RoutingTest, ClicksInsideThePanelKeepItOpen) {
         ASSERT_NE(w, nullptr);
         SCOPED_TRACE(w->objectName().toStdString());
         click_visible(w);
-        EXPECT_TRUE(a().panel_visible);
+        EXPECT_TRUE(a().settings_panel().is_open());
     }
     EXPECT_TRUE(a().settings().hide_btn_state); // the check box did its work
-    EXPECT_EQ(QApplication::focusWidget(), a().timer_hours_entry.data());
+    EXPECT_EQ(QApplication::focusWidget(), a().settings_panel().timer_section()->hours_entry());
     // The panel's own frame, between its contents.
-    QTest::mouseClick(a().panel_frame, Qt::LeftButton, {}, QPoint(0, 270));
-    EXPECT_TRUE(a().panel_visible);
+    QTest::mouseClick(a().settings_panel().frame(), Qt::LeftButton, {}, QPoint(0, 270));
+    EXPECT_TRUE(a().settings_panel().is_open());
 }
 
 TEST_F(RoutingTest, SettingsButtonWithThePanelOpenLeavesItClosed) {
     open_panel();
     click_visible(a().settings_button().button());
-    EXPECT_FALSE(a().panel_visible);
+    EXPECT_FALSE(a().settings_panel().is_open());
     advance(500);
-    EXPECT_FALSE(a().panel_visible);
+    EXPECT_FALSE(a().settings_panel().is_open());
     click_visible(a().settings_button().button());
-    EXPECT_TRUE(a().panel_visible);
+    EXPECT_TRUE(a().settings_panel().is_open());
 }
 
 TEST_F(RoutingTest, PressOnTheWindowsOwnBackgroundCloses) {
     open_panel();
     QTest::mouseClick(window, Qt::LeftButton, {}, QPoint(3, 3));
-    EXPECT_FALSE(a().panel_visible);
+    EXPECT_FALSE(a().settings_panel().is_open());
     // Closed: the outside rule leaves such presses alone.
     QTest::mouseClick(window, Qt::LeftButton, {}, QPoint(3, 3));
-    EXPECT_FALSE(a().panel_visible);
+    EXPECT_FALSE(a().settings_panel().is_open());
     // Only the left button counts.
     open_panel();
     QTest::mouseClick(window, Qt::RightButton, {}, QPoint(3, 3));
-    EXPECT_TRUE(a().panel_visible);
+    EXPECT_TRUE(a().settings_panel().is_open());
 }
 
 TEST_F(RoutingTest, StopAlarmButtonClosesThePanelAndStillStops) {
@@ -177,16 +177,19 @@ TEST_F(RoutingTest, StopAlarmButtonClosesThePanelAndStillStops) {
     ASSERT_FALSE(a().stop_alarm_button().button()->isHidden());
     open_panel();
     click_visible(a().stop_alarm_button().button());
-    EXPECT_FALSE(a().panel_visible);
+    EXPECT_FALSE(a().settings_panel().is_open());
     EXPECT_FALSE(a().is_alarm_ringing());
 }
 
 TEST_F(RoutingTest, SClosesWhenACheckBoxOrButtonOfThePanelHasTheFocus) {
     open_panel();
-    click_visible(a().hide_settings_button_box); // hides the settings button, takes the focus
-    ASSERT_EQ(QApplication::focusWidget(), a().hide_settings_button_box.data());
+    click_visible(a().settings_panel()
+                      .general_section()
+                      .hide_settings_button_box()); // hides the settings button, takes the focus
+    ASSERT_EQ(QApplication::focusWidget(),
+              a().settings_panel().general_section().hide_settings_button_box());
     key(Qt::Key_S);
-    EXPECT_FALSE(a().panel_visible);
+    EXPECT_FALSE(a().settings_panel().is_open());
 
     open_panel();
     QPushButton* fullscreen = window->findChild<QPushButton*>("fullscreen_btn");
@@ -194,13 +197,13 @@ TEST_F(RoutingTest, SClosesWhenACheckBoxOrButtonOfThePanelHasTheFocus) {
     ASSERT_TRUE(a().window_frame().is_fullscreen());
     ASSERT_EQ(QApplication::focusWidget(), fullscreen);
     key(Qt::Key_S, Qt::ShiftModifier);
-    EXPECT_FALSE(a().panel_visible);
+    EXPECT_FALSE(a().settings_panel().is_open());
 
     // A slider holding the focus keeps S from closing.
     open_panel();
-    a().spacing_slider->setFocus();
+    a().settings_panel().general_section().spacing_slider()->setFocus();
     key(Qt::Key_S);
-    EXPECT_TRUE(a().panel_visible);
+    EXPECT_TRUE(a().settings_panel().is_open());
 }
 
 TEST_F(RoutingTest, EscapeClosesThePanelFirstThenLeavesFullScreen) {
@@ -209,13 +212,13 @@ TEST_F(RoutingTest, EscapeClosesThePanelFirstThenLeavesFullScreen) {
     advance(50);
     open_panel();
     key(Qt::Key_Escape);
-    EXPECT_FALSE(a().panel_visible);
+    EXPECT_FALSE(a().settings_panel().is_open());
     EXPECT_TRUE(a().window_frame().is_fullscreen());
     key(Qt::Key_Escape);
     EXPECT_FALSE(a().window_frame().is_fullscreen());
     key(Qt::Key_Escape);
     EXPECT_FALSE(a().window_frame().is_fullscreen());
-    EXPECT_FALSE(a().panel_visible);
+    EXPECT_FALSE(a().settings_panel().is_open());
 }
 
 TEST_F(RoutingTest, ArrowsSwitchModesOnlyWithThePanelClosed) {
@@ -230,7 +233,7 @@ TEST_F(RoutingTest, ArrowsSwitchModesOnlyWithThePanelClosed) {
     key(Qt::Key_Left);
     key(Qt::Key_Right);
     EXPECT_EQ(a().mode(), Mode::clock);
-    EXPECT_TRUE(a().panel_visible);
+    EXPECT_TRUE(a().settings_panel().is_open());
 }
 
 TEST_F(RoutingTest, HeldKeyRepeatsEachAct) {
@@ -259,16 +262,16 @@ TEST_F(RoutingTest, ShortcutsIgnoreCtrlAltAndMeta) {
     for (const auto& c : cases) {
         SCOPED_TRACE(QKeySequence(c.key | c.mods).toString().toStdString());
         advance(300);
-        const bool panel = a().panel_visible, full = a().window_frame().is_fullscreen(),
-                   sw = a().stopwatch().running();
+        const bool panel = a().settings_panel().is_open(),
+                   full = a().window_frame().is_fullscreen(), sw = a().stopwatch().running();
         const Mode mode = a().mode();
         key(c.key, c.mods);
-        const bool changed = a().panel_visible != panel ||
+        const bool changed = a().settings_panel().is_open() != panel ||
                              a().window_frame().is_fullscreen() != full ||
                              a().stopwatch().running() != sw || a().mode() != mode;
         EXPECT_EQ(changed, c.acts);
         // Back to the start for the next case.
-        if (a().panel_visible)
+        if (a().settings_panel().is_open())
             a().toggle_settings_panel();
         if (a().window_frame().is_fullscreen())
             key(Qt::Key_F);
@@ -280,9 +283,11 @@ TEST_F(RoutingTest, ShortcutsIgnoreCtrlAltAndMeta) {
 TEST_F(RoutingTest, SpaceClosesTheOpenPanelAndStartsNothing) {
     to_mode(Mode::stopwatch);
     open_panel();
-    click_visible(a().hide_settings_button_box); // a panel widget holds the focus
+    click_visible(a().settings_panel()
+                      .general_section()
+                      .hide_settings_button_box()); // a panel widget holds the focus
     key(Qt::Key_Space);
-    EXPECT_FALSE(a().panel_visible);
+    EXPECT_FALSE(a().settings_panel().is_open());
     EXPECT_FALSE(a().stopwatch().running());
 }
 

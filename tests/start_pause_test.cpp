@@ -166,7 +166,7 @@ TEST_F(StartPauseTest, PomodoroStartsAndPausesLikeTheTimer) {
     click_digits();
     EXPECT_FALSE(a().pomodoro_run().running());
     EXPECT_EQ(a().pomodoro_run().remaining_seconds(), 1399);
-    EXPECT_FALSE(a().panel_visible);
+    EXPECT_FALSE(a().settings_panel().is_open());
 }
 
 TEST_F(StartPauseTest, UnconfiguredAlarmOrPomodoroOpensTheirSettings) {
@@ -174,14 +174,14 @@ TEST_F(StartPauseTest, UnconfiguredAlarmOrPomodoroOpensTheirSettings) {
         to_mode(m);
         const double last = a().press_debounce().last_accepted();
         click_digits();
-        EXPECT_TRUE(a().panel_visible) << m; // the press went no further
+        EXPECT_TRUE(a().settings_panel().is_open()) << m; // the press went no further
         EXPECT_EQ(a().press_debounce().last_accepted(), last) << m;
         click_digits();
-        EXPECT_FALSE(a().panel_visible) << m;
+        EXPECT_FALSE(a().settings_panel().is_open()) << m;
         key(Qt::Key_Space);
-        EXPECT_TRUE(a().panel_visible) << m;
+        EXPECT_TRUE(a().settings_panel().is_open()) << m;
         key(Qt::Key_Space);
-        EXPECT_FALSE(a().panel_visible) << m;
+        EXPECT_FALSE(a().settings_panel().is_open()) << m;
     }
 }
 
@@ -192,10 +192,10 @@ TEST_F(StartPauseTest, OpenPanelOnlyClosesAndThePressDoesNotCount) {
     click_digits(); // stopped, and the last accepted press is now
     const double last = a().press_debounce().last_accepted();
     a().toggle_settings_panel();
-    ASSERT_TRUE(a().panel_visible);
+    ASSERT_TRUE(a().settings_panel().is_open());
     advance(50);
     click_digits();
-    EXPECT_FALSE(a().panel_visible);
+    EXPECT_FALSE(a().settings_panel().is_open());
     EXPECT_FALSE(a().stopwatch().running());
     EXPECT_EQ(a().press_debounce().last_accepted(), last);
     advance(160); // 0.21 s after the last accepted press: acts at once
@@ -212,7 +212,7 @@ TEST_F(StartPauseTest, ClockPressStoresOnlyTheTime) {
     EXPECT_EQ(digits(), digits_before);
     EXPECT_FALSE(a().stopwatch().running() || a().countdown_timer().running() ||
                  a().pomodoro_run().running() || a().interval_trainer().running() ||
-                 a().panel_visible);
+                 a().settings_panel().is_open());
 }
 
 TEST_F(StartPauseTest, RingingAlarmStopsByPressUnlessDebouncedAndBySpaceAlways) {

@@ -274,7 +274,7 @@ class InputStorm : public AppFixture {
         _ticked = false;
         if (_drag_steps_left > 0)
             return drag_step(rng);
-        const bool in_panel = app->panel_visible && rng.percent(PANEL_MIX_PERCENT);
+        const bool in_panel = app->settings_panel().is_open() && rng.percent(PANEL_MIX_PERCENT);
         switch (in_panel ? pick_kind(rng, PANEL_MIX) : pick_kind(rng, MIX)) {
         case Kind::click_anywhere:
             return click(window_point(rng), Qt::LeftButton, "click");
@@ -284,7 +284,9 @@ class InputStorm : public AppFixture {
         }
         case Kind::click_panel: {
             QWidget* w = random_visible_widget(
-                rng, app->panel_visible ? static_cast<QWidget*>(app->panel_frame) : window);
+                rng, app->settings_panel().is_open()
+                         ? static_cast<QWidget*>(app->settings_panel().frame())
+                         : window);
             return click(point_in(rng, w), Qt::LeftButton, "click on " + name_of(w));
         }
         case Kind::double_click: {
@@ -402,11 +404,12 @@ class InputStorm : public AppFixture {
             return "status line reads \"" + s.status_line().text().toStdString() +
                    "\", the state gives \"" + status + "\"";
 
-        if (s.panel_frame->isHidden() == s.panel_visible)
-            return std::string("panel shown: ") + (s.panel_frame->isHidden() ? "no" : "yes") +
-                   ", panel_visible: " + (s.panel_visible ? "yes" : "no");
-        if (s.panel_visible) {
-            auto* group = s.panel_frame->findChild<QGroupBox*>("mode_settings_group");
+        if (s.settings_panel().frame()->isHidden() == s.settings_panel().is_open())
+            return std::string("panel shown: ") +
+                   (s.settings_panel().frame()->isHidden() ? "no" : "yes") +
+                   ", panel_visible: " + (s.settings_panel().is_open() ? "yes" : "no");
+        if (s.settings_panel().is_open()) {
+            auto* group = s.settings_panel().frame()->findChild<QGroupBox*>("mode_settings_group");
             if (!group)
                 return "the open panel has no mode section";
             const std::string want =
@@ -544,32 +547,38 @@ class InputStorm : public AppFixture {
     std::string panel_content_fault() {
         MinimalistClockApp& s = *app;
         auto inside = [&](QWidget* w) {
-            return w && s.panel_frame->isAncestorOf(w) && w->isVisible();
+            return w && s.settings_panel().frame()->isAncestorOf(w) && w->isVisible();
         };
         const bool timer = s.mode() == Mode::timer, alarm = s.mode() == Mode::alarm,
                    pomodoro = s.mode() == Mode::pomodoro, interval = s.mode() == Mode::interval;
+        const SettingsPanel& panel = s.settings_panel();
+        const TimerSection* ts = panel.timer_section();
+        const AlarmSection* as = panel.alarm_section();
+        const PomodoroSection* ps = panel.pomodoro_section();
+        const IntervalSection* is = panel.interval_section();
+        const GeneralSection& gs = panel.general_section();
         struct Field {
             const char* name;
             QWidget* widget;
             bool wanted;
         } fields[] = {
-            {"t_hr_entry", s.timer_hours_entry, timer},
-            {"t_min_entry", s.timer_minutes_entry, timer},
-            {"t_sec_entry", s.timer_seconds_entry, timer},
-            {"timer_prog_var", s.timer_progress_box, timer},
-            {"a_hr_entry", s.alarm_hour_entry, alarm},
-            {"a_min_entry", s.alarm_minute_entry, alarm},
-            {"ampm_var", s.alarm_am_pm_menu, alarm && !s.settings().is_24hr},
-            {"pomo_custom_entry", s.pomodoro_custom_entry, pomodoro},
-            {"pomo_prog_var", s.pomodoro_progress_box, pomodoro},
-            {"iv_work_entry", s.interval_work_entry, interval},
-            {"iv_break_entry", s.interval_break_entry, interval},
-            {"iv_rounds_entry", s.interval_rounds_entry, interval},
-            {"interval_prog_var", s.interval_progress_box, interval},
-            {"spacing_slider", s.spacing_slider, true},
-            {"size_slider", s.size_slider, true},
-            {"is_24_var", s.clock_24_hour_box, true},
-            {"hide_btn_var", s.hide_settings_button_box, true},
+            {"t_hr_entry", ts ? ts->hours_entry() : nullptr, timer},
+            {"t_min_entry", ts ? ts->minutes_entry() : nullptr, timer},
+            {"t_sec_entry", ts ? ts->seconds_entry() : nullptr, timer},
+            {"timer_prog_var", ts ? ts->progress_box() : nullptr, timer},
+            {"a_hr_entry", as ? as->hour_entry() : nullptr, alarm},
+            {"a_min_entry", as ? as->minute_entry() : nullptr, alarm},
+            {"ampm_var", as ? as->am_pm_menu() : nullptr, alarm && !s.settings().is_24hr},
+            {"pomo_custom_entry", ps ? ps->custom_entry() : nullptr, pomodoro},
+            {"pomo_prog_var", ps ? ps->progress_box() : nullptr, pomodoro},
+            {"iv_work_entry", is ? is->work_entry() : nullptr, interval},
+            {"iv_break_entry", is ? is->break_entry() : nullptr, interval},
+            {"iv_rounds_entry", is ? is->rounds_entry() : nullptr, interval},
+            {"interval_prog_var", is ? is->progress_box() : nullptr, interval},
+            {"spacing_slider", gs.spacing_slider(), true},
+            {"size_slider", gs.size_slider(), true},
+            {"is_24_var", gs.clock_24_hour_box(), true},
+            {"hide_btn_var", gs.hide_settings_button_box(), true},
         };
         for (const Field& f : fields) {
             if (f.wanted && !inside(f.widget))
@@ -579,21 +588,22 @@ class InputStorm : public AppFixture {
                 return std::string("open panel in mode ") + std::string(mode_name(s.mode())) +
                        " still holds " + f.name;
         }
-        if (s.spacing_slider->value() != std::clamp<std::int64_t>(s.settings().h_spacing, 0, 20) ||
-            s.size_slider->value() !=
+        if (gs.spacing_slider()->value() !=
+                std::clamp<std::int64_t>(s.settings().h_spacing, 0, 20) ||
+            gs.size_slider()->value() !=
                 std::clamp<std::int64_t>(s.settings().user_font_size, 20, 150))
-            return "sliders show " + std::to_string(s.spacing_slider->value()) + " and " +
-                   std::to_string(s.size_slider->value()) + ", the settings are " +
+            return "sliders show " + std::to_string(gs.spacing_slider()->value()) + " and " +
+                   std::to_string(gs.size_slider()->value()) + ", the settings are " +
                    std::to_string(s.settings().h_spacing) + " and " +
                    std::to_string(s.settings().user_font_size);
-        if (s.clock_24_hour_box->isChecked() != s.settings().is_24hr ||
-            s.hide_settings_button_box->isChecked() != s.settings().hide_btn_state)
+        if (gs.clock_24_hour_box()->isChecked() != s.settings().is_24hr ||
+            gs.hide_settings_button_box()->isChecked() != s.settings().hide_btn_state)
             return "general check boxes differ from the settings";
-        if (timer && s.timer_progress_box->isChecked() != s.settings().show_timer_progress)
+        if (timer && ts->progress_box()->isChecked() != s.settings().show_timer_progress)
             return "timer progress check box differs from its setting";
-        if (pomodoro && s.pomodoro_progress_box->isChecked() != s.settings().show_pomo_progress)
+        if (pomodoro && ps->progress_box()->isChecked() != s.settings().show_pomo_progress)
             return "pomodoro progress check box differs from its setting";
-        if (interval && s.interval_progress_box->isChecked() != s.settings().show_interval_progress)
+        if (interval && is->progress_box()->isChecked() != s.settings().show_interval_progress)
             return "interval progress check box differs from its setting";
         return {};
     }
@@ -679,9 +689,14 @@ class InputStorm : public AppFixture {
         if (r < 5) {
             p = point_in(rng, app->mode_bar().canvas());
             where = "the bar";
-        } else if (r < 7 && app->panel_visible && app->size_slider && app->spacing_slider) {
-            QWidget* slider = rng.percent(50) ? static_cast<QWidget*>(app->size_slider.data())
-                                              : static_cast<QWidget*>(app->spacing_slider.data());
+        } else if (r < 7 && app->settings_panel().is_open() &&
+                   app->settings_panel().general_section().size_slider() &&
+                   app->settings_panel().general_section().spacing_slider()) {
+            QWidget* slider =
+                rng.percent(50)
+                    ? static_cast<QWidget*>(app->settings_panel().general_section().size_slider())
+                    : static_cast<QWidget*>(
+                          app->settings_panel().general_section().spacing_slider());
             p = point_in(rng, slider);
             where = name_of(slider);
         } else {
@@ -830,7 +845,7 @@ TEST_F(InputStorm, InvariantsHoldAfterEveryEvent) {
         }
         const MinimalistClockApp& s = a();
         in_mode[static_cast<std::size_t>(mode_index())]++;
-        with_panel += s.panel_visible;
+        with_panel += s.settings_panel().is_open();
         ringing += s.is_alarm_ringing();
         fullscreen += s.window_frame().is_fullscreen();
         pulsing += s.digit_row().pulse_active();

@@ -417,9 +417,9 @@ TEST_F(ThreadsClose, AGeneratorThatBlocksForLong) {
 
     EXPECT_EQ(digits(), "00:39");
     key(Qt::Key_S);
-    EXPECT_TRUE(a().panel_visible);
+    EXPECT_TRUE(a().settings_panel().is_open());
     key(Qt::Key_Escape);
-    EXPECT_FALSE(a().panel_visible);
+    EXPECT_FALSE(a().settings_panel().is_open());
     // Ten minutes on: the ring times out, and the work phase ends into its break with
     // one more cue, on one more thread.
     clock.advance(600);

@@ -282,7 +282,7 @@ TEST_F(TimerTest, SetAndResetTakesTheEntriesOrRefusesThem) {
             EXPECT_TRUE(dialogs.shown.empty());
             EXPECT_EQ(a().settings().timer_duration_seconds, c.duration);
             EXPECT_EQ(a().countdown_timer().remaining_seconds(), c.duration);
-            EXPECT_FALSE(a().panel_visible);
+            EXPECT_FALSE(a().settings_panel().is_open());
             EXPECT_EQ(QApplication::focusWidget(), window);
             EXPECT_NE(
                 read_config().find("\"timer_duration_seconds\": " + std::to_string(c.duration)),
@@ -303,7 +303,7 @@ TEST_F(TimerTest, SetAndResetTakesTheEntriesOrRefusesThem) {
                 EXPECT_TRUE(dialogs.shown.empty());
             EXPECT_EQ(a().settings().timer_duration_seconds, 420);
             EXPECT_EQ(a().countdown_timer().remaining_seconds(), 420);
-            EXPECT_TRUE(a().panel_visible); // open for correction
+            EXPECT_TRUE(a().settings_panel().is_open()); // open for correction
             EXPECT_EQ(digits(), "00:07:00");
         }
     }

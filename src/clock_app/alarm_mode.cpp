@@ -1,21 +1,15 @@
-// The daily alarm: ring check, timeout, stop button, its section and saving it.
+// The daily alarm: ring check, timeout, stop button and saving what its section holds.
 #include "clock_app/clock_app.h"
 
 #include "clock_app/main_window.h"
 #include "clock_app/mode_entries.h"
-#include "clock_app/section_layout.h"
 #include "clock_app/time_text.h"
 #include "settings_panel/numeric_entry.h"
-#include "settings_panel/panel_style.h"
 
 #include <QComboBox>
 #include <QFrame>
-#include <QGroupBox>
-#include <QHBoxLayout>
-#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QVBoxLayout>
 #include <limits>
 
 namespace {
@@ -53,8 +47,8 @@ void MinimalistClockApp::_alarm_steps(const LocalDateTime& reading) {
         if (wanted) {
             _stop_alarm_button.show();
             // Placing raises the button; an open panel stays on top of it.
-            if (panel_visible)
-                panel_frame->raise();
+            if (_settings_panel->is_open())
+                _settings_panel->raise();
         } else
             _stop_alarm_button.hide();
     }
@@ -73,17 +67,18 @@ void MinimalistClockApp::stop_alarm() {
 }
 
 void MinimalistClockApp::apply_alarm_settings() {
-    if (!alarm_hour_entry || !alarm_minute_entry)
+    const AlarmSection* section = _settings_panel->alarm_section();
+    if (!section || !section->hour_entry() || !section->minute_entry())
         return;
-    const auto hour = read_alarm_entry(alarm_hour_entry);
-    const auto minute = read_alarm_entry(alarm_minute_entry);
+    const auto hour = read_alarm_entry(section->hour_entry());
+    const auto minute = read_alarm_entry(section->minute_entry());
     if (!hour || !minute)
         return;
     if (_settings.is_24hr) {
         _settings.alarm_hour = alarm_hour_from_entry(*hour, true, "AM");
     } else {
-        _settings.alarm_ampm =
-            alarm_am_pm_menu ? alarm_am_pm_menu->currentText().toStdString() : std::string("AM");
+        const QComboBox* menu = section->am_pm_menu();
+        _settings.alarm_ampm = menu ? menu->currentText().toStdString() : std::string("AM");
         _settings.alarm_hour = alarm_hour_from_entry(*hour, false, _settings.alarm_ampm);
     }
     _settings.alarm_minute = alarm_minute_from_entry(*minute);
@@ -93,49 +88,8 @@ void MinimalistClockApp::apply_alarm_settings() {
     if (is_alarm_ringing())
         stop_alarm();
     save_config();
-    if (panel_visible)
-        toggle_settings_panel();
+    _settings_panel->close();
     set_mode(Mode::alarm);
     _announce_alarm_set();
     root->setFocus(Qt::OtherFocusReason);
-}
-
-void MinimalistClockApp::_build_alarm_section(QGroupBox* frame, QVBoxLayout* layout) {
-    auto* row = new QWidget(frame);
-    row->setObjectName("alarm_row");
-    QHBoxLayout* r = row_layout(row);
-
-    alarm_hour_entry = panel_entry(
-        row, 4, 11, true,
-        QString::fromStdString(alarm_hour_prefill(_settings.alarm_hour, _settings.is_24hr)));
-    alarm_hour_entry->setObjectName("a_hr_entry");
-    alarm_hour_entry->setAccessibleName("Hour"); // no label beside it: the field's name
-    alarm_minute_entry =
-        panel_entry(row, 4, 11, true,
-                    QString::asprintf("%02lld", static_cast<long long>(_settings.alarm_minute)));
-    alarm_minute_entry->setObjectName("a_min_entry");
-    alarm_minute_entry->setAccessibleName("Minute");
-    pack_in_row(r, alarm_hour_entry, 2);
-    r->addWidget(colon_label(row));
-    pack_in_row(r, alarm_minute_entry, 2);
-    for (QLineEdit* e : {alarm_hour_entry.data(), alarm_minute_entry.data()})
-        apply_on_enter(seams.router, e, [this] { apply_alarm_settings(); });
-
-    // A previous build's menu is on its way out; only a 12-hour build has one.
-    alarm_am_pm_menu = nullptr;
-    if (!_settings.is_24hr) {
-        alarm_am_pm_menu =
-            panel_option_menu(row, {"AM", "PM"}, QString::fromStdString(_settings.alarm_ampm), 8);
-        alarm_am_pm_menu->setObjectName("ampm_var");
-        // Orca reads a closed menu's new value on Up and Down as nothing: it is told.
-        QObject::connect(alarm_am_pm_menu, &QComboBox::currentTextChanged, alarm_am_pm_menu,
-                         [this](const QString& text) { _screen_reader.announce(text); });
-        pack_in_row(r, alarm_am_pm_menu, 4);
-    }
-    pack_in_column(layout, row, Pack::centre, 0, 4, 4);
-
-    pack_in_column(layout,
-                   _section_button(frame, "Save & Enable Alarm", 9, "save_alarm_btn",
-                                   &MinimalistClockApp::apply_alarm_settings),
-                   Pack::centre, 0, 4, 4);
 }

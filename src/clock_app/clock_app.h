@@ -9,7 +9,8 @@
 //   Digit display    clock_app/digit_display.cpp (the DigitRow's inputs and name),
 //                    display/progress_bar.cpp
 //   Mode bar         mode_bar/mode_bar.cpp, mode_bar_accessible.cpp
-//   Settings panel   settings_panel/panel.cpp, panel_accessible.cpp, key_bindings.cpp
+//   Settings panel   clock_app/general_settings.cpp (what the panel reports)
+//   Keys             clock_app/key_bindings.cpp
 //   Settings         clock_app/app_settings.cpp
 //
 // The status line and the window's own buttons are parts in window_controls/.
@@ -38,12 +39,12 @@
 #include "persistence/settings_file.h"
 #include "seams/scheduler.h"
 #include "seams/time_source.h"
+#include "settings_panel/settings_panel.h"
 #include "sound/cue_player.h"
 #include "window_controls/settings_button.h"
 #include "window_controls/status_line.h"
 #include "window_controls/stop_alarm_button.h"
 
-#include <QPointer>
 #include <QRgb>
 #include <QString>
 #include <QWidget>
@@ -55,17 +56,10 @@
 #include <vector>
 
 class QEvent;
-class QCheckBox;
-class QComboBox;
-class QFrame;
-class QGroupBox;
 class QHBoxLayout;
 class QLabel;
-class QLineEdit;
 class QObject;
 class QPushButton;
-class QSlider;
-class QVBoxLayout;
 class QWidget;
 
 class CanvasWidget;
@@ -154,28 +148,11 @@ class MinimalistClockApp {
 
     // ---- Widgets (create_widgets, clock_app/construction.cpp) --------------------
     QWidget* display_frame = nullptr;
-    QFrame* panel_frame = nullptr;
-    bool panel_visible = false;
 
     PrecedenceLayout* _display_layout = nullptr;
 
-    // Settings panel widgets of the latest build; null when that build has none.
-    QPointer<QWidget> _panel_content;
-    QPointer<QLineEdit> timer_hours_entry, timer_minutes_entry, timer_seconds_entry;
-    QPointer<QCheckBox> timer_progress_box;
-    QPointer<QLineEdit> alarm_hour_entry, alarm_minute_entry;
-    QPointer<QComboBox> alarm_am_pm_menu;
-    QPointer<QLineEdit> pomodoro_custom_entry;
-    QPointer<QCheckBox> pomodoro_progress_box;
-    QPointer<QLineEdit> interval_work_entry, interval_break_entry, interval_rounds_entry;
-    QPointer<QCheckBox> interval_progress_box;
-    QPointer<QSlider> spacing_slider, size_slider;
-    QPointer<QCheckBox> clock_24_hour_box, hide_settings_button_box;
-
     // ---- Core: construction and close (clock_app/construction.cpp) ---------------
     void create_widgets();
-    void add_hover_effect(QPushButton* btn, const char* normal_bg = "#2A2827",
-                          const char* hover_bg = "#3D3A38");
     void on_close();
     bool closed() const { return _closed; }
 
@@ -190,29 +167,20 @@ class MinimalistClockApp {
     void handle_spacebar();
     bool is_paused_active() const;
 
-    // ---- Core: widgets every mode section has (clock_app/section_widgets.cpp) ----
-    QPushButton* _section_button(QWidget* parent, const char* text, int pt, const char* name,
-                                 void (MinimalistClockApp::*action)());
-    QCheckBox* _progress_check(QWidget* parent, const char* name, bool checked,
-                               void (MinimalistClockApp::*toggle)());
-
     // ---- Core: timer (clock_app/timer_mode.cpp) ----------------------------------
     void _tick_timer();
     void apply_timer_settings();
-    void _build_timer_section(QGroupBox* frame, QVBoxLayout* layout);
 
     // ---- Core: alarm (clock_app/alarm_mode.cpp) ----------------------------------
     void _alarm_steps(const LocalDateTime& reading);
     void _tick_alarm();
     void stop_alarm();
     void apply_alarm_settings();
-    void _build_alarm_section(QGroupBox* frame, QVBoxLayout* layout);
 
     // ---- Core: pomodoro (clock_app/pomodoro_mode.cpp) ----------------------------
     void _tick_pomodoro();
     void set_pomodoro_sequence_inline(const std::vector<PomodoroPhase>& phases);
     void apply_custom_pomodoro_inline();
-    void _build_pomodoro_section(QGroupBox* frame, QVBoxLayout* layout);
 
     // ---- Core: interval (clock_app/interval_mode.cpp) ----------------------------
     void _tick_interval();
@@ -221,7 +189,6 @@ class MinimalistClockApp {
     // The cues and the status line a press or a step of the trainer calls for.
     void _on_interval_event(IntervalTrainer::Event event);
     void apply_interval_settings();
-    void _build_interval_section(QGroupBox* frame, QVBoxLayout* layout);
 
     // ---- Core: mode switching (clock_app/mode_switching.cpp) ---------------------
     void set_mode(Mode new_mode);
@@ -264,17 +231,19 @@ class MinimalistClockApp {
     void toggle_pomo_progress();
     void toggle_interval_progress();
 
-    // ---- Settings panel (settings_panel/panel.cpp) -------------------------------
+    // ---- Settings panel (clock_app/general_settings.cpp) -------------------------
+    // The panel, read-only: the gear, S, Escape, presses and the modes open, close and
+    // rebuild it; tests read its widgets through its sections.
+    const SettingsPanel& settings_panel() const { return *_settings_panel; }
     void toggle_settings_panel();
-    void build_settings_panel();
-    void _install_panel_accessible(); // settings_panel/panel_accessible.cpp
-    void toggle_24hr_format();
-    void toggle_floating_visibility();
+    // Makes the panel and hands it what the app does with each thing reported.
+    void _create_settings_panel();
+    void _apply_section(Mode section);
+    void toggle_24hr_format(bool on);
+    void toggle_floating_visibility(bool hidden);
 
-    // ---- Settings panel: keys and routing (settings_panel/key_bindings.cpp) ------
+    // ---- Keys and routing (clock_app/key_bindings.cpp) ---------------------------
     void bind_shortcuts();
-    bool check_click_outside(QObject* origin, QEvent* event);
-    bool handle_shortcut_s(QEvent* event);
     bool handle_escape_key(QEvent* event);
     bool handle_left_arrow(QEvent* event);
     bool handle_right_arrow(QEvent* event);
@@ -301,7 +270,8 @@ class MinimalistClockApp {
     CuePlayer _cues{seams.cue_threads, seams.tones, seams.time};
     WindowFrame _window_frame;
     ModeBar _mode_bar{seams.scheduler, seams.router};
-    std::unique_ptr<DigitRow> _digit_row; // made with the widgets
+    std::unique_ptr<DigitRow> _digit_row;           // made with the widgets
+    std::unique_ptr<SettingsPanel> _settings_panel; // made with the widgets
     ProgressBar _progress_bar;
     RowNameThrottle _row_name_throttle;
     StatusLine _status_line;

@@ -1,4 +1,4 @@
-// Construction, the widget tree, the panel buttons' hover effect and the close sequence.
+// Construction, the widget tree and the close sequence.
 #include "clock_app/clock_app.h"
 
 #include "clock_app/main_window.h"
@@ -136,47 +136,16 @@ void MinimalistClockApp::create_widgets() {
     if (!_settings.hide_btn_state)
         _settings_button.show();
 
-    // 11. The settings panel, not placed yet.
-    panel_frame = new QFrame(root);
-    panel_frame->setObjectName("panel_frame");
-    panel_frame->setStyleSheet("QFrame#panel_frame { background-color: #1A1817; "
-                               "border: 1px solid #3A3634; }");
-    panel_frame->setFocusPolicy(Qt::TabFocus); // a screen reader's way into the panel
-    panel_frame->hide();
-    panel_visible = false;
-
-    // 12.
-    build_settings_panel();
+    // 11-12. The settings panel, built but not placed yet.
+    _create_settings_panel();
 
     _install_window_accessible();
-    _install_panel_accessible();
+    _settings_panel->install_accessible();
     _digit_row->install_accessible();
     _mode_bar.announce_mode();
     // The window's own Tab stops show where the focus is, as the panel's controls do.
     mark_focus_on(
         root, {_digit_row->container(), _settings_button.button(), _stop_alarm_button.button()});
-}
-
-void MinimalistClockApp::add_hover_effect(QPushButton* btn, const char* normal_bg,
-                                          const char* hover_bg) {
-    // The hover colour goes into a dynamic property the style sheet selects on, so the
-    // pressed colours stay as they are.
-    const QString base = btn->styleSheet();
-    const QString normal = QString("QPushButton:!pressed { background-color: %1; }").arg(normal_bg);
-    const QString hover = QString("QPushButton:!pressed { background-color: %1; }").arg(hover_bg);
-    QPointer<QPushButton> guard(btn);
-    auto set = [guard, base](const QString& extra) {
-        if (guard)
-            guard->setStyleSheet(base + extra);
-    };
-    seams.router.on_widget(btn, QEvent::Enter, [set, hover](QObject*, QEvent*) {
-        set(hover);
-        return false;
-    });
-    seams.router.on_widget(btn, QEvent::Leave, [set, normal](QObject*, QEvent*) {
-        set(normal);
-        return false;
-    });
 }
 
 void MinimalistClockApp::on_close() {

@@ -3,19 +3,11 @@
 
 #include "clock_app/main_window.h"
 #include "clock_app/mode_entries.h"
-#include "clock_app/section_layout.h"
 #include "clock_app/time_text.h"
 #include "seams/dialogs.h"
 #include "settings_panel/numeric_entry.h"
-#include "settings_panel/panel_style.h"
 
-#include <QCheckBox>
-#include <QGroupBox>
-#include <QHBoxLayout>
-#include <QLabel>
 #include <QLineEdit>
-#include <QPushButton>
-#include <QVBoxLayout>
 #include <algorithm>
 
 namespace {
@@ -23,7 +15,8 @@ const std::string COMPLETE_TEXT = "COMPLETE";
 } // namespace
 
 IntervalLengths MinimalistClockApp::_interval_lengths() const {
-    return {_settings.interval_work_seconds, _settings.interval_break_seconds, _settings.interval_rounds};
+    return {_settings.interval_work_seconds, _settings.interval_break_seconds,
+            _settings.interval_rounds};
 }
 
 void MinimalistClockApp::handle_interval_toggle() {
@@ -59,11 +52,12 @@ void MinimalistClockApp::_tick_interval() {
 }
 
 void MinimalistClockApp::apply_interval_settings() {
-    if (!interval_work_entry || !interval_break_entry || !interval_rounds_entry)
+    const IntervalSection* section = _settings_panel->interval_section();
+    if (!section || !section->work_entry() || !section->break_entry() || !section->rounds_entry())
         return;
-    const auto work_read = read_whole_number(interval_work_entry->text());
-    const auto break_read = read_whole_number(interval_break_entry->text());
-    const auto rounds = read_whole_number(interval_rounds_entry->text());
+    const auto work_read = read_whole_number(section->work_entry()->text());
+    const auto break_read = read_whole_number(section->break_entry()->text());
+    const auto rounds = read_whole_number(section->rounds_entry()->text());
     if (!work_read || !break_read || !rounds)
         return;
     // Lengths past any sensible range read like entries that cannot be read.
@@ -85,49 +79,7 @@ void MinimalistClockApp::apply_interval_settings() {
 
     _interval_trainer.reset(_settings.interval_work_seconds);
     save_config();
-    if (panel_visible)
-        toggle_settings_panel();
+    _settings_panel->close();
     set_mode(Mode::interval);
     root->setFocus(Qt::OtherFocusReason);
-}
-
-void MinimalistClockApp::_build_interval_section(QGroupBox* frame, QVBoxLayout* layout) {
-    struct Row {
-        const char* label;
-        const char* name;
-        std::int64_t value;
-        QPointer<QLineEdit>* field;
-        int pady_top, pady_bottom;
-    };
-    const Row rows[] = {
-        {"Work (sec):", "iv_work_entry", _settings.interval_work_seconds, &interval_work_entry, 4, 2},
-        {"Break (sec):", "iv_break_entry", _settings.interval_break_seconds, &interval_break_entry, 2, 2},
-        {"Rounds:", "iv_rounds_entry", _settings.interval_rounds, &interval_rounds_entry, 2, 2},
-    };
-    for (const Row& entry_row : rows) {
-        auto* row = new QWidget(frame);
-        row->setObjectName(QString(entry_row.name).replace("_entry", "_row"));
-        QHBoxLayout* r = row_layout(row);
-        QLabel* label = panel_label(row, entry_row.label, 9);
-        label->setFixedWidth(chars_wide(label, 11));
-        label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-        r->addWidget(label);
-        QLineEdit* e = panel_entry(row, 6, 11, true, QString::number(entry_row.value));
-        e->setObjectName(entry_row.name);
-        e->setAccessibleName(label->text());
-        *entry_row.field = e;
-        pack_in_row(r, e, 2);
-        apply_on_enter(seams.router, e, [this] { apply_interval_settings(); });
-        r->addStretch(1);
-        pack_in_column(layout, row, Pack::fill, 8, entry_row.pady_top, entry_row.pady_bottom);
-    }
-
-    pack_in_column(layout,
-                   _section_button(frame, "Set & Reset Interval", 9, "set_reset_interval_btn",
-                                   &MinimalistClockApp::apply_interval_settings),
-                   Pack::centre, 0, 4, 4);
-
-    interval_progress_box = _progress_check(frame, "interval_prog_var", _settings.show_interval_progress,
-                                            &MinimalistClockApp::toggle_interval_progress);
-    pack_in_column(layout, interval_progress_box, Pack::west, 8, 4, 4);
 }

@@ -13,8 +13,8 @@ void MinimalistClockApp::set_mode(Mode new_mode) {
     _mode_bar.show_mode(_mode);
     update_sub_label();
     _announce_mode_change();
-    if (panel_visible)
-        build_settings_panel();
+    if (_settings_panel->is_open())
+        _settings_panel->rebuild();
     _mode_bar.glide_to_stop();
     redraw_progress_bar();
     _mode_bar.announce_mode();
@@ -23,8 +23,8 @@ void MinimalistClockApp::set_mode(Mode new_mode) {
 void MinimalistClockApp::_follow_dragged_mode(Mode new_mode) {
     _mode = new_mode;
     update_sub_label();
-    if (panel_visible)
-        build_settings_panel();
+    if (_settings_panel->is_open())
+        _settings_panel->rebuild();
     redraw_progress_bar();
     // The slider a screen reader reads names the _mode the drag took.
     _mode_bar.announce_mode();

@@ -3,7 +3,7 @@
 
 bool MinimalistClockApp::handle_display_click(QEvent*) {
     // 1. An open panel only closes; the press does not count for the debounce.
-    if (panel_visible) {
+    if (_settings_panel->is_open()) {
         toggle_settings_panel();
         return true;
     }
@@ -41,7 +41,7 @@ bool MinimalistClockApp::handle_display_click(QEvent*) {
 }
 
 void MinimalistClockApp::handle_spacebar() {
-    if (panel_visible) {
+    if (_settings_panel->is_open()) {
         toggle_settings_panel();
         return;
     }

@@ -7,7 +7,7 @@
 
 namespace {
 // A null check box (no section built) leaves the flag as it is.
-void take_check_state(const QPointer<QCheckBox>& box, bool& flag) {
+void take_check_state(const QCheckBox* box, bool& flag) {
     if (box)
         flag = box->isChecked();
 }
@@ -36,19 +36,22 @@ void MinimalistClockApp::redraw_progress_bar() {
 }
 
 void MinimalistClockApp::toggle_timer_progress() {
-    take_check_state(timer_progress_box, _settings.show_timer_progress);
+    if (const TimerSection* s = _settings_panel->timer_section())
+        take_check_state(s->progress_box(), _settings.show_timer_progress);
     save_config();
     redraw_progress_bar();
 }
 
 void MinimalistClockApp::toggle_pomo_progress() {
-    take_check_state(pomodoro_progress_box, _settings.show_pomo_progress);
+    if (const PomodoroSection* s = _settings_panel->pomodoro_section())
+        take_check_state(s->progress_box(), _settings.show_pomo_progress);
     save_config();
     redraw_progress_bar();
 }
 
 void MinimalistClockApp::toggle_interval_progress() {
-    take_check_state(interval_progress_box, _settings.show_interval_progress);
+    if (const IntervalSection* s = _settings_panel->interval_section())
+        take_check_state(s->progress_box(), _settings.show_interval_progress);
     save_config();
     redraw_progress_bar();
 }

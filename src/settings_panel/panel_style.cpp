@@ -180,6 +180,7 @@ QPushButton* panel_button(QWidget* parent, const QString& text, int pt, int widt
     // The 1 px border is always there, so the focus mark only recolours it.
     b->setStyleSheet(QString("QPushButton { background-color: #2A2827; color: white; "
                              "border: 1px solid #2A2827; padding: 2px 5px; outline: none; }"
+                             "QPushButton:hover:!pressed { background-color: #3D3A38; }"
                              "QPushButton:focus { border-color: %1; }"
                              "QPushButton:pressed { background-color: #33302E; }")
                          .arg(PANEL_FOCUS));

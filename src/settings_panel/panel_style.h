@@ -18,7 +18,8 @@ inline constexpr const char* PANEL_FOCUS = "#FFB000";
 
 QLabel* panel_label(QWidget* parent, const QString& text, int pt, const char* fg = "#CCCCCC",
                     bool bold = false);
-// "#2A2827" with white text; width_chars 0 leaves the width to the text. The text is
+// "#2A2827" with white text, "#3D3A38" under the pointer (Qt's style sheet :hover),
+// "#33302E" while pressed; width_chars 0 leaves the width to the text. The text is
 // shown as it is: an '&' is a character (doubled in the button's text), never a
 // shortcut marker. Return, Enter or Space click it, once per press.
 QPushButton* panel_button(QWidget* parent, const QString& text, int pt, int width_chars = 0);

@@ -90,13 +90,13 @@ void AppFixture::click_in_panel(const char* name) {
 }
 
 void AppFixture::open_settings() {
-    if (!app->panel_visible)
+    if (!app->settings_panel().is_open())
         app->toggle_settings_panel();
     VirtualScheduler::flush_qt_events();
 }
 
 void AppFixture::set_24_hour(bool on) {
-    const bool was_open = app->panel_visible;
+    const bool was_open = app->settings_panel().is_open();
     open_settings();
     auto* box = window->findChild<QCheckBox*>("is_24_var");
     ASSERT_NE(box, nullptr);

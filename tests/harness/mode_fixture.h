@@ -32,7 +32,7 @@ class ModeFixture : public AppFixture {
     }
 
     void open_panel() {
-        if (!a().panel_visible)
+        if (!a().settings_panel().is_open())
             a().toggle_settings_panel();
         VirtualScheduler::flush_qt_events();
     }

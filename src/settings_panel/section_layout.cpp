@@ -1,5 +1,5 @@
 // Stacking the widgets of a mode section.
-#include "clock_app/section_layout.h"
+#include "settings_panel/section_layout.h"
 
 #include "settings_panel/event_router.h"
 #include "settings_panel/panel_style.h"
