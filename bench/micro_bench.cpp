@@ -29,7 +29,7 @@ struct Bench : ScratchDir, VirtualApp {
     }
     void settle() {
         for (int i = 0; i < 5; ++i)
-            app->_run_tick_steps();
+            app->run_tick_steps();
         VirtualScheduler::flush_qt_events();
     }
 };
@@ -41,7 +41,7 @@ void BM_TickNothingNew(benchmark::State& state, Mode mode) {
         b.pause_stopwatch_after(5.0); // paused: the same text every tick
     b.settle();
     for (auto _ : state)
-        b.app->_run_tick_steps();
+        b.app->run_tick_steps();
 }
 BENCHMARK_CAPTURE(BM_TickNothingNew, clock, Mode::clock);
 BENCHMARK_CAPTURE(BM_TickNothingNew, timer, Mode::timer);
@@ -57,7 +57,7 @@ void BM_DisplayNewStopwatchText(benchmark::State& state) {
     const std::string texts[2] = {"00:01:05.37", "00:01:05.40"};
     int i = 0;
     for (auto _ : state) {
-        b.app->display_time_string(texts[i]);
+        b.app->show_text(texts[i]);
         i ^= 1;
     }
 }

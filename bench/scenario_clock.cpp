@@ -73,8 +73,7 @@ int main(int argc, char** argv) {
     window->resize(850, 500);
     int rc = 0;
     {
-        MinimalistClockApp clock(window,
-                                 {time, scheduler, cue_threads, tones, dialogs, desktop, router});
+        ClockApp clock(window, {time, scheduler, cue_threads, tones, dialogs, desktop, router});
         if (!std::strcmp(scenario, "stopwatch")) {
             clock.set_mode(Mode::stopwatch);
             clock.handle_display_click();

@@ -67,8 +67,7 @@ int main(int argc, char** argv) {
     window->resize(first_window_size({850, 500}, screen ? screen->availableSize() : QSize()));
     int rc = 0;
     {
-        MinimalistClockApp clock(window,
-                                 {time, scheduler, cue_threads, tones, dialogs, desktop, router});
+        ClockApp clock(window, {time, scheduler, cue_threads, tones, dialogs, desktop, router});
         // What was changed for Qt alone goes back once the window is shown (Qt's wayland
         // platform reads its buffer integration only with the first window): children
         // get the user's own environment.

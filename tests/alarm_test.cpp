@@ -1,6 +1,6 @@
 // The alarm: ringing once a day at its minute, its three ways to stop, saving it.
-#include "clock_app/mode_entries.h"
 #include "harness/mode_fixture.h"
+#include "modes/mode_entries.h"
 
 #include <QComboBox>
 #include <QFrame>

@@ -98,7 +98,7 @@ class ColourEffects : public AppFixture {
         a().set_mode(Mode::stopwatch);
         run_between_presses(1.0);
         ASSERT_TRUE(a().stopwatch().paused_part_way());
-        a().display_time_string("00:00:01.00");
+        a().show_text("00:00:01.00");
     }
     // A five-minute timer paused with this many whole seconds left (the next half
     // second is dropped), not rendered yet.
@@ -118,7 +118,7 @@ TEST_F(ColourEffects, APauseGreysEveryDigitInTheSameRender) {
     expect_all(DIGIT_WHITE, "at rest");
     // A timer text is three labels shorter: those leave the layout but pulse too.
     pause_timer_at(150);
-    a().display_time_string("00:02:30");
+    a().show_text("00:02:30");
     ASSERT_EQ(hidden_labels(), 3u);
     EXPECT_TRUE(a().digit_row().pulse_active());
     EXPECT_EQ(a().digit_row().pulse_started_at(), clock.monotonic());
@@ -157,8 +157,8 @@ TEST_F(ColourEffects, AtMostOneFramePendingWhateverRendersCome) {
         const std::size_t pending = scheduler.pending_count();
         // More renders at the same instant, the tick's own among them, schedule nothing
         // more.
-        a().display_time_string("00:00:01.00");
-        a()._run_tick_steps();
+        a().show_text("00:00:01.00");
+        a().run_tick_steps();
         EXPECT_EQ(scheduler.pending_count(), pending) << i;
         EXPECT_EQ(a().digit_row().pulse_frame(), frame) << i;
         // The frame replaces itself with exactly one successor.
@@ -172,7 +172,7 @@ TEST_F(ColourEffects, AtMostOneFramePendingWhateverRendersCome) {
 TEST_F(ColourEffects, ResumingTurnsTheDigitsWhiteAtTheNextRender) {
     start();
     pause_timer_at(150);
-    a().display_time_string("00:02:30"); // three labels out of the layout
+    a().show_text("00:02:30"); // three labels out of the layout
     advance(200);
     ASSERT_NE(colour(0), DIGIT_WHITE);
     const TimerId frame = a().digit_row().pulse_frame();
@@ -180,7 +180,7 @@ TEST_F(ColourEffects, ResumingTurnsTheDigitsWhiteAtTheNextRender) {
     // Resumed: not paused any more, so the next render ends the pulse.
     press_display();
     ASSERT_TRUE(a().countdown_timer().running());
-    a().display_time_string("00:02:29");
+    a().show_text("00:02:29");
     EXPECT_FALSE(a().digit_row().pulse_active());
     EXPECT_EQ(a().digit_row().pulse_frame(), NO_TIMER);
     EXPECT_FALSE(scheduler.pending(frame));
@@ -197,7 +197,7 @@ TEST_F(ColourEffects, APausedStopwatchToAPausedTimerKeepsThePulsePhase) {
     const QRgb last_frame = colour(0);
     ASSERT_NE(last_frame, 0xffe3e3e3);
     pause_timer_at(150);
-    a().display_time_string("00:02:30");
+    a().show_text("00:02:30");
     EXPECT_EQ(digits(), "00:02:30");
     EXPECT_TRUE(a().digit_row().pulse_active());
     EXPECT_EQ(a().digit_row().pulse_started_at(), started);
@@ -210,26 +210,26 @@ TEST_F(ColourEffects, WhichStatesPulse) {
     const std::vector<PomodoroPhase> template_25_5{{"Work", 1500}, {"Break", 300}};
     struct Case {
         const char* name;
-        std::function<void(MinimalistClockApp&)> set;
+        std::function<void(ClockApp&)> set;
         bool pulses;
     } cases[] = {
         {"pomodoro configured, never started",
-         [&](MinimalistClockApp& a) {
-             a.set_pomodoro_sequence_inline(template_25_5); // what a template button does
+         [&](ClockApp& a) {
+             a.set_pomodoro_sequence(template_25_5); // what a template button does
              ASSERT_EQ(a.mode(), Mode::pomodoro);
              ASSERT_FALSE(a.pomodoro_run().running());
              ASSERT_EQ(a.pomodoro_run().remaining_seconds(), 1500);
          },
          true},
         {"timer at its full duration",
-         [](MinimalistClockApp& a) {
+         [](ClockApp& a) {
              a.set_mode(Mode::timer);
              ASSERT_EQ(a.countdown_timer().remaining_seconds(),
                        a.settings().timer_duration_seconds);
          },
          false},
         {"timer paused part-way",
-         [this](MinimalistClockApp& a) {
+         [this](ClockApp& a) {
              a.set_mode(Mode::timer);
              run_between_presses(0.5); // a second short of its full duration
              ASSERT_EQ(a.countdown_timer().remaining_seconds(),
@@ -237,13 +237,13 @@ TEST_F(ColourEffects, WhichStatesPulse) {
          },
          true},
         {"idle interval trainer",
-         [](MinimalistClockApp& a) {
+         [](ClockApp& a) {
              a.set_mode(Mode::interval);
              ASSERT_EQ(a.interval_trainer().phase(), IntervalPhase::idle);
          },
          false},
         {"interval paused in a break",
-         [this](MinimalistClockApp& a) {
+         [this](ClockApp& a) {
              a.set_mode(Mode::interval);
              press_display();
              advance(52'000); // through the 40 s of work, 12 s into the 20 s break
@@ -254,17 +254,17 @@ TEST_F(ColourEffects, WhichStatesPulse) {
              ASSERT_FALSE(a.interval_trainer().running());
          },
          true},
-        {"clock", [](MinimalistClockApp& a) { a.set_mode(Mode::clock); }, false},
+        {"clock", [](ClockApp& a) { a.set_mode(Mode::clock); }, false},
     };
     start();
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         // From rest: the clock ends any pulse of the case before.
         a().set_mode(Mode::clock);
-        a().display_time_string("00:00:00");
+        a().show_text("00:00:00");
         ASSERT_FALSE(a().digit_row().pulse_active());
         c.set(a());
-        a().display_time_string("00:00:00");
+        a().show_text("00:00:00");
         EXPECT_EQ(a().digit_row().pulse_active(), c.pulses);
         expect_all(c.pulses ? 0xffe3e3e3 : DIGIT_WHITE, c.name);
         advance(100);
@@ -279,12 +279,12 @@ TEST_F(ColourEffects, TheRingingPulseFollowsTheWallClockOnlyInAlarmMode) {
     start();
     ring_alarm(); // its tick renders the clock's text, uncoloured
     a().set_mode(Mode::alarm);
-    a().display_time_string("12:00 PM"); // three labels out of the layout
+    a().show_text("12:00 PM"); // three labels out of the layout
     ASSERT_EQ(hidden_labels(), 3u);
     std::uint32_t darkest = 255, brightest = 0;
     for (int step = 0; step < 60; ++step) {
         clock.advance(0.025); // 60 renders spread over 1.5 s, more than one swing
-        a().display_time_string("12:00 PM");
+        a().show_text("12:00 PM");
         const QRgb want = ringing_pulse_colour(clock.now());
         expect_shown(want, "ringing");
         darkest = std::min(darkest, red(want));
@@ -299,15 +299,15 @@ TEST_F(ColourEffects, TheRingingPulseFollowsTheWallClockOnlyInAlarmMode) {
     a().set_mode(Mode::stopwatch);
     ASSERT_FALSE(a().stopwatch().running());
     ASSERT_EQ(a().stopwatch().elapsed_at(clock.monotonic()), 0.0);
-    a().display_time_string("00:00:00.00");
+    a().show_text("00:00:00.00");
     expect_all(DIGIT_WHITE, "stopwatch while ringing");
 
     // Back in alarm mode, then the ringing stops: white from the next render on.
     a().set_mode(Mode::alarm);
-    a().display_time_string("12:00 PM");
+    a().show_text("12:00 PM");
     EXPECT_EQ(colour(0), ringing_pulse_colour(clock.now()));
     a().stop_alarm();
-    a().display_time_string("12:00 PM");
+    a().show_text("12:00 PM");
     expect_all(DIGIT_WHITE, "after the ringing");
 }
 
@@ -318,7 +318,7 @@ TEST_F(ColourEffects, FromAPausedModeToARingingAlarmTheFirstRenderRingsAtOnce) {
     ASSERT_NE(colour(10), DIGIT_WHITE);
     ring_alarm();
     a().set_mode(Mode::alarm);
-    a().display_time_string("12:00 PM");
+    a().show_text("12:00 PM");
     EXPECT_FALSE(a().digit_row().pulse_active());
     EXPECT_EQ(a().digit_row().pulse_frame(), NO_TIMER);
     const QRgb ring = ringing_pulse_colour(clock.now());
@@ -335,8 +335,8 @@ TEST_F(ColourEffects, ALabelCreatedDuringThePulseTakesItAtTheNextFrame) {
     pause_stopwatch();
     advance(100);
     // A pomodoro never started, with a text longer than any so far.
-    a().set_pomodoro_sequence_inline({{"Work", 1500}});
-    a().display_time_string("CREATE POMODORO!");
+    a().set_pomodoro_sequence({{"Work", 1500}});
+    a().show_text("CREATE POMODORO!");
     ASSERT_EQ(a().digit_row().labels().size(), 16u);
     EXPECT_EQ(colour(15), DIGIT_WHITE);
     EXPECT_NE(colour(0), DIGIT_WHITE);

@@ -1,8 +1,8 @@
 // Construction, the tick, the clock and the stopwatch, mode switching.
-#include "clock_app/status_text.h"
-#include "clock_app/time_text.h"
 #include "display/sizing.h"
 #include "harness/app_fixture.h"
+#include "modes/status_text.h"
+#include "modes/time_text.h"
 
 #include <QImage>
 #include <QLabel>
@@ -124,7 +124,7 @@ TEST_F(CoreTest, StopwatchTextAndLabelReuse) {
     advance(30);
     EXPECT_EQ(digits(), "00:00:00.00");
     a().set_mode(Mode::timer);
-    a().display_time_string("00:05:00");
+    a().show_text("00:05:00");
     EXPECT_EQ(digits(), "00:05:00");
     EXPECT_EQ(a().digit_row().labels().size(), 11u);
     int shown = 0;
@@ -132,7 +132,7 @@ TEST_F(CoreTest, StopwatchTextAndLabelReuse) {
         shown += l->isHidden() ? 0 : 1;
     EXPECT_EQ(shown, 8);
     QLabel* ninth = a().digit_row().labels()[8];
-    a().display_time_string("00:00:00.00");
+    a().show_text("00:00:00.00");
     EXPECT_EQ(a().digit_row().labels().size(), 11u);
     EXPECT_EQ(a().digit_row().labels()[8], ninth);
     EXPECT_FALSE(ninth->isHidden());
@@ -205,7 +205,7 @@ TEST_F(CoreTest, SizingWorkedValues) {
             continue;
         window->resize(c.w, c.h);
         VirtualScheduler::flush_qt_events();
-        a().display_time_string(c.text, true);
+        a().show_text(c.text, true);
         EXPECT_EQ(a().digit_row().font_size(), c.want) << c.w << "x" << c.h << " " << c.text;
         EXPECT_EQ(a().digit_row().labels()[0]->font().pointSize(), c.want);
     }

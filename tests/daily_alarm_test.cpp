@@ -1,5 +1,5 @@
 // The daily alarm part on its own: local readings and monotonic instants as plain values.
-#include "clock_app/daily_alarm.h"
+#include "modes/daily_alarm.h"
 #include "sound/ring_state.h"
 
 #include <gtest/gtest.h>

@@ -1,10 +1,10 @@
 // Settings files written by hand or by another tool: numbers in any JSON spelling,
 // names outside ASCII, a name of ten megabytes. Nothing the user wrote is lost.
-#include "clock_app/status_text.h"
 #include "display/canvas_widget.h"
 #include "display/progress_math.h"
 #include "harness/mode_fixture.h"
 #include "harness/virtual_app.h"
+#include "modes/status_text.h"
 #include "persistence/settings_file.h"
 #include "window_controls/status_label.h"
 
@@ -232,7 +232,7 @@ class ProgramRun {
     }
 
   private:
-    MinimalistClockApp& app() { return *_v->app; }
+    ClockApp& app() { return *_v->app; }
     void advance(double ms) { _v->scheduler.advance(ms); }
 
     void note(const std::string& what) {
@@ -301,8 +301,8 @@ TEST_F(LongNameTest, TheLabelDrawsTheNameElidedToItsWidth) {
     // Markup in a name is text.
     std::vector<PomodoroPhase> phases = a().settings().pomodoro_phases;
     phases[0].first = "<b>Bold</b>";
-    a().set_pomodoro_sequence_inline(phases);
-    a().update_sub_label();
+    a().set_pomodoro_sequence(phases);
+    a().update_status_line();
     label->repaint();
     EXPECT_EQ(label->textFormat(), Qt::PlainText);
     EXPECT_EQ(label->shown_text(), "POMODORO: <B>BOLD</B> (1/2)");

@@ -1,6 +1,6 @@
 // The interval trainer part on its own: presses, steps and resets at given instants.
-#include "clock_app/interval_trainer.h"
 #include "harness/mode_printing.h"
+#include "modes/interval_trainer.h"
 
 #include <cstdint>
 #include <gtest/gtest.h>

@@ -106,7 +106,7 @@ TEST_F(Layout, TheRowFitsTheWindowAndTheWorkedValuesStandWhereItAlreadyDid) {
                                  " spacing " + std::to_string(c.spacing);
         a().update_spacing(static_cast<int>(c.spacing)); // as the slider does
         resize(c.w, c.h);
-        a().display_time_string(c.text, true);
+        a().show_text(c.text, true);
         VirtualScheduler::flush_qt_events();
         const std::int64_t formula =
             digit_font_size(c.w, c.h, c.text, a().settings().user_font_size);
@@ -135,13 +135,13 @@ TEST_F(Layout, TheRowFitsTheWindowAndTheWorkedValuesStandWhereItAlreadyDid) {
 TEST_F(Layout, FullScreenKeepsTheSizeItHad) {
     start();
     resize(400, 500);
-    a().display_time_string("CREATE POMODORO", true);
+    a().show_text("CREATE POMODORO", true);
     const std::int64_t before = a().digit_row().font_size();
     QTest::keyClick(window, Qt::Key_F);
     VirtualScheduler::flush_qt_events();
     ASSERT_TRUE(a().window_frame().is_fullscreen());
     resize(200, 500);
-    a().display_time_string("CREATE POMODORO", true);
+    a().show_text("CREATE POMODORO", true);
     EXPECT_EQ(a().digit_row().font_size(), before);
 }
 
@@ -235,7 +235,7 @@ TEST_F(Layout, ALowWindowServesTheDisplayAreaFirst) {
             resize(850, h);
             advance(60);
             const QRect win = window->rect();
-            const QRect display = a().display_frame->geometry();
+            const QRect display = display_frame()->geometry();
             const QRect bar = a().mode_bar().strip()->geometry();
             // The bar is whole at the bottom or gone; it never passes the window's edge.
             const bool bar_shown = bar.height() > 0;
@@ -248,7 +248,7 @@ TEST_F(Layout, ALowWindowServesTheDisplayAreaFirst) {
             }
             EXPECT_TRUE(win.contains(display)) << what;
             // Within the display area nothing lies over anything else or past its edge.
-            const QRect area = a().display_frame->rect();
+            const QRect area = display_frame()->rect();
             const QRect digits = a().digit_row().container()->geometry();
             const bool status = shown_in(a().status_line().label(), area);
             const bool progress = with_progress && shown_in(&a().progress_bar().canvas(), area);

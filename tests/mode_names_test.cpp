@@ -1,7 +1,7 @@
 // The modes' and interval phases' names, both ways.
-#include "clock_app/interval_phase.h"
-#include "clock_app/mode.h"
 #include "harness/mode_printing.h"
+#include "modes/interval_phase.h"
+#include "modes/mode.h"
 
 #include <gtest/gtest.h>
 #include <optional>

@@ -204,7 +204,7 @@ TEST_F(ModeFixture, SpaceClicksTheFocusedControlThenClosesThePanel) {
         Mode mode;
         const char* control;
         bool repeat;
-        std::function<bool(const MinimalistClockApp&)> clicked;
+        std::function<bool(const ClockApp&)> clicked;
     } cases[] = {
         {Mode::clock, "is_24_var", false, [](const auto& app) { return app.settings().is_24hr; }},
         {Mode::clock, "hide_btn_var", false,

@@ -71,7 +71,7 @@ class PanelTest : public AppFixture {
         return w && (w == a_const().settings_panel().frame() ||
                      a_const().settings_panel().frame()->isAncestorOf(w));
     }
-    const MinimalistClockApp& a_const() const { return *app; }
+    const ClockApp& a_const() const { return *app; }
 };
 
 TEST_F(PanelTest, CaptionAndSectionFollowTheMode) {

@@ -1,8 +1,8 @@
 // Pomodoro sequences: reading custom texts, the run on its own, the templates, phases
 // following each other.
-#include "clock_app/pomodoro_run.h"
-#include "clock_app/pomodoro_sequence.h"
 #include "harness/mode_fixture.h"
+#include "modes/pomodoro_run.h"
+#include "modes/pomodoro_sequence.h"
 
 #include <QCheckBox>
 #include <QLineEdit>

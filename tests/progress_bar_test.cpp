@@ -302,14 +302,14 @@ TEST_F(ProgressBarInTheWindow, NarrowWindowsFallBackToFixedLengths) {
 
 TEST_F(ProgressBarInTheWindow, Pomodoro25And5) {
     start();
-    a().set_pomodoro_sequence_inline(TEMPLATE_25_5);
+    a().set_pomodoro_sequence(TEMPLATE_25_5);
     press_display();
     advance(900'000); // the last tick finds 600 s left of the work phase
     ASSERT_EQ(a().pomodoro_run().phase_index(), 0);
     ASSERT_EQ(a().pomodoro_run().remaining_seconds(), 600);
     expect_items({track(570), fill(285), dot(20 + 570.0 * 1500 / 1800)});
     // The sequence starting over empties the bar; the dot stays.
-    a().set_pomodoro_sequence_inline(TEMPLATE_25_5);
+    a().set_pomodoro_sequence(TEMPLATE_25_5);
     ASSERT_EQ(a().pomodoro_run().remaining_seconds(), 1500);
     advance(30);
     expect_items({track(570), dot(20 + 570.0 * 1500 / 1800)});
@@ -317,7 +317,7 @@ TEST_F(ProgressBarInTheWindow, Pomodoro25And5) {
 
 TEST_F(ProgressBarInTheWindow, PomodoroOfZeroSecondPhasesShowsOnlyItsTrack) {
     start();
-    a().set_pomodoro_sequence_inline({{"Work", 0}, {"Break", 0}});
+    a().set_pomodoro_sequence({{"Work", 0}, {"Break", 0}});
     ASSERT_EQ(a().pomodoro_run().remaining_seconds(), 0);
     advance(30);
     expect_items({track(570)});
@@ -437,19 +437,12 @@ TEST_P(ProgressToggles, CheckBoxStateGoesToTheFlagTheFileAndTheBar) {
     Flag flag = m == Mode::timer      ? &PersistedSettings::show_timer_progress
                 : m == Mode::pomodoro ? &PersistedSettings::show_pomo_progress
                                       : &PersistedSettings::show_interval_progress;
-    auto toggle = [&] {
-        if (m == Mode::timer)
-            a().toggle_timer_progress();
-        else if (m == Mode::pomodoro)
-            a().toggle_pomo_progress();
-        else
-            a().toggle_interval_progress();
-    };
+    auto toggle = [&] { a().toggle_progress(m); };
     const std::string key = m == Mode::timer      ? "\"show_timer_progress\": "
                             : m == Mode::pomodoro ? "\"show_pomo_progress\": "
                                                   : "\"show_interval_progress\": ";
     start();
-    a().set_pomodoro_sequence_inline(TEMPLATE_25_5);
+    a().set_pomodoro_sequence(TEMPLATE_25_5);
     a().set_mode(m);
     advance(30);
     ASSERT_TRUE(bar_shown());
@@ -484,7 +477,7 @@ TEST_P(ProgressToggles, CheckBoxStateGoesToTheFlagTheFileAndTheBar) {
 TEST_P(ProgressToggles, TheSectionsCheckBoxSwitchesTheBar) {
     const Mode m = GetParam();
     start();
-    a().set_pomodoro_sequence_inline(TEMPLATE_25_5);
+    a().set_pomodoro_sequence(TEMPLATE_25_5);
     a().set_mode(m);
     advance(30);
     ASSERT_TRUE(bar_shown());

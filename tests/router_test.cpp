@@ -166,7 +166,7 @@ TEST_F(RouterTest, APressRightAfterAPanelClosingPressActs) {
         a().toggle_settings_panel();
         ASSERT_TRUE(a().settings_panel().is_open());
         const bool before = a().stopwatch().running();
-        double_click(a().display_frame, QPoint(10, 100), gap);
+        double_click(display_frame(), QPoint(10, 100), gap);
         EXPECT_FALSE(a().settings_panel().is_open());
         EXPECT_NE(a().stopwatch().running(), before) << gap;
     }

@@ -1,6 +1,6 @@
 // RowNameThrottle on plain instants: every change renames, a fast-changing row at most
 // once a second, and a lagging name catches up at the next render.
-#include "display/row_name_throttle.h"
+#include "screen_reader/row_name_throttle.h"
 
 #include <gtest/gtest.h>
 

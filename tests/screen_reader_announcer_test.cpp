@@ -1,7 +1,7 @@
 // The screen reader's announcer on its own: what it gathers into one message, when it
 // says it, and the notification that says it, on virtual time.
-#include "clock_app/screen_reader_announcer.h"
 #include "harness/virtual_scheduler.h"
+#include "screen_reader/screen_reader_announcer.h"
 
 #include <QAccessible>
 #include <QEvent>

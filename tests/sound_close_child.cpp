@@ -44,8 +44,7 @@ int main(int argc, char** argv) {
     write_settings_file(alarm);
     int rc = 0;
     {
-        MinimalistClockApp clock(window,
-                                 {time, scheduler, cue_threads, tones, dialogs, desktop, router});
+        ClockApp clock(window, {time, scheduler, cue_threads, tones, dialogs, desktop, router});
         QSocketNotifier input(STDIN_FILENO, QSocketNotifier::Read);
         QObject::connect(&input, &QSocketNotifier::activated, window, [&] {
             input.setEnabled(false);

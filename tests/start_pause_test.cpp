@@ -31,9 +31,7 @@ class StartPauseTest : public AppFixture {
         advance(100);
     }
     // What the 25/5 template's button does; the sequence is then shown, never started.
-    void configure_pomodoro() {
-        a().set_pomodoro_sequence_inline({{"Work", 1500}, {"Break", 300}});
-    }
+    void configure_pomodoro() { a().set_pomodoro_sequence({{"Work", 1500}, {"Break", 300}}); }
     void ring() { ring_alarm(); }
 };
 
@@ -90,11 +88,11 @@ TEST_F(StartPauseTest, SecondPressOfADoubleClickActs) {
 TEST_F(StartPauseTest, EveryPartOfTheDisplayStartsAndPauses) {
     to_mode(Mode::stopwatch);
     std::vector<QWidget*> targets{a().digit_row().labels().at(0), a().status_line().label(),
-                                  a().digit_row().container(), a().display_frame};
+                                  a().digit_row().container(), display_frame()};
     for (QWidget* w : targets) {
         const bool before = a().stopwatch().running();
         // display_frame: a point of its own, away from its children.
-        const QPoint at = w == a().display_frame ? QPoint(5, 5) : QPoint(2, 2);
+        const QPoint at = w == display_frame() ? QPoint(5, 5) : QPoint(2, 2);
         ASSERT_EQ(w->childAt(at), nullptr) << w->objectName().toStdString();
         QTest::mouseClick(w, Qt::LeftButton, {}, at);
         EXPECT_NE(a().stopwatch().running(), before) << w->objectName().toStdString();
@@ -345,7 +343,7 @@ TEST_F(StartPauseTest, PausedPartWayFollowsPressesOnThePomodoro) {
     std::optional<Mode> shown;
     for (const auto& s : steps) {
         if (s.sequence) {
-            a().set_pomodoro_sequence_inline({{"Work", *s.sequence}});
+            a().set_pomodoro_sequence({{"Work", *s.sequence}});
             shown = Mode::pomodoro;
         }
         if (shown != s.mode) {
@@ -359,7 +357,7 @@ TEST_F(StartPauseTest, PausedPartWayFollowsPressesOnThePomodoro) {
     }
     EXPECT_FALSE(a().pomodoro_run().running());
     EXPECT_EQ(a().pomodoro_run().remaining_seconds(), 0);
-    a().set_pomodoro_sequence_inline({{"Work", 1500}});
+    a().set_pomodoro_sequence({{"Work", 1500}});
     EXPECT_TRUE(a().is_paused_active()); // set, never started
 }
 

@@ -1,5 +1,5 @@
 // The stopwatch part on its own: starts, pauses and the time gathered, at given instants.
-#include "clock_app/stopwatch.h"
+#include "modes/stopwatch.h"
 
 #include <gtest/gtest.h>
 #include <vector>

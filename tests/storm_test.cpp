@@ -1,11 +1,11 @@
 // An input storm on the real widget tree and virtual time: random clicks, drags, wheel
 // turns, keys, typing, resizes, full screen and clock moves from a fixed seed, with the
 // window's invariants checked after every single event.
-#include "clock_app/status_text.h"
 #include "display/canvas_widget.h"
 #include "display/progress_math.h"
 #include "harness/app_fixture.h"
 #include "mode_bar/bar_geometry.h"
+#include "modes/status_text.h"
 #include "persistence/settings_file.h"
 #include "sound/ring_state.h"
 
@@ -263,7 +263,7 @@ class InputStorm : public AppFixture {
         write_config(settings_to_json(initial));
         window = new MainWindow;
         window->resize(850, 500);
-        app = std::make_unique<MinimalistClockApp>(
+        app = std::make_unique<ClockApp>(
             window, AppSeams{clock, recorder, *virtual_cues, tones, dialogs, desktop, router});
         advance(50);
     }
@@ -387,13 +387,13 @@ class InputStorm : public AppFixture {
 
     // Every invariant of the window; empty when all hold.
     std::string broken_invariant() {
-        MinimalistClockApp& s = *app;
+        ClockApp& s = *app;
         std::ostringstream out;
         const int idx = mode_index();
         if (idx < 0)
             return "mode is not one of the six: " + std::to_string(static_cast<int>(s.mode()));
 
-        // The status line: what update_sub_label gives for the state. The pomodoro phase
+        // The status line: what update_status_line gives for the state. The pomodoro phase
         // change writes it itself, in the same form, so it holds there as well.
         const std::string status =
             status_text({s.mode(), s.settings().pomodoro_configured, s.settings().pomodoro_phases,
@@ -545,7 +545,7 @@ class InputStorm : public AppFixture {
     // The open panel's widgets are the current build's, for the current mode, showing
     // the settings in force.
     std::string panel_content_fault() {
-        MinimalistClockApp& s = *app;
+        ClockApp& s = *app;
         auto inside = [&](QWidget* w) {
             return w && s.settings_panel().frame()->isAncestorOf(w) && w->isVisible();
         };
@@ -843,7 +843,7 @@ TEST_F(InputStorm, InvariantsHoldAfterEveryEvent) {
                           << log;
             break;
         }
-        const MinimalistClockApp& s = a();
+        const ClockApp& s = a();
         in_mode[static_cast<std::size_t>(mode_index())]++;
         with_panel += s.settings_panel().is_open();
         ringing += s.is_alarm_ringing();

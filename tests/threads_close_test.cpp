@@ -207,7 +207,7 @@ class ThreadsClose : public ModeFixture {
         tones = std::move(generator);
         window = new MainWindow;
         window->resize(850, 500);
-        app = std::make_unique<MinimalistClockApp>(
+        app = std::make_unique<ClockApp>(
             window, AppSeams{clock, scheduler, real_threads, tones, dialogs, desktop, router});
         VirtualScheduler::flush_qt_events();
         advance(30);

@@ -3,8 +3,8 @@
 // the monotonic clock, so no step changes a countdown or the stopwatch; the clock and
 // the alarm follow the wall clock, with no second ring that a clock step or a repeated
 // hour would cause.
-#include "clock_app/time_text.h"
 #include "harness/mode_fixture.h"
+#include "modes/time_text.h"
 #include "persistence/settings_file.h"
 #include "sound/ring_state.h"
 
@@ -241,7 +241,7 @@ TEST_F(PomodoroTimeFaults, StepsOfTheWallClockLeaveThePhaseAlone) {
 // twenty minutes left, stays stopped at zero: presses do not pick up the old end.
 TEST_F(PomodoroTimeFaults, StoppedAtZeroStaysThereWhateverEndWasLeftBehind) {
     ASSERT_TRUE(a().pomodoro_run().running());
-    a().set_pomodoro_sequence_inline({{"Work", 0}, {"Break", 300}});
+    a().set_pomodoro_sequence({{"Work", 0}, {"Break", 300}});
     advance(30);
     for (int press = 0; press < 3; ++press) {
         advance(300);

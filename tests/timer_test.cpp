@@ -1,8 +1,8 @@
 // The countdown timer: its tick, its settings section and applying them.
-#include "clock_app/countdown_timer.h"
-#include "clock_app/mode_entries.h"
-#include "clock_app/time_text.h"
 #include "harness/mode_fixture.h"
+#include "modes/countdown_timer.h"
+#include "modes/mode_entries.h"
+#include "modes/time_text.h"
 
 #include <QAccessible>
 #include <QCheckBox>

@@ -166,7 +166,7 @@ INSTANTIATE_TEST_SUITE_P(
 // The buttons' colours in the program, as the mouse moves over them and presses.
 struct HoverCase {
     const char* name;
-    QPushButton* (*button)(const MinimalistClockApp&);
+    QPushButton* (*button)(const ClockApp&);
     const char* normal;
     const char* hover;
     const char* pressed;
@@ -206,17 +206,13 @@ TEST_P(ButtonColours, FollowTheMouse) {
     EXPECT_TRUE(b->isVisible());
 }
 
-INSTANTIATE_TEST_SUITE_P(Buttons, ButtonColours,
-                         ::testing::Values(HoverCase{"StopAlarm",
-                                                     [](const MinimalistClockApp& app) {
-                                                         return app.stop_alarm_button().button();
-                                                     },
-                                                     "#1C1A19", "#2E2B2A", "#2E2B2A"},
-                                           HoverCase{"Settings",
-                                                     [](const MinimalistClockApp& app) {
-                                                         return app.settings_button().button();
-                                                     },
-                                                     "#22201E", "#35322F", "#33302E"}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Buttons, ButtonColours,
+    ::testing::Values(
+        HoverCase{"StopAlarm", [](const ClockApp& app) { return app.stop_alarm_button().button(); },
+                  "#1C1A19", "#2E2B2A", "#2E2B2A"},
+        HoverCase{"Settings", [](const ClockApp& app) { return app.settings_button().button(); },
+                  "#22201E", "#35322F", "#33302E"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

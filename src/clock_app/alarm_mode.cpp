@@ -2,8 +2,8 @@
 #include "clock_app/clock_app.h"
 
 #include "clock_app/main_window.h"
-#include "clock_app/mode_entries.h"
-#include "clock_app/time_text.h"
+#include "modes/mode_entries.h"
+#include "modes/time_text.h"
 #include "settings_panel/numeric_entry.h"
 
 #include <QComboBox>
@@ -25,12 +25,12 @@ std::optional<std::int64_t> read_alarm_entry(const QLineEdit* entry) {
 }
 } // namespace
 
-void MinimalistClockApp::_alarm_steps(const LocalDateTime& reading) {
+void ClockApp::alarm_steps(const LocalDateTime& reading) {
     // 1-2. The ring check, once per calendar date at the alarm's minute, and the ring's
     // timeout.
     const AlarmSetting setting{_settings.alarm_active, _settings.alarm_configured,
                                _settings.alarm_hour, _settings.alarm_minute};
-    switch (_daily_alarm.step(setting, reading, seams.time.monotonic())) {
+    switch (_daily_alarm.step(setting, reading, _seams.time.monotonic())) {
     case DailyAlarm::Event::started_ringing:
         _cues.play_alarm_melody(_daily_alarm.shared_ring());
         break;
@@ -40,7 +40,7 @@ void MinimalistClockApp::_alarm_steps(const LocalDateTime& reading) {
     case DailyAlarm::Event::none:
         break;
     }
-    // 3. The stop-alarm button follows the ringing and the _mode; touched only when
+    // 3. The stop-alarm button follows the ringing and the mode; touched only when
     // it must change, since this runs on every tick.
     const bool wanted = is_alarm_ringing() && _mode != Mode::alarm;
     if (wanted != _stop_alarm_button.shown()) {
@@ -52,21 +52,21 @@ void MinimalistClockApp::_alarm_steps(const LocalDateTime& reading) {
         } else
             _stop_alarm_button.hide();
     }
-    _announce_alarm_state();
+    announce_alarm_state();
 }
 
-void MinimalistClockApp::_tick_alarm() {
-    display_time_string(alarm_text(_settings.alarm_configured, _settings.alarm_hour,
-                                   _settings.alarm_minute, _settings.is_24hr));
+void ClockApp::tick_alarm() {
+    show_text(alarm_text(_settings.alarm_configured, _settings.alarm_hour, _settings.alarm_minute,
+                         _settings.is_24hr));
 }
 
-void MinimalistClockApp::stop_alarm() {
+void ClockApp::stop_alarm() {
     _daily_alarm.stop();
     _stop_alarm_button.hide();
-    _announce_alarm_state();
+    announce_alarm_state();
 }
 
-void MinimalistClockApp::apply_alarm_settings() {
+void ClockApp::apply_alarm_settings() {
     const AlarmSection* section = _settings_panel->alarm_section();
     if (!section || !section->hour_entry() || !section->minute_entry())
         return;
@@ -90,6 +90,6 @@ void MinimalistClockApp::apply_alarm_settings() {
     save_config();
     _settings_panel->close();
     set_mode(Mode::alarm);
-    _announce_alarm_set();
-    root->setFocus(Qt::OtherFocusReason);
+    announce_alarm_set();
+    _window->setFocus(Qt::OtherFocusReason);
 }

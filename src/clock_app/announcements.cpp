@@ -7,7 +7,7 @@
 #include "clock_app/clock_app.h"
 
 #include "clock_app/main_window.h"
-#include "clock_app/time_text.h"
+#include "modes/time_text.h"
 #include "settings_panel/event_router.h"
 
 #include <QApplication>
@@ -21,21 +21,21 @@ QString capitalised(Mode mode) {
 }
 } // namespace
 
-void MinimalistClockApp::_install_window_accessible() {
+void ClockApp::install_window_accessible() {
     _window_description =
-        std::make_unique<WindowDescription>(root, [this] { return _spoken_state(); });
-    _screen_reader.place_in(root);
+        std::make_unique<WindowDescription>(_window, [this] { return spoken_state(); });
+    _screen_reader.place_in(_window);
     // The first activation says what the display shows, after the window's own name.
-    seams.router.on_window(QEvent::WindowActivate, [this](QObject* origin, QEvent*) {
-        if (origin == root && !_a11y_greeted) {
-            _a11y_greeted = true;
-            _announce_mode_change();
+    _seams.router.on_window(QEvent::WindowActivate, [this](QObject* origin, QEvent*) {
+        if (origin == _window && !_greeted) {
+            _greeted = true;
+            announce_mode_change();
         }
         return false;
     });
 }
 
-void MinimalistClockApp::_announce_mode_change() {
+void ClockApp::announce_mode_change() {
     _screen_reader.forget_mode_parts();
     const QString name = capitalised(_mode);
     _screen_reader.announce_of_mode(name, true);
@@ -44,7 +44,7 @@ void MinimalistClockApp::_announce_mode_change() {
         _screen_reader.announce_of_mode(status, false); // after the time
 }
 
-bool MinimalistClockApp::_mode_running() const {
+bool ClockApp::mode_running() const {
     if (_mode == Mode::timer)
         return _countdown_timer.running();
     if (_mode == Mode::stopwatch)
@@ -56,9 +56,9 @@ bool MinimalistClockApp::_mode_running() const {
     return false;
 }
 
-void MinimalistClockApp::_announce_start_pause(bool was_running, bool was_paused,
-                                               const QString& status_before) {
-    const bool running = _mode_running();
+void ClockApp::announce_start_pause(bool was_running, bool was_paused,
+                                    const QString& status_before) {
+    const bool running = mode_running();
     const QString status = _status_line.text();
     const QString new_status = status != status_before ? status : QString();
     if (running != was_running) {
@@ -73,18 +73,18 @@ void MinimalistClockApp::_announce_start_pause(bool was_running, bool was_paused
     }
     _screen_reader.announce(new_status);
     if (running != was_running) // the row's name says running or paused
-        _digit_row->container()->setAccessibleName(_spoken_state());
+        _digit_row->container()->setAccessibleName(spoken_state());
 }
 
-void MinimalistClockApp::_announce_alarm_state() {
+void ClockApp::announce_alarm_state() {
     const bool ringing = is_alarm_ringing();
     if (ringing && !_alarm_alerted)
-        _ask_for_attention();
+        ask_for_attention();
     _alarm_alerted = ringing;
     // Told after the window's name, once a screen reader can follow the window.
-    if (ringing == _a11y_alarm_ringing || !_a11y_greeted)
+    if (ringing == _alarm_told_ringing || !_greeted)
         return;
-    _a11y_alarm_ringing = ringing;
+    _alarm_told_ringing = ringing;
     if (!ringing) {
         _screen_reader.announce(QStringLiteral("Alarm stopped"));
         return;
@@ -96,8 +96,8 @@ void MinimalistClockApp::_announce_alarm_state() {
             QStringLiteral("Alarm ringing. Stop Alarm stops it, reached with Tab."));
 }
 
-void MinimalistClockApp::_announce_alarm_set() {
-    // Said instead of the _mode's greeting and its new status line: the time set,
+void ClockApp::announce_alarm_set() {
+    // Said instead of the mode's greeting and its new status line: the time set,
     // without seconds.
     _screen_reader.forget_mode_parts();
     _screen_reader.forget(_status_line.text());
@@ -108,15 +108,15 @@ void MinimalistClockApp::_announce_alarm_set() {
     _screen_reader.announce_of_mode(QStringLiteral("Alarm set for ") + time, false);
 }
 
-void MinimalistClockApp::_toggle_fullscreen_and_tell() {
+void ClockApp::toggle_fullscreen_and_tell() {
     _window_frame.toggle_fullscreen();
     _screen_reader.announce(_window_frame.is_fullscreen() ? QStringLiteral("Full screen")
                                                           : QStringLiteral("Full screen off"));
 }
 
-QString MinimalistClockApp::_spoken_state() const {
+QString ClockApp::spoken_state() const {
     QString text = capitalised(_mode);
-    if (_mode_running())
+    if (mode_running())
         text += QStringLiteral(", running");
     else if (is_paused_active())
         text += QStringLiteral(", paused");
@@ -125,14 +125,14 @@ QString MinimalistClockApp::_spoken_state() const {
     return text;
 }
 
-void MinimalistClockApp::_play_cue(Cue cue) {
-    _ask_for_attention();
+void ClockApp::play_cue(Cue cue) {
+    ask_for_attention();
     _cues.play(cue);
 }
 
-void MinimalistClockApp::_ask_for_attention() {
+void ClockApp::ask_for_attention() {
     // The urgency hint on X11, a flashing taskbar button on Windows; until the user
     // comes to the window.
-    if (!root->isActiveWindow())
-        QApplication::alert(root);
+    if (!_window->isActiveWindow())
+        QApplication::alert(_window);
 }

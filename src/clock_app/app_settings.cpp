@@ -3,7 +3,7 @@
 
 #include "persistence/settings_store.h"
 
-void MinimalistClockApp::load_config() {
+void ClockApp::load_config() {
     read_settings_file(_settings);
     _countdown_timer.reset(_settings.timer_duration_seconds);
     // A sequence marked configured but empty has no phase to show or run.
@@ -13,6 +13,6 @@ void MinimalistClockApp::load_config() {
         _pomodoro_run.reset(_settings.pomodoro_phases.front().second);
 }
 
-void MinimalistClockApp::save_config() {
+void ClockApp::save_config() {
     write_settings_file(_settings);
 }

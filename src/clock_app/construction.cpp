@@ -16,6 +16,10 @@
 #include <QPushButton>
 
 namespace {
+constexpr const char* BG_COLOR = "#121110";
+constexpr const char* TITLE_BAR_COLOR = "#121110";
+constexpr const char* TITLE_BAR_TEXT_COLOR = "#DDDDDD";
+
 void set_background(QWidget* w, const char* colour) {
     QPalette pal = w->palette();
     pal.setColor(QPalette::Window, QColor(colour));
@@ -24,19 +28,18 @@ void set_background(QWidget* w, const char* colour) {
 }
 } // namespace
 
-MinimalistClockApp::MinimalistClockApp(MainWindow* window, AppSeams s)
-    : seams(s), _window_frame(window, s.desktop, s.scheduler,
-                              {TITLE_BAR_COLOR, TITLE_BAR_TEXT_COLOR, BG_COLOR}) {
-    // 1-3. Keep the window, hide it while it is built, title it.
-    root = window;
-    root->hide();
-    root->setWindowTitle("Kelo Timing");
-    seams.router.set_main_window(root);
+ClockApp::ClockApp(MainWindow* window, AppSeams s)
+    : _seams(s), _window(window), _window_frame(window, s.desktop, s.scheduler,
+                                                {TITLE_BAR_COLOR, TITLE_BAR_TEXT_COLOR, BG_COLOR}) {
+    // 1-3. Hide the window while it is built, title it.
+    _window->hide();
+    _window->setWindowTitle("Kelo Timing");
+    _seams.router.set_main_window(_window);
     // 4. Identity and icon.
     _window_frame.set_app_icon();
     // 5-6. Windowed, on the display's background.
-    root->setWindowState(root->windowState() & ~Qt::WindowFullScreen);
-    set_background(root, BG_COLOR);
+    _window->setWindowState(_window->windowState() & ~Qt::WindowFullScreen);
+    set_background(_window, BG_COLOR);
     // 7. The frame's hooks are not bound yet and no retry is pending.
     // 8.
     _window_frame.keep_display_awake();
@@ -48,107 +51,108 @@ MinimalistClockApp::MinimalistClockApp(MainWindow* window, AppSeams s)
     create_widgets();
     bind_shortcuts();
     // 13. The first tick renders the time before the window is shown.
-    update_loop();
+    tick();
     // 14.
-    root->close_requested = [this] { on_close(); };
+    _window->close_requested = [this] { on_close(); };
     // 15-18.
-    _window_frame.install_title_theme_hooks(seams.router);
+    _window_frame.install_title_theme_hooks(_seams.router);
     _window_frame.apply_dark_title_bar();
-    if (QLayout* l = root->layout())
+    if (QLayout* l = _window->layout())
         l->activate();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
     _window_frame.apply_dark_title_bar();
     // 19-20.
-    root->show();
+    _window->show();
     _window_frame.schedule_title_bar_retries();
 }
 
-MinimalistClockApp::~MinimalistClockApp() {
+ClockApp::~ClockApp() {
     _window_description.reset();
-    seams.scheduler.shutdown();
-    seams.router.clear();
+    _seams.scheduler.shutdown();
+    _seams.router.clear();
 }
 
-double MinimalistClockApp::alarm_ring_end_time() const {
+double ClockApp::alarm_ring_end_time() const {
     // The ring's end is kept on the monotonic clock; on the wall clock it lies as far
     // ahead as the monotonic end does.
-    return seams.time.now() + (_daily_alarm.ring_end() - seams.time.monotonic());
+    return _seams.time.now() + (_daily_alarm.ring_end() - _seams.time.monotonic());
 }
 
-void MinimalistClockApp::create_widgets() {
-    // The display area is served first: in a window too low for both, the _mode bar
+void ClockApp::create_widgets() {
+    // The display area is served first: in a window too low for both, the mode bar
     // gives up its room rather than squeezing the display, and comes back whole once
     // there is room for all of it.
-    auto* root_layout = new PrecedenceLayout(root);
+    auto* root_layout = new PrecedenceLayout(_window);
     // The window may be made smaller than its contents, down to 1 by 1 pixels.
     root_layout->setSizeConstraint(QLayout::SetNoConstraint);
 
-    // 1. The display area: everything above the _mode bar.
-    display_frame = new QWidget(root);
-    display_frame->setObjectName("display_frame");
-    set_background(display_frame, "#121110");
-    display_frame->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
-    root_layout->add_widget(display_frame, {.rank = 0, .stretch = true, .whole = false});
+    // 1. The display area: everything above the mode bar.
+    _display_frame = new QWidget(_window);
+    _display_frame->setObjectName("display_frame");
+    set_background(_display_frame, "#121110");
+    _display_frame->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    root_layout->add_widget(_display_frame, {.rank = 0, .stretch = true, .whole = false});
     // Inside it the digits come first, then the status line, then the progress bar:
     // whatever has no room is left out, never drawn over the digits.
-    _display_layout = new PrecedenceLayout(display_frame);
+    _display_layout = new PrecedenceLayout(_display_frame);
 
     // 2. The digit row, centred at its natural size.
     _digit_row = std::make_unique<DigitRow>(
-        display_frame, _settings.user_font_size, seams.scheduler, seams.time, seams.router,
-        [this] { on_window_resize(root); }, [this](QEvent* e) { return handle_display_click(e); });
+        _display_frame, _settings.user_font_size, _seams.scheduler, _seams.time, _seams.router,
+        [this] { on_window_resize(_window); },
+        [this](QEvent* e) { return handle_display_click(e); });
     _display_layout->add_widget(
         _digit_row->container(),
         {.rank = 0, .stretch = true, .whole = false, .alignment = Qt::AlignCenter});
 
     // 3. No digit labels yet: the row makes them as the texts need them.
 
-    // 4. The progress bar: in its row but hidden until a _mode shows it.
-    _display_layout->add_layout(_progress_bar.place_in(display_frame), {.rank = 2});
+    // 4. The progress bar: in its row but hidden until a mode shows it.
+    _display_layout->add_layout(_progress_bar.place_in(_display_frame), {.rank = 2});
 
-    // 5. The status line with 40 px above and below; a change within a _mode is told.
+    // 5. The status line with 40 px above and below; a change within a mode is told.
     _status_line.on_change_to_tell([this](const QString& text) { _screen_reader.announce(text); });
-    _status_line.place_in(display_frame, *_display_layout);
+    _status_line.place_in(_display_frame, *_display_layout);
 
     for (QObject* w :
-         {static_cast<QObject*>(display_frame), static_cast<QObject*>(_digit_row->container()),
+         {static_cast<QObject*>(_display_frame), static_cast<QObject*>(_digit_row->container()),
           static_cast<QObject*>(_status_line.label())})
-        seams.router.on_widget(w, QEvent::MouseButtonPress, [this](QObject*, QEvent* e) {
+        _seams.router.on_widget(w, QEvent::MouseButtonPress, [this](QObject*, QEvent* e) {
             if (static_cast<QMouseEvent*>(e)->button() != Qt::LeftButton)
                 return false;
             return handle_display_click(e);
         });
 
-    // 6-8. The _mode selector bar, 48 px whatever its contents ask for, or none at all
+    // 6-8. The mode selector bar, 48 px whatever its contents ask for, or none at all
     // when the display area needs its room; drawn once. What the user picks on it is
-    // set as any other change of _mode; a held dot takes the _mode with it.
+    // set as any other change of mode; a held dot takes the mode with it.
     _mode_bar.on_pick([this](Mode picked) { set_mode(picked); });
-    _mode_bar.on_drag_to([this](Mode dragged_to) { _follow_dragged_mode(dragged_to); });
-    root_layout->add_widget(_mode_bar.place_in(root), {.rank = 1});
+    _mode_bar.on_drag_to([this](Mode dragged_to) { follow_dragged_mode(dragged_to); });
+    root_layout->add_widget(_mode_bar.place_in(_window), {.rank = 1});
 
     // 9. The stop-alarm button; the tick places it.
-    _stop_alarm_button.place_in(root);
+    _stop_alarm_button.place_in(_window);
     _stop_alarm_button.on_click([this] { stop_alarm(); });
 
     // 10. The settings button.
-    _settings_button.place_in(root);
+    _settings_button.place_in(_window);
     _settings_button.on_click([this] { toggle_settings_panel(); });
     if (!_settings.hide_btn_state)
         _settings_button.show();
 
     // 11-12. The settings panel, built but not placed yet.
-    _create_settings_panel();
+    create_settings_panel();
 
-    _install_window_accessible();
+    install_window_accessible();
     _settings_panel->install_accessible();
     _digit_row->install_accessible();
     _mode_bar.announce_mode();
     // The window's own Tab stops show where the focus is, as the panel's controls do.
     mark_focus_on(
-        root, {_digit_row->container(), _settings_button.button(), _stop_alarm_button.button()});
+        _window, {_digit_row->container(), _settings_button.button(), _stop_alarm_button.button()});
 }
 
-void MinimalistClockApp::on_close() {
+void ClockApp::on_close() {
     if (_closed)
         return;
     // 1-4.
@@ -161,7 +165,7 @@ void MinimalistClockApp::on_close() {
     // 6. Nothing scheduled runs any more; the window goes and the loop ends. The
     // window itself is deleted by main once the loop has returned.
     _closed = true;
-    seams.scheduler.shutdown();
-    root->hide();
+    _seams.scheduler.shutdown();
+    _window->hide();
     QCoreApplication::quit();
 }

@@ -2,8 +2,8 @@
 #include "clock_app/clock_app.h"
 
 #include "clock_app/main_window.h"
-#include "clock_app/mode_entries.h"
-#include "clock_app/time_text.h"
+#include "modes/mode_entries.h"
+#include "modes/time_text.h"
 #include "seams/dialogs.h"
 #include "settings_panel/numeric_entry.h"
 
@@ -14,44 +14,43 @@ namespace {
 const std::string COMPLETE_TEXT = "COMPLETE";
 } // namespace
 
-IntervalLengths MinimalistClockApp::_interval_lengths() const {
+IntervalLengths ClockApp::interval_lengths() const {
     return {_settings.interval_work_seconds, _settings.interval_break_seconds,
             _settings.interval_rounds};
 }
 
-void MinimalistClockApp::handle_interval_toggle() {
-    _on_interval_event(_interval_trainer.toggle(seams.time.monotonic(), _interval_lengths()));
+void ClockApp::press_interval() {
+    on_interval_event(_interval_trainer.toggle(_seams.time.monotonic(), interval_lengths()));
 }
 
-void MinimalistClockApp::_on_interval_event(IntervalTrainer::Event event) {
+void ClockApp::on_interval_event(IntervalTrainer::Event event) {
     switch (event) {
     case IntervalTrainer::Event::none:
     case IntervalTrainer::Event::paused: // the status line keeps showing the phase and round
         return;
     case IntervalTrainer::Event::phase_started:
     case IntervalTrainer::Event::round_advanced:
-        _play_cue(Cue::interval_phase_start);
+        play_cue(Cue::interval_phase_start);
         break;
     case IntervalTrainer::Event::complete:
-        _play_cue(Cue::interval_complete);
+        play_cue(Cue::interval_complete);
         break;
     case IntervalTrainer::Event::reset:
     case IntervalTrainer::Event::resumed:
         break;
     }
-    update_sub_label();
+    update_status_line();
 }
 
-void MinimalistClockApp::_tick_interval() {
-    _on_interval_event(_interval_trainer.advance(seams.time.monotonic(), _interval_lengths()));
+void ClockApp::tick_interval() {
+    on_interval_event(_interval_trainer.advance(_seams.time.monotonic(), interval_lengths()));
     if (_interval_trainer.phase() == IntervalPhase::done)
-        display_time_string(COMPLETE_TEXT);
+        show_text(COMPLETE_TEXT);
     else
-        display_time_string(
-            countdown_text(std::max<std::int64_t>(0, _interval_trainer.remaining_seconds())));
+        show_text(countdown_text(std::max<std::int64_t>(0, _interval_trainer.remaining_seconds())));
 }
 
-void MinimalistClockApp::apply_interval_settings() {
+void ClockApp::apply_interval_settings() {
     const IntervalSection* section = _settings_panel->interval_section();
     if (!section || !section->work_entry() || !section->break_entry() || !section->rounds_entry())
         return;
@@ -66,11 +65,11 @@ void MinimalistClockApp::apply_interval_settings() {
     if (!work || !brk)
         return;
     if (*work <= 0) {
-        seams.dialogs.warning("Invalid Interval", "Work duration must be at least 1 second.");
+        _seams.dialogs.warning("Invalid Interval", "Work duration must be at least 1 second.");
         return;
     }
     if (*rounds <= 0) {
-        seams.dialogs.warning("Invalid Interval", "Rounds must be at least 1.");
+        _seams.dialogs.warning("Invalid Interval", "Rounds must be at least 1.");
         return;
     }
     _settings.interval_work_seconds = *work;
@@ -81,5 +80,5 @@ void MinimalistClockApp::apply_interval_settings() {
     save_config();
     _settings_panel->close();
     set_mode(Mode::interval);
-    root->setFocus(Qt::OtherFocusReason);
+    _window->setFocus(Qt::OtherFocusReason);
 }

@@ -20,32 +20,33 @@
 namespace {
 // A button or box of the panel, also one a rebuild of the panel has just taken out of
 // the window (it has no parent left).
-bool is_panel_control(QObject* origin, const QWidget* panel, const QWidget* root) {
+bool is_panel_control(QObject* origin, const QWidget* panel, const QWidget* _window) {
     auto* b = qobject_cast<QAbstractButton*>(origin);
-    return b && b != root && (panel->isAncestorOf(b) || !b->parentWidget());
+    return b && b != _window && (panel->isAncestorOf(b) || !b->parentWidget());
 }
 } // namespace
 
-void MinimalistClockApp::bind_shortcuts() {
+void ClockApp::bind_shortcuts() {
     auto key = [this](int code, auto action) {
-        seams.router.on_key(
+        _seams.router.on_key(
             [code, action](QObject*, QEvent* e) { return is_plain_key(e, code) && action(e); });
     };
     // The panel's Escape, bound before this one, takes the press while it is open.
     key(Qt::Key_Escape, [this](QEvent* e) { return handle_escape_key(e); });
     key(Qt::Key_F, [this](QEvent*) {
-        _toggle_fullscreen_and_tell();
+        toggle_fullscreen_and_tell();
         return false;
     });
     // A focused button or box of the panel has clicked at the press already (its own
     // stage); when that click closed the panel (an applied section), the press was the
     // panel's and starts nothing.
-    seams.router.on_key([this](QObject* origin, QEvent* e) {
+    _seams.router.on_key([this](QObject* origin, QEvent* e) {
         if (!is_plain_key(e, Qt::Key_Space))
             return false;
-        if (!_settings_panel->is_open() && is_panel_control(origin, _settings_panel->frame(), root))
+        if (!_settings_panel->is_open() &&
+            is_panel_control(origin, _settings_panel->frame(), _window))
             return false;
-        handle_spacebar();
+        handle_space();
         return false;
     });
     key(Qt::Key_Left, [this](QEvent* e) { return handle_left_arrow(e); });
@@ -55,24 +56,24 @@ void MinimalistClockApp::bind_shortcuts() {
         on_window_resize(origin);
         return false;
     };
-    seams.router.on_window(QEvent::Resize, resize);
-    seams.router.on_window(QEvent::Move, resize);
+    _seams.router.on_window(QEvent::Resize, resize);
+    _seams.router.on_window(QEvent::Move, resize);
 }
 
-bool MinimalistClockApp::handle_escape_key(QEvent*) {
+bool ClockApp::handle_escape_key(QEvent*) {
     if (_window_frame.is_fullscreen())
-        _toggle_fullscreen_and_tell();
+        toggle_fullscreen_and_tell();
     return false;
 }
 
-bool MinimalistClockApp::handle_left_arrow(QEvent*) {
+bool ClockApp::handle_left_arrow(QEvent*) {
     if (_settings_panel->is_open())
         return false;
     cycle_mode(-1);
     return true;
 }
 
-bool MinimalistClockApp::handle_right_arrow(QEvent*) {
+bool ClockApp::handle_right_arrow(QEvent*) {
     if (_settings_panel->is_open())
         return false;
     cycle_mode(+1);

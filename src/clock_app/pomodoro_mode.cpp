@@ -2,9 +2,9 @@
 #include "clock_app/clock_app.h"
 
 #include "clock_app/main_window.h"
-#include "clock_app/pomodoro_sequence.h"
-#include "clock_app/time_text.h"
 #include "display/progress_math.h"
+#include "modes/pomodoro_sequence.h"
+#include "modes/time_text.h"
 #include "seams/dialogs.h"
 
 #include <QLineEdit>
@@ -14,23 +14,22 @@ namespace {
 const std::string CREATE_POMODORO = "CREATE POMODORO";
 } // namespace
 
-void MinimalistClockApp::_tick_pomodoro() {
+void ClockApp::tick_pomodoro() {
     // A sequence marked configured but empty (a hand-edited file) has nothing to run.
     if (!_settings.pomodoro_configured || _settings.pomodoro_phases.empty()) {
-        display_time_string(CREATE_POMODORO);
+        show_text(CREATE_POMODORO);
         return;
     }
     // One phase end per tick; the next phase is timed from this tick.
-    if (_pomodoro_run.advance(seams.time.monotonic(), _settings.pomodoro_phases) ==
+    if (_pomodoro_run.advance(_seams.time.monotonic(), _settings.pomodoro_phases) ==
         PomodoroRun::Step::phase_changed) {
-        _play_cue(Cue::timer_beep);
-        update_sub_label();
+        play_cue(Cue::timer_beep);
+        update_status_line();
     }
-    display_time_string(
-        countdown_text(std::max<std::int64_t>(0, _pomodoro_run.remaining_seconds())));
+    show_text(countdown_text(std::max<std::int64_t>(0, _pomodoro_run.remaining_seconds())));
 }
 
-void MinimalistClockApp::set_pomodoro_sequence_inline(const std::vector<PomodoroPhase>& phases) {
+void ClockApp::set_pomodoro_sequence(const std::vector<PomodoroPhase>& phases) {
     // Sequences made here always have a phase; an empty one would leave nothing to run.
     if (phases.empty())
         return;
@@ -41,19 +40,19 @@ void MinimalistClockApp::set_pomodoro_sequence_inline(const std::vector<Pomodoro
     save_config();
     _settings_panel->close();
     set_mode(Mode::pomodoro);
-    root->setFocus(Qt::OtherFocusReason);
+    _window->setFocus(Qt::OtherFocusReason);
 }
 
-void MinimalistClockApp::apply_custom_pomodoro_inline() {
+void ClockApp::apply_custom_pomodoro() {
     const PomodoroSection* section = _settings_panel->pomodoro_section();
     if (!section || !section->custom_entry())
         return;
     const auto phases = parse_pomodoro_sequence(section->custom_entry()->text().toStdString());
     if (!phases) {
-        seams.dialogs.error(
+        _seams.dialogs.error(
             "Invalid Input",
             "Please enter valid numbers separated by commas (e.g. 10, 50, 15, 30).");
         return;
     }
-    set_pomodoro_sequence_inline(*phases);
+    set_pomodoro_sequence(*phases);
 }

@@ -1,13 +1,13 @@
 // Start and pause: presses on the display and the Space key.
 #include "clock_app/clock_app.h"
 
-bool MinimalistClockApp::handle_display_click(QEvent*) {
+bool ClockApp::handle_display_click(QEvent*) {
     // 1. An open panel only closes; the press does not count for the debounce.
     if (_settings_panel->is_open()) {
         toggle_settings_panel();
         return true;
     }
-    // 2-3. A _mode not set up yet opens its settings.
+    // 2-3. A mode not set up yet opens its settings.
     if ((_mode == Mode::alarm && !_settings.alarm_configured) ||
         (_mode == Mode::pomodoro && !_settings.pomodoro_configured)) {
         toggle_settings_panel();
@@ -15,10 +15,10 @@ bool MinimalistClockApp::handle_display_click(QEvent*) {
     }
     // 4. Debounce. Durations are measured on the monotonic clock, which a change of the
     // wall clock does not move.
-    const double now = seams.time.monotonic();
+    const double now = _seams.time.monotonic();
     if (!_press_debounce.accept(now))
         return true;
-    const bool was_running = _mode_running();
+    const bool was_running = mode_running();
     const bool was_paused = is_paused_active();
     const QString status_before = _status_line.text();
     _status_line.hold(true);
@@ -33,14 +33,14 @@ bool MinimalistClockApp::handle_display_click(QEvent*) {
     } else if (_mode == Mode::pomodoro) {
         _pomodoro_run.toggle(now);
     } else if (_mode == Mode::interval) {
-        handle_interval_toggle();
+        press_interval();
     }
     _status_line.hold(false);
-    _announce_start_pause(was_running, was_paused, status_before);
+    announce_start_pause(was_running, was_paused, status_before);
     return true;
 }
 
-void MinimalistClockApp::handle_spacebar() {
+void ClockApp::handle_space() {
     if (_settings_panel->is_open()) {
         toggle_settings_panel();
         return;
@@ -53,7 +53,7 @@ void MinimalistClockApp::handle_spacebar() {
     handle_display_click();
 }
 
-bool MinimalistClockApp::is_paused_active() const {
+bool ClockApp::is_paused_active() const {
     if (_mode == Mode::timer)
         return _countdown_timer.paused_part_way(_settings.timer_duration_seconds);
     if (_mode == Mode::stopwatch)

@@ -2,23 +2,23 @@
 #include "clock_app/clock_app.h"
 
 #include "clock_app/main_window.h"
-#include "clock_app/mode_entries.h"
-#include "clock_app/time_text.h"
+#include "modes/mode_entries.h"
+#include "modes/time_text.h"
 #include "seams/dialogs.h"
 #include "settings_panel/numeric_entry.h"
 
 #include <QLineEdit>
 #include <algorithm>
 
-void MinimalistClockApp::_tick_timer() {
-    if (_countdown_timer.advance(seams.time.monotonic(), _settings.timer_duration_seconds)) {
-        _play_cue(Cue::timer_beep);
+void ClockApp::tick_timer() {
+    if (_countdown_timer.advance(_seams.time.monotonic(), _settings.timer_duration_seconds)) {
+        play_cue(Cue::timer_beep);
         _screen_reader.announce(QStringLiteral("Timer finished"));
     }
-    display_time_string(hms_text(std::max<std::int64_t>(0, _countdown_timer.remaining_seconds())));
+    show_text(hms_text(std::max<std::int64_t>(0, _countdown_timer.remaining_seconds())));
 }
 
-void MinimalistClockApp::apply_timer_settings() {
+void ClockApp::apply_timer_settings() {
     const TimerSection* section = _settings_panel->timer_section();
     if (!section || !section->hours_entry() || !section->minutes_entry() ||
         !section->seconds_entry())
@@ -33,7 +33,7 @@ void MinimalistClockApp::apply_timer_settings() {
     if (!total)
         return;
     if (*total <= 0) {
-        seams.dialogs.warning("Invalid Timer", "Timer must be at least 1 second.");
+        _seams.dialogs.warning("Invalid Timer", "Timer must be at least 1 second.");
         return;
     }
     section->hours_entry()->setText(QString::number(*total / 3600));
@@ -44,6 +44,6 @@ void MinimalistClockApp::apply_timer_settings() {
     _countdown_timer.reset(*total);
     save_config();
     _settings_panel->close();
-    root->setFocus(Qt::OtherFocusReason);
+    _window->setFocus(Qt::OtherFocusReason);
     _screen_reader.announce_with_row(QStringLiteral("Timer set")); // with the new time
 }

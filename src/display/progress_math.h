@@ -6,8 +6,8 @@
 // overflow, and every realistic value is exact.
 #pragma once
 
-#include "clock_app/interval_phase.h"
-#include "clock_app/mode.h"
+#include "modes/interval_phase.h"
+#include "modes/mode.h"
 #include "persistence/settings_file.h"
 
 #include <cstdint>

@@ -2,8 +2,8 @@
 // picked by a press, a drag of the dot or the wheel; a slider to screen readers.
 #pragma once
 
-#include "clock_app/mode.h"
 #include "display/canvas_widget.h"
+#include "modes/mode.h"
 #include "seams/scheduler.h"
 
 #include <QPointer>

@@ -2,7 +2,7 @@
 // one, whose value is the mode's place on the bar.
 #pragma once
 
-#include "clock_app/mode.h"
+#include "modes/mode.h"
 
 class QWidget;
 

@@ -13,7 +13,7 @@ inline constexpr const char* CONFIG_FILE = "kelo_config.json";
 // A pomodoro phase: its name and its length in whole seconds.
 using PomodoroPhase = std::pair<std::string, std::int64_t>;
 
-// The stored fields, with their defaults. MinimalistClockApp inherits them, so the
+// The stored fields, with their defaults. ClockApp inherits them, so the
 // application object's fields and the file's keys are one list.
 struct PersistedSettings {
     bool is_24hr = false;

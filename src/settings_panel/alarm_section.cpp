@@ -1,7 +1,7 @@
 // The alarm's section of the settings panel.
 #include "settings_panel/alarm_section.h"
 
-#include "clock_app/mode_entries.h"
+#include "modes/mode_entries.h"
 #include "settings_panel/panel_style.h"
 #include "settings_panel/section_layout.h"
 

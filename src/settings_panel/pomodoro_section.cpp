@@ -1,7 +1,7 @@
 // The pomodoro's section of the settings panel.
 #include "settings_panel/pomodoro_section.h"
 
-#include "clock_app/pomodoro_sequence.h"
+#include "modes/pomodoro_sequence.h"
 #include "settings_panel/panel_style.h"
 #include "settings_panel/section_layout.h"
 

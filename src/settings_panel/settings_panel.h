@@ -3,7 +3,7 @@
 // the general section, the shortcut hint and the credit line.
 #pragma once
 
-#include "clock_app/mode.h"
+#include "modes/mode.h"
 #include "persistence/settings_file.h"
 #include "settings_panel/alarm_section.h"
 #include "settings_panel/general_section.h"

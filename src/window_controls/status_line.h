@@ -2,7 +2,7 @@
 // phase, the interval's round), and which of its changes a screen reader is told of.
 #pragma once
 
-#include "clock_app/mode.h"
+#include "modes/mode.h"
 #include "window_controls/status_label.h"
 
 #include <QString>

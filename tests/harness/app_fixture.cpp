@@ -125,7 +125,7 @@ void AppFixture::start(bool flush) {
     on_window_created();
     CueThreads& threads = virtual_cues ? static_cast<CueThreads&>(*virtual_cues) : cue_threads;
     Desktop& chosen = desktop_override ? *desktop_override : desktop;
-    app = std::make_unique<MinimalistClockApp>(
+    app = std::make_unique<ClockApp>(
         window, AppSeams{clock, scheduler, threads, tones, dialogs, chosen, router});
     if (flush)
         VirtualScheduler::flush_qt_events();
@@ -150,6 +150,10 @@ CuePlayer AppFixture::cues() {
 void AppFixture::close_app() {
     window->close();
     VirtualScheduler::flush_qt_events();
+}
+
+QWidget* AppFixture::display_frame() const {
+    return window->findChild<QWidget*>(QStringLiteral("display_frame"));
 }
 
 std::string AppFixture::digits() const {

@@ -59,8 +59,10 @@ class AppFixture : public ::testing::Test {
     // A press on the panel's button or check box of that name.
     void click_in_panel(const char* name);
 
-    MinimalistClockApp& a() { return *app; }
+    ClockApp& a() { return *app; }
     std::string digits() const; // the shown digit labels' text
+    // The display area above the mode bar, by its object name.
+    QWidget* display_frame() const;
     QString status() const;
 
     FakeTimeSource clock{START_WALL};
@@ -74,7 +76,7 @@ class AppFixture : public ::testing::Test {
     QTemporaryDir dir;
     QString old_cwd;
     MainWindow* window = nullptr;
-    std::unique_ptr<MinimalistClockApp> app;
+    std::unique_ptr<ClockApp> app;
 
     // Sound on virtual time: call before start(). Wires fake_tones as the tone
     // generator and runs every cue in lockstep with the scheduler.

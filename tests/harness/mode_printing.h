@@ -1,8 +1,8 @@
 // The modes and interval phases printed by their names in test messages.
 #pragma once
 
-#include "clock_app/interval_phase.h"
-#include "clock_app/mode.h"
+#include "modes/interval_phase.h"
+#include "modes/mode.h"
 
 #include <ostream>
 

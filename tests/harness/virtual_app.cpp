@@ -5,7 +5,7 @@ VirtualApp::VirtualApp() {
     RoutingApplication::set_router(&router);
     window = new MainWindow;
     window->resize(850, 500);
-    app = std::make_unique<MinimalistClockApp>(
+    app = std::make_unique<ClockApp>(
         window, AppSeams{clock, scheduler, cue_threads, nullptr, dialogs, desktop, router});
     VirtualScheduler::flush_qt_events();
 }

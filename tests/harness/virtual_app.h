@@ -24,5 +24,5 @@ struct VirtualApp {
     NullDesktop desktop;
     EventRouter router;
     MainWindow* window = nullptr;
-    std::unique_ptr<MinimalistClockApp> app;
+    std::unique_ptr<ClockApp> app;
 };

@@ -71,7 +71,7 @@ void wait_for_go() {
         fail("unexpected word from the parent");
 }
 
-std::string shown_digits(const MinimalistClockApp& app) {
+std::string shown_digits(const ClockApp& app) {
     std::string out;
     for (QLabel* l : app.digit_row().labels())
         if (!l->isHidden())

@@ -1,5 +1,5 @@
 // The daily alarm's ring check, its timeout and its stop.
-#include "clock_app/daily_alarm.h"
+#include "modes/daily_alarm.h"
 
 #include "sound/ring_state.h"
 

@@ -1,7 +1,7 @@
 // The interval trainer's presses, steps and reset.
-#include "clock_app/interval_trainer.h"
+#include "modes/interval_trainer.h"
 
-#include "clock_app/time_text.h"
+#include "modes/time_text.h"
 
 #include <algorithm>
 

@@ -1,5 +1,5 @@
 // Numbers typed into the mode sections, checked and limited.
-#include "clock_app/mode_entries.h"
+#include "modes/mode_entries.h"
 
 #include <cinttypes>
 #include <cstdio>

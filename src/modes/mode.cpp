@@ -1,5 +1,5 @@
 // The modes' names, both ways.
-#include "clock_app/mode.h"
+#include "modes/mode.h"
 
 namespace {
 constexpr std::array<std::string_view, ALL_MODES.size()> NAMES{"clock", "timer",    "stopwatch",

@@ -1,7 +1,7 @@
 // The interval trainer: rounds of a work and a break phase on the monotonic clock. No Qt here.
 #pragma once
 
-#include "clock_app/interval_phase.h"
+#include "modes/interval_phase.h"
 
 #include <cstdint>
 

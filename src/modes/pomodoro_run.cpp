@@ -1,5 +1,5 @@
 // The pomodoro run's start, pause, step and reset.
-#include "clock_app/pomodoro_run.h"
+#include "modes/pomodoro_run.h"
 
 void PomodoroRun::reset(std::int64_t first_phase_seconds) {
     _phase_index = 0;

@@ -1,5 +1,5 @@
 // The screen reader's announcer: the gathering of messages and the notification that says them.
-#include "clock_app/screen_reader_announcer.h"
+#include "screen_reader/screen_reader_announcer.h"
 
 #include <QAccessible>
 #include <QAccessibleWidget>

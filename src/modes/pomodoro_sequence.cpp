@@ -1,7 +1,7 @@
 // Pomodoro templates and custom sequences.
-#include "clock_app/pomodoro_sequence.h"
+#include "modes/pomodoro_sequence.h"
 
-#include "clock_app/mode_entries.h"
+#include "modes/mode_entries.h"
 #include "settings_panel/numeric_entry.h"
 
 #include <QString>

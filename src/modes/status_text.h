@@ -1,8 +1,8 @@
 // The status line's text for a mode and its state. No Qt in this header.
 #pragma once
 
-#include "clock_app/interval_phase.h"
-#include "clock_app/mode.h"
+#include "modes/interval_phase.h"
+#include "modes/mode.h"
 #include "persistence/settings_file.h"
 
 #include <cstddef>

@@ -1,7 +1,7 @@
 // The countdown timer's start, pause, step and reset.
-#include "clock_app/countdown_timer.h"
+#include "modes/countdown_timer.h"
 
-#include "clock_app/time_text.h"
+#include "modes/time_text.h"
 
 #include <algorithm>
 

@@ -1,5 +1,5 @@
 // The texts the modes show.
-#include "clock_app/time_text.h"
+#include "modes/time_text.h"
 
 #include <cinttypes>
 #include <cmath>

@@ -13,7 +13,7 @@ void take_check_state(const QCheckBox* box, bool& flag) {
 }
 } // namespace
 
-void MinimalistClockApp::redraw_progress_bar() {
+void ClockApp::redraw_progress_bar() {
     ProgressInputs in;
     in.mode = _mode;
     in.show_timer_progress = _settings.show_timer_progress;
@@ -35,22 +35,15 @@ void MinimalistClockApp::redraw_progress_bar() {
     _progress_bar.show_progress(in);
 }
 
-void MinimalistClockApp::toggle_timer_progress() {
-    if (const TimerSection* s = _settings_panel->timer_section())
+void ClockApp::toggle_progress(Mode section) {
+    // Each box sets the flag of its own mode; a box no longer built leaves it.
+    if (const TimerSection* s = _settings_panel->timer_section(); s && section == Mode::timer)
         take_check_state(s->progress_box(), _settings.show_timer_progress);
-    save_config();
-    redraw_progress_bar();
-}
-
-void MinimalistClockApp::toggle_pomo_progress() {
-    if (const PomodoroSection* s = _settings_panel->pomodoro_section())
+    if (const PomodoroSection* s = _settings_panel->pomodoro_section();
+        s && section == Mode::pomodoro)
         take_check_state(s->progress_box(), _settings.show_pomo_progress);
-    save_config();
-    redraw_progress_bar();
-}
-
-void MinimalistClockApp::toggle_interval_progress() {
-    if (const IntervalSection* s = _settings_panel->interval_section())
+    if (const IntervalSection* s = _settings_panel->interval_section();
+        s && section == Mode::interval)
         take_check_state(s->progress_box(), _settings.show_interval_progress);
     save_config();
     redraw_progress_bar();

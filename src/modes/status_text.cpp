@@ -1,5 +1,5 @@
 // The status line's texts.
-#include "clock_app/status_text.h"
+#include "modes/status_text.h"
 
 #include <QString>
 #include <cctype>

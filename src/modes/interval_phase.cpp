@@ -1,5 +1,5 @@
 // The interval phases' names, both ways.
-#include "clock_app/interval_phase.h"
+#include "modes/interval_phase.h"
 
 #include <array>
 #include <utility>

@@ -1,5 +1,5 @@
 // The stopwatch's start, pause and time gathered.
-#include "clock_app/stopwatch.h"
+#include "modes/stopwatch.h"
 
 void Stopwatch::toggle(double now) {
     if (_running)

@@ -2,7 +2,7 @@
 // clock. No Qt here.
 #pragma once
 
-#include "clock_app/countdown_timer.h"
+#include "modes/countdown_timer.h"
 #include "persistence/settings_file.h"
 
 #include <cstdint>

@@ -1,5 +1,5 @@
 // RowNameThrottle: the once-a-second limit on renaming a fast-changing row.
-#include "display/row_name_throttle.h"
+#include "screen_reader/row_name_throttle.h"
 
 namespace {
 constexpr double FAST_RENAME_S = 1.0;

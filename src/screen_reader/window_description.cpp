@@ -1,6 +1,6 @@
 // WindowDescription: Qt's accessible interface of the main window, as a frame with a
 // description asked for when read.
-#include "clock_app/window_description.h"
+#include "screen_reader/window_description.h"
 
 #include "clock_app/main_window.h"
 
