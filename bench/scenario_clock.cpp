@@ -1,7 +1,6 @@
 // The clock as main.cpp builds it, put into one benchmark scenario before the event loop
 // runs: clock, stopwatch, timer, paused, alarm, panel, hover.
 #include "clock_app/clock_app.h"
-#include "clock_app/main_window.h"
 #include "desktop/desktop.h"
 #include "display/wayland_buffers.h"
 #include "display/window_flush.h"
@@ -11,6 +10,7 @@
 #include "settings_panel/event_router.h"
 #include "sound/cue_threads.h"
 #include "sound/tone_generator.h"
+#include "window/main_window.h"
 
 #include <QDir>
 #include <QEnterEvent>

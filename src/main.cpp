@@ -1,6 +1,5 @@
 // Program entry: wires the real seams and runs the event loop.
 #include "clock_app/clock_app.h"
-#include "clock_app/main_window.h"
 #include "command_line/command_line.h"
 #include "desktop/desktop.h"
 #include "desktop/first_window_size.h"
@@ -8,6 +7,7 @@
 #include "desktop/toolkit_environment.h"
 #include "display/wayland_buffers.h"
 #include "display/window_flush.h"
+#include "window/main_window.h"
 #if defined(__linux__)
 #include "desktop/desktop_linux.h"
 #endif

@@ -1,11 +1,11 @@
 // The window's layout: the digit row fits the width, a low window serves the display
 // area first, and the bar's resting line is one crisp row.
-#include "clock_app/precedence_column.h"
-#include "clock_app/precedence_layout.h"
 #include "display/canvas_widget.h"
 #include "display/glyph_widths.h"
 #include "display/sizing.h"
 #include "harness/app_fixture.h"
+#include "window/precedence_column.h"
+#include "window/precedence_layout.h"
 
 #include <QEnterEvent>
 #include <QImage>

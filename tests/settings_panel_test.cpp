@@ -3,9 +3,9 @@
 // presses through the router, and a rebuild from inside a widget's own signal.
 #include "settings_panel/settings_panel.h"
 
-#include "clock_app/main_window.h"
 #include "harness/virtual_scheduler.h"
 #include "settings_panel/event_router.h"
+#include "window/main_window.h"
 
 #include <QCheckBox>
 #include <QComboBox>

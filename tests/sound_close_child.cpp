@@ -1,7 +1,6 @@
 // A program that runs the real application object with its alarm melody playing on an
 // ALSA file device, and closes its window when a line arrives on its input.
 #include "clock_app/clock_app.h"
-#include "clock_app/main_window.h"
 #include "desktop/desktop.h"
 #include "persistence/settings_store.h"
 #include "seams/dialogs.h"
@@ -9,6 +8,7 @@
 #include "settings_panel/event_router.h"
 #include "sound/alsa_tone_generator.h"
 #include "sound/cue_threads.h"
+#include "window/main_window.h"
 
 #include <QSocketNotifier>
 #include <string>

@@ -1,9 +1,9 @@
 // The window's own controls: the status line and which of its changes are told, the
 // stop-alarm button and the gear on a plain window (names, Tab, keys, placing, clicks),
 // and their hover and pressed colours as the real mouse moves over them in the program.
-#include "clock_app/main_window.h"
-#include "clock_app/precedence_layout.h"
 #include "harness/app_fixture.h"
+#include "window/main_window.h"
+#include "window/precedence_layout.h"
 #include "window_controls/settings_button.h"
 #include "window_controls/status_line.h"
 #include "window_controls/stop_alarm_button.h"

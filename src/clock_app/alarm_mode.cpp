@@ -1,10 +1,10 @@
 // The daily alarm: ring check, timeout, stop button and saving what its section holds.
 #include "clock_app/clock_app.h"
 
-#include "clock_app/main_window.h"
 #include "modes/mode_entries.h"
 #include "modes/time_text.h"
 #include "settings_panel/numeric_entry.h"
+#include "window/main_window.h"
 
 #include <QComboBox>
 #include <QFrame>

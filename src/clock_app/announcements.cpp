@@ -6,9 +6,9 @@
 // made here go out through the ScreenReaderAnnouncer.
 #include "clock_app/clock_app.h"
 
-#include "clock_app/main_window.h"
 #include "modes/time_text.h"
 #include "settings_panel/event_router.h"
+#include "window/main_window.h"
 
 #include <QApplication>
 

@@ -1,12 +1,12 @@
 // Construction, the widget tree and the close sequence.
 #include "clock_app/clock_app.h"
 
-#include "clock_app/main_window.h"
-#include "clock_app/precedence_layout.h"
 #include "display/canvas_widget.h"
 #include "display/focus_mark.h"
 #include "display/progress_math.h"
 #include "settings_panel/event_router.h"
+#include "window/main_window.h"
+#include "window/precedence_layout.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -53,7 +53,7 @@ ClockApp::ClockApp(MainWindow* window, AppSeams s)
     // 13. The first tick renders the time before the window is shown.
     tick();
     // 14.
-    _window->close_requested = [this] { on_close(); };
+    _window->on_close_requested([this] { on_close(); });
     // 15-18.
     _window_frame.install_title_theme_hooks(_seams.router);
     _window_frame.apply_dark_title_bar();

@@ -3,9 +3,9 @@
 // per change of the text and at most once a second while the stopwatch runs.
 #include "clock_app/clock_app.h"
 
-#include "clock_app/main_window.h"
 #include "display/glyph_widths.h"
 #include "display/sizing.h"
+#include "window/main_window.h"
 
 #include <string_view>
 

@@ -2,7 +2,7 @@
 // buttons, the progress boxes and the general settings.
 #include "clock_app/clock_app.h"
 
-#include "clock_app/main_window.h"
+#include "window/main_window.h"
 
 void ClockApp::create_settings_panel() {
     _settings_panel = std::make_unique<SettingsPanel>(_window, _settings_button.button(),

@@ -1,11 +1,11 @@
 // Pomodoro sequences: phases, templates, the custom sequence.
 #include "clock_app/clock_app.h"
 
-#include "clock_app/main_window.h"
 #include "display/progress_math.h"
 #include "modes/pomodoro_sequence.h"
 #include "modes/time_text.h"
 #include "seams/dialogs.h"
+#include "window/main_window.h"
 
 #include <QLineEdit>
 #include <algorithm>

@@ -1,11 +1,11 @@
 // The countdown timer: its tick branch and applying what its settings section holds.
 #include "clock_app/clock_app.h"
 
-#include "clock_app/main_window.h"
 #include "modes/mode_entries.h"
 #include "modes/time_text.h"
 #include "seams/dialogs.h"
 #include "settings_panel/numeric_entry.h"
+#include "window/main_window.h"
 
 #include <QLineEdit>
 #include <algorithm>

@@ -2,7 +2,7 @@
 // description asked for when read.
 #include "screen_reader/window_description.h"
 
-#include "clock_app/main_window.h"
+#include "window/main_window.h"
 
 #include <QAccessible>
 #include <QAccessibleWidget>

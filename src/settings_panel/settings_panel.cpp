@@ -2,8 +2,8 @@
 // the callbacks it reports through.
 #include "settings_panel/settings_panel.h"
 
-#include "clock_app/main_window.h"
 #include "settings_panel/panel_geometry.h"
+#include "window/main_window.h"
 
 #include <QEvent>
 #include <QLayout>

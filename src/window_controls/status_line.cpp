@@ -1,7 +1,7 @@
 // The status line: its label, its place in the display and which changes are told.
 #include "window_controls/status_line.h"
 
-#include "clock_app/precedence_layout.h"
+#include "window/precedence_layout.h"
 #include "window_controls/status_label.h"
 
 #include <QColor>

@@ -1,7 +1,7 @@
 // The stop-alarm button: its look, keys, placement and click.
 #include "window_controls/stop_alarm_button.h"
 
-#include "clock_app/main_window.h"
+#include "window/main_window.h"
 #include "window_controls/space_for_the_mode.h"
 #include "window_controls/window_button_style.h"
 

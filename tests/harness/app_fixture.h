@@ -3,13 +3,13 @@
 #pragma once
 
 #include "clock_app/clock_app.h"
-#include "clock_app/main_window.h"
 #include "harness/fakes.h"
 #include "harness/mode_printing.h"
 #include "harness/virtual_cues.h"
 #include "harness/virtual_scheduler.h"
 #include "settings_panel/event_router.h"
 #include "sound/cue_player.h"
+#include "window/main_window.h"
 
 #include <QString>
 #include <QTemporaryDir>

@@ -3,10 +3,10 @@
 #pragma once
 
 #include "clock_app/clock_app.h"
-#include "clock_app/main_window.h"
 #include "harness/fakes.h"
 #include "harness/virtual_scheduler.h"
 #include "settings_panel/event_router.h"
+#include "window/main_window.h"
 
 #include <memory>
 

@@ -3,6 +3,7 @@
 
 #include <QWidget>
 #include <functional>
+#include <utility>
 #include <vector>
 
 // Where a floating widget's anchor point sits.
@@ -17,7 +18,10 @@ class MainWindow final : public QWidget {
     void unplace(QWidget* w);
     bool is_placed(const QWidget* w) const;
 
-    std::function<void()> close_requested;
+    // Run in place of closing when the user or the window manager closes the window.
+    void on_close_requested(std::function<void()> requested) {
+        _close_requested = std::move(requested);
+    }
 
   protected:
     void closeEvent(QCloseEvent* event) override;
@@ -32,4 +36,5 @@ class MainWindow final : public QWidget {
     };
     void apply(const Placement& p);
     std::vector<Placement> _placed;
+    std::function<void()> _close_requested;
 };

@@ -1,5 +1,5 @@
 // Sharing a column's height among its items in rank order.
-#include "clock_app/precedence_column.h"
+#include "window/precedence_column.h"
 
 #include <algorithm>
 #include <cstddef>

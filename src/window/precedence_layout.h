@@ -2,7 +2,7 @@
 // nothing is squeezed over its neighbour: what does not fit is left out.
 #pragma once
 
-#include "clock_app/precedence_column.h"
+#include "window/precedence_column.h"
 
 #include <QLayout>
 #include <vector>

@@ -1,5 +1,5 @@
 // The precedence column: Qt's side of arrange_column.
-#include "clock_app/precedence_layout.h"
+#include "window/precedence_layout.h"
 
 #include <QWidget>
 #include <algorithm>

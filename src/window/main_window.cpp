@@ -1,5 +1,5 @@
 // The top-level window: floating placement and the close request.
-#include "clock_app/main_window.h"
+#include "window/main_window.h"
 
 #include <QCloseEvent>
 #include <algorithm>
@@ -64,8 +64,8 @@ void MainWindow::apply(const Placement& p) {
 
 void MainWindow::closeEvent(QCloseEvent* event) {
     event->ignore(); // the application decides, and hides the window itself
-    if (close_requested)
-        close_requested();
+    if (_close_requested)
+        _close_requested();
 }
 
 void MainWindow::resizeEvent(QResizeEvent* event) {
