@@ -4,6 +4,7 @@
 #include "desktop/desktop.h"
 #include "display/wayland_buffers.h"
 #include "display/window_flush.h"
+#include "harness/alarm_soon.h"
 #include "persistence/settings_store.h"
 #include "seams/dialogs.h"
 #include "seams/qt_scheduler.h"
@@ -49,16 +50,7 @@ int main(int argc, char** argv) {
         if (file.open(QIODevice::WriteOnly))
             file.write(R"({"timer_duration_seconds": 3600})");
     } else if (!std::strcmp(scenario, "alarm")) {
-        // Saved for the minute the clock reads, it rings at the first tick; in the
-        // minute's last second, for the next one.
-        const LocalDateTime reading = time.local_now();
-        const int ahead = reading.second >= 59 ? 1 : 0;
-        PersistedSettings alarm;
-        alarm.alarm_hour = (reading.hour + (reading.minute + ahead) / 60) % 24;
-        alarm.alarm_minute = (reading.minute + ahead) % 60;
-        alarm.alarm_active = true;
-        alarm.alarm_configured = true;
-        write_settings_file(alarm);
+        write_settings_file(alarm_ringing_soon(time.local_now())); // rings at once
     }
 
     EventRouter router;

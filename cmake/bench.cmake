@@ -4,6 +4,7 @@ target_link_libraries(kelo-bench-reference PRIVATE Qt6::Widgets)
 
 add_executable(kelo-bench-scenario EXCLUDE_FROM_ALL ${CMAKE_SOURCE_DIR}/bench/scenario_clock.cpp)
 target_link_libraries(kelo-bench-scenario PRIVATE kelo_core)
+target_include_directories(kelo-bench-scenario PRIVATE ${CMAKE_SOURCE_DIR}/tests)
 
 find_package(benchmark QUIET)
 if(benchmark_FOUND AND TARGET kelo_test_harness)

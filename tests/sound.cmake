@@ -21,6 +21,7 @@ set_tests_properties(sound_threads_qtfree PROPERTIES TIMEOUT 600)
 if(ALSA_FOUND AND TARGET sound_close_test)
   add_executable(sound_close_child ${CMAKE_CURRENT_SOURCE_DIR}/sound_close_child.cpp)
   target_link_libraries(sound_close_child PRIVATE kelo_core)
+  target_include_directories(sound_close_child PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
   add_dependencies(sound_close_test sound_close_child)
   target_compile_definitions(sound_close_test
     PRIVATE KELO_SOUND_CLOSE_CHILD="$<TARGET_FILE:sound_close_child>")

@@ -2,6 +2,7 @@
 // ALSA file device, and closes its window when a line arrives on its input.
 #include "clock_app/clock_app.h"
 #include "desktop/desktop.h"
+#include "harness/alarm_soon.h"
 #include "persistence/settings_store.h"
 #include "seams/dialogs.h"
 #include "seams/qt_scheduler.h"
@@ -31,17 +32,8 @@ int main(int argc, char** argv) {
 
     auto* window = new MainWindow;
     window->resize(850, 500);
-    // An alarm saved for the minute the clock reads rings at the first tick and starts
-    // its melody. In the minute's last second it is set for the next one, which comes
-    // before the minute after could.
-    const LocalDateTime reading = time.local_now();
-    const int ahead = reading.second >= 59 ? 1 : 0;
-    PersistedSettings alarm;
-    alarm.alarm_hour = (reading.hour + (reading.minute + ahead) / 60) % 24;
-    alarm.alarm_minute = (reading.minute + ahead) % 60;
-    alarm.alarm_active = true;
-    alarm.alarm_configured = true;
-    write_settings_file(alarm);
+    // The alarm rings at once and starts its melody.
+    write_settings_file(alarm_ringing_soon(time.local_now()));
     int rc = 0;
     {
         ClockApp clock(window, {time, scheduler, cue_threads, tones, dialogs, desktop, router});

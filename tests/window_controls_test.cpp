@@ -4,9 +4,8 @@
 #include "harness/app_fixture.h"
 #include "window/main_window.h"
 #include "window/precedence_layout.h"
-#include "window_controls/settings_button.h"
 #include "window_controls/status_line.h"
-#include "window_controls/stop_alarm_button.h"
+#include "window_controls/window_button.h"
 
 #include <QPushButton>
 #include <QTest>
@@ -82,32 +81,9 @@ struct ButtonCase {
     QRect (*placed_at)(QSize hint);
 };
 
-class WindowButton {
-  public:
-    virtual ~WindowButton() = default;
-    virtual void place_in(MainWindow* window) = 0;
-    virtual void on_click(std::function<void()> clicked) = 0;
-    virtual void show() = 0;
-    virtual void hide() = 0;
-    virtual bool shown() const = 0;
-    virtual QPushButton* button() const = 0;
-};
-
-template <class Part> class ButtonOf final : public WindowButton {
-  public:
-    void place_in(MainWindow* window) override { part.place_in(window); }
-    void on_click(std::function<void()> clicked) override { part.on_click(std::move(clicked)); }
-    void show() override { part.show(); }
-    void hide() override { part.hide(); }
-    bool shown() const override { return part.shown(); }
-    QPushButton* button() const override { return part.button(); }
-    Part part;
-};
-
 std::unique_ptr<WindowButton> make_button(const std::string& name) {
-    if (name == "StopAlarm")
-        return std::make_unique<ButtonOf<StopAlarmButton>>();
-    return std::make_unique<ButtonOf<SettingsButton>>();
+    return std::make_unique<WindowButton>(name == "StopAlarm" ? STOP_ALARM_BUTTON
+                                                              : SETTINGS_BUTTON);
 }
 
 class WindowButtons : public ::testing::TestWithParam<ButtonCase> {};

@@ -26,9 +26,8 @@
 #include "screen_reader/window_description.h"
 #include "settings_panel/settings_panel.h"
 #include "sound/cue_player.h"
-#include "window_controls/settings_button.h"
 #include "window_controls/status_line.h"
-#include "window_controls/stop_alarm_button.h"
+#include "window_controls/window_button.h"
 
 #include <QString>
 #include <memory>
@@ -71,8 +70,8 @@ class ClockApp {
     const DigitRow& digit_row() const { return *_digit_row; }
     const ProgressBar& progress_bar() const { return _progress_bar; }
     const StatusLine& status_line() const { return _status_line; }
-    const StopAlarmButton& stop_alarm_button() const { return _stop_alarm_button; }
-    const SettingsButton& settings_button() const { return _settings_button; }
+    const WindowButton& stop_alarm_button() const { return _stop_alarm_button; }
+    const WindowButton& settings_button() const { return _settings_button; }
     const SettingsPanel& settings_panel() const { return *_settings_panel; }
 
     // What the user's presses, keys and the panel's controls do.
@@ -171,8 +170,8 @@ class ClockApp {
     ProgressBar _progress_bar;
     RowNameThrottle _row_name_throttle;
     StatusLine _status_line;
-    StopAlarmButton _stop_alarm_button;
-    SettingsButton _settings_button;
+    WindowButton _stop_alarm_button{STOP_ALARM_BUTTON};
+    WindowButton _settings_button{SETTINGS_BUTTON};
     QWidget* _display_frame = nullptr;
     PrecedenceLayout* _display_layout = nullptr;
     std::optional<int> _last_clock_second; // the clock renders once a second
