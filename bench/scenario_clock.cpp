@@ -8,9 +8,9 @@
 #include "persistence/settings_store.h"
 #include "seams/dialogs.h"
 #include "seams/qt_scheduler.h"
-#include "settings_panel/event_router.h"
 #include "sound/cue_threads.h"
 #include "sound/tone_generator.h"
+#include "window/event_router.h"
 #include "window/main_window.h"
 
 #include <QDir>

@@ -13,11 +13,11 @@
 #endif
 #include "seams/dialogs.h"
 #include "seams/qt_scheduler.h"
-#include "settings_panel/event_router.h"
 #include "sound/cue_threads.h"
 #include "sound/platform_tones.h"
 #include "sound/stuck_device_guard.h"
 #include "sound/tone_generator.h"
+#include "window/event_router.h"
 
 #include <QGuiApplication>
 #include <QScreen>

@@ -4,7 +4,7 @@
 #include "display/digit_row_view.h"
 #include "display/pulse_colours.h"
 #include "harness/virtual_scheduler.h"
-#include "settings_panel/event_router.h"
+#include "window/event_router.h"
 
 #include <QHBoxLayout>
 #include <QMouseEvent>

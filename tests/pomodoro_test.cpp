@@ -2,7 +2,7 @@
 // following each other.
 #include "harness/mode_fixture.h"
 #include "modes/pomodoro_run.h"
-#include "modes/pomodoro_sequence.h"
+#include "settings_panel/pomodoro_sequence.h"
 
 #include <QCheckBox>
 #include <QLineEdit>

@@ -4,7 +4,7 @@
 #include "settings_panel/settings_panel.h"
 
 #include "harness/virtual_scheduler.h"
-#include "settings_panel/event_router.h"
+#include "window/event_router.h"
 #include "window/main_window.h"
 
 #include <QCheckBox>

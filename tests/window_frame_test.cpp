@@ -4,7 +4,7 @@
 #include "desktop/window_frame.h"
 #include "harness/screens.h"
 #include "harness/virtual_scheduler.h"
-#include "settings_panel/event_router.h"
+#include "window/event_router.h"
 
 #include <QColor>
 #include <QFocusEvent>

@@ -7,7 +7,7 @@
 #include "clock_app/clock_app.h"
 
 #include "modes/time_text.h"
-#include "settings_panel/event_router.h"
+#include "window/event_router.h"
 #include "window/main_window.h"
 
 #include <QApplication>

@@ -4,7 +4,7 @@
 #include "display/canvas_widget.h"
 #include "display/focus_mark.h"
 #include "display/progress_math.h"
-#include "settings_panel/event_router.h"
+#include "window/event_router.h"
 #include "window/main_window.h"
 #include "window/precedence_layout.h"
 

@@ -2,10 +2,10 @@
 // window-level size handlers; the settings panel binds its own.
 #include "clock_app/clock_app.h"
 
-#include "settings_panel/event_router.h"
-#include "settings_panel/plain_key.h"
 #include "settings_panel/settings_panel.h"
+#include "window/event_router.h"
 #include "window/main_window.h"
+#include "window/plain_key.h"
 
 #include <QAbstractButton>
 #include <QAbstractSlider>

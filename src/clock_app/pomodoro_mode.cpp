@@ -2,9 +2,9 @@
 #include "clock_app/clock_app.h"
 
 #include "display/progress_math.h"
-#include "modes/pomodoro_sequence.h"
 #include "modes/time_text.h"
 #include "seams/dialogs.h"
+#include "settings_panel/pomodoro_sequence.h"
 #include "window/main_window.h"
 
 #include <QLineEdit>

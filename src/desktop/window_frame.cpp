@@ -4,7 +4,7 @@
 #include "desktop/desktop.h"
 #include "desktop/geometry_text.h"
 #include "desktop/native_window.h"
-#include "settings_panel/event_router.h"
+#include "window/event_router.h"
 
 #include <QColor>
 #include <QEvent>

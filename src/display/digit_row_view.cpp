@@ -1,7 +1,7 @@
 // The digit row: one label per character, reused, over a container laid out at its natural size.
 #include "display/digit_row_view.h"
 
-#include "settings_panel/event_router.h"
+#include "window/event_router.h"
 
 #include <QHBoxLayout>
 #include <QMouseEvent>

@@ -4,7 +4,7 @@
 #include "display/canvas_widget.h"
 #include "mode_bar/bar_geometry.h"
 #include "mode_bar/mode_bar_accessible.h"
-#include "settings_panel/event_router.h"
+#include "window/event_router.h"
 
 #include <QMouseEvent>
 #include <QVBoxLayout>

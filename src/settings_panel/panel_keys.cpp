@@ -2,8 +2,8 @@
 // closes it.
 #include "settings_panel/settings_panel.h"
 
-#include "settings_panel/event_router.h"
-#include "settings_panel/plain_key.h"
+#include "window/event_router.h"
+#include "window/plain_key.h"
 
 #include <QAbstractSlider>
 #include <QApplication>

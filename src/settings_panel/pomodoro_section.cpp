@@ -1,8 +1,8 @@
 // The pomodoro's section of the settings panel.
 #include "settings_panel/pomodoro_section.h"
 
-#include "modes/pomodoro_sequence.h"
 #include "settings_panel/panel_style.h"
+#include "settings_panel/pomodoro_sequence.h"
 #include "settings_panel/section_layout.h"
 
 #include <QGroupBox>

@@ -1,8 +1,8 @@
 // Stacking the widgets of a mode section.
 #include "settings_panel/section_layout.h"
 
-#include "settings_panel/event_router.h"
 #include "settings_panel/panel_style.h"
+#include "window/event_router.h"
 
 #include <QFontMetrics>
 #include <QHBoxLayout>

@@ -7,8 +7,8 @@
 #include "harness/mode_printing.h"
 #include "harness/virtual_cues.h"
 #include "harness/virtual_scheduler.h"
-#include "settings_panel/event_router.h"
 #include "sound/cue_player.h"
+#include "window/event_router.h"
 #include "window/main_window.h"
 
 #include <QString>

@@ -1,5 +1,5 @@
 // gtest main on the routing QApplication, offscreen, in UTC unless a test says otherwise.
-#include "settings_panel/event_router.h"
+#include "window/event_router.h"
 
 #include <cstdlib>
 #include <ctime>

@@ -5,7 +5,7 @@
 #include "clock_app/clock_app.h"
 #include "harness/fakes.h"
 #include "harness/virtual_scheduler.h"
-#include "settings_panel/event_router.h"
+#include "window/event_router.h"
 #include "window/main_window.h"
 
 #include <memory>

@@ -1,5 +1,5 @@
 // Which key presses the application-wide bindings take as their key.
-#include "settings_panel/plain_key.h"
+#include "window/plain_key.h"
 
 #include <QKeyEvent>
 

@@ -1,5 +1,5 @@
 // The event dispatcher: widget handlers, Qt delivery, window-level, application-wide.
-#include "settings_panel/event_router.h"
+#include "window/event_router.h"
 
 #include <QMouseEvent>
 #include <QWidget>

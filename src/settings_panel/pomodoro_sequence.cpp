@@ -1,5 +1,5 @@
 // Pomodoro templates and custom sequences.
-#include "modes/pomodoro_sequence.h"
+#include "settings_panel/pomodoro_sequence.h"
 
 #include "modes/mode_entries.h"
 #include "settings_panel/numeric_entry.h"
