@@ -407,7 +407,7 @@ class InputStorm : public AppFixture {
         if (s.settings_panel().frame()->isHidden() == s.settings_panel().is_open())
             return std::string("panel shown: ") +
                    (s.settings_panel().frame()->isHidden() ? "no" : "yes") +
-                   ", panel_visible: " + (s.settings_panel().is_open() ? "yes" : "no");
+                   ", the panel open: " + (s.settings_panel().is_open() ? "yes" : "no");
         if (s.settings_panel().is_open()) {
             auto* group = s.settings_panel().frame()->findChild<QGroupBox*>("mode_settings_group");
             if (!group)
