@@ -26,7 +26,7 @@ std::optional<std::int64_t> read_alarm_entry(const QLineEdit* entry) {
 } // namespace
 
 void ClockApp::alarm_steps(const LocalDateTime& reading) {
-    // 1-2. The ring check, once per calendar date at the alarm's minute, and the ring's
+    // The ring check, once per calendar date at the alarm's minute, and the ring's
     // timeout.
     const AlarmSetting setting{_settings.alarm_active, _settings.alarm_configured,
                                _settings.alarm_hour, _settings.alarm_minute};
@@ -40,7 +40,7 @@ void ClockApp::alarm_steps(const LocalDateTime& reading) {
     case DailyAlarm::Event::none:
         break;
     }
-    // 3. The stop-alarm button follows the ringing and the mode; touched only when
+    // The stop-alarm button follows the ringing and the mode; touched only when
     // it must change, since this runs on every tick.
     const bool wanted = is_alarm_ringing() && _mode != Mode::alarm;
     if (wanted != _stop_alarm_button.shown()) {

@@ -31,37 +31,30 @@ void set_background(QWidget* w, const char* colour) {
 ClockApp::ClockApp(MainWindow* window, AppSeams s)
     : _seams(s), _window(window), _window_frame(window, s.desktop, s.scheduler,
                                                 {TITLE_BAR_COLOR, TITLE_BAR_TEXT_COLOR, BG_COLOR}) {
-    // 1-3. Hide the window while it is built, title it.
+    // Hide the window while it is built, title it.
     _window->hide();
     _window->setWindowTitle("Kelo Timing");
     _seams.router.set_main_window(_window);
-    // 4. Identity and icon.
+    // Identity and icon.
     _window_frame.set_app_icon();
-    // 5-6. Windowed, on the display's background.
+    // Windowed, on the display's background.
     _window->setWindowState(_window->windowState() & ~Qt::WindowFullScreen);
     set_background(_window, BG_COLOR);
-    // 7. The frame's hooks are not bound yet and no retry is pending.
-    // 8.
     _window_frame.keep_display_awake();
-    // 9. The other fields have their defaults from their initialisers.
-    // 10. Settings; the idle interval trainer shows its work length from the first tick.
+    // The settings; the idle interval trainer shows its work length from the first tick.
     load_config();
     _interval_trainer.reset(_settings.interval_work_seconds);
-    // 11-12.
     create_widgets();
     bind_shortcuts();
-    // 13. The first tick renders the time before the window is shown.
+    // The first tick renders the time before the window is shown.
     tick();
-    // 14.
     _window->on_close_requested([this] { on_close(); });
-    // 15-18.
     _window_frame.install_title_theme_hooks(_seams.router);
     _window_frame.apply_dark_title_bar();
     if (QLayout* l = _window->layout())
         l->activate();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
     _window_frame.apply_dark_title_bar();
-    // 19-20.
     _window->show();
     _window_frame.schedule_title_bar_retries();
 }
@@ -86,7 +79,7 @@ void ClockApp::create_widgets() {
     // The window may be made smaller than its contents, down to 1 by 1 pixels.
     root_layout->setSizeConstraint(QLayout::SetNoConstraint);
 
-    // 1. The display area: everything above the mode bar.
+    // The display area: everything above the mode bar.
     _display_frame = new QWidget(_window);
     _display_frame->setObjectName("display_frame");
     set_background(_display_frame, "#121110");
@@ -96,7 +89,7 @@ void ClockApp::create_widgets() {
     // whatever has no room is left out, never drawn over the digits.
     _display_layout = new PrecedenceLayout(_display_frame);
 
-    // 2. The digit row, centred at its natural size.
+    // The digit row, centred at its natural size.
     _digit_row = std::make_unique<DigitRow>(
         _display_frame, _settings.user_font_size, _seams.scheduler, _seams.time, _seams.router,
         [this] { on_window_resize(_window); },
@@ -105,12 +98,12 @@ void ClockApp::create_widgets() {
         _digit_row->container(),
         {.rank = 0, .stretch = true, .whole = false, .alignment = Qt::AlignCenter});
 
-    // 3. No digit labels yet: the row makes them as the texts need them.
+    // No digit labels yet: the row makes them as the texts need them.
 
-    // 4. The progress bar: in its row but hidden until a mode shows it.
+    // The progress bar: in its row but hidden until a mode shows it.
     _display_layout->add_layout(_progress_bar.place_in(_display_frame), {.rank = 2});
 
-    // 5. The status line with 40 px above and below; a change within a mode is told.
+    // The status line with 40 px above and below; a change within a mode is told.
     _status_line.on_change_to_tell([this](const QString& text) { _screen_reader.announce(text); });
     _status_line.place_in(_display_frame, *_display_layout);
 
@@ -123,24 +116,24 @@ void ClockApp::create_widgets() {
             return handle_display_click(e);
         });
 
-    // 6-8. The mode selector bar, 48 px whatever its contents ask for, or none at all
+    // The mode selector bar, 48 px whatever its contents ask for, or none at all
     // when the display area needs its room; drawn once. What the user picks on it is
     // set as any other change of mode; a held dot takes the mode with it.
     _mode_bar.on_pick([this](Mode picked) { set_mode(picked); });
     _mode_bar.on_drag_to([this](Mode dragged_to) { follow_dragged_mode(dragged_to); });
     root_layout->add_widget(_mode_bar.place_in(_window), {.rank = 1});
 
-    // 9. The stop-alarm button; the tick places it.
+    // The stop-alarm button; the tick places it.
     _stop_alarm_button.place_in(_window);
     _stop_alarm_button.on_click([this] { stop_alarm(); });
 
-    // 10. The settings button.
+    // The settings button.
     _settings_button.place_in(_window);
     _settings_button.on_click([this] { toggle_settings_panel(); });
     if (!_settings.hide_btn_state)
         _settings_button.show();
 
-    // 11-12. The settings panel, built but not placed yet.
+    // The settings panel, built but not placed yet.
     create_settings_panel();
 
     install_window_accessible();
@@ -155,14 +148,12 @@ void ClockApp::create_widgets() {
 void ClockApp::on_close() {
     if (_closed)
         return;
-    // 1-4.
     _daily_alarm.stop();
     _digit_row->stop_pulse();
     _window_frame.cancel_title_bar_retries();
     _window_frame.allow_display_sleep();
-    // 5.
     save_config();
-    // 6. Nothing scheduled runs any more; the window goes and the loop ends. The
+    // Nothing scheduled runs any more; the window goes and the loop ends. The
     // window itself is deleted by main once the loop has returned.
     _closed = true;
     _seams.scheduler.shutdown();

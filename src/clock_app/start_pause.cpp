@@ -2,18 +2,18 @@
 #include "clock_app/clock_app.h"
 
 bool ClockApp::handle_display_click(QEvent*) {
-    // 1. An open panel only closes; the press does not count for the debounce.
+    // An open panel only closes; the press does not count for the debounce.
     if (_settings_panel->is_open()) {
         toggle_settings_panel();
         return true;
     }
-    // 2-3. A mode not set up yet opens its settings.
+    // A mode not set up yet opens its settings.
     if ((_mode == Mode::alarm && !_settings.alarm_configured) ||
         (_mode == Mode::pomodoro && !_settings.pomodoro_configured)) {
         toggle_settings_panel();
         return true;
     }
-    // 4. Debounce. Durations are measured on the monotonic clock, which a change of the
+    // Debounce. Durations are measured on the monotonic clock, which a change of the
     // wall clock does not move.
     const double now = _seams.time.monotonic();
     if (!_press_debounce.accept(now))
@@ -22,10 +22,8 @@ bool ClockApp::handle_display_click(QEvent*) {
     const bool was_paused = is_paused_active();
     const QString status_before = _status_line.text();
     _status_line.hold(true);
-    // 5.
     if (_mode == Mode::alarm && is_alarm_ringing())
         stop_alarm();
-    // 6.
     if (_mode == Mode::timer) {
         _countdown_timer.toggle(now);
     } else if (_mode == Mode::stopwatch) {

@@ -30,11 +30,10 @@ QStringList icon_candidates(const Desktop& desktop) {
 } // namespace
 
 void WindowFrame::set_app_icon() {
-    // 1. The identity comes first and stands whether or not an icon is found.
+    // The identity comes first and stands whether or not an icon is found.
     win32::set_app_user_model_id(_desktop.win32(), APP_USER_MODEL_ID);
     _desktop.set_identity();
 
-    // 2-3.
     QString found;
     for (const QString& place : icon_candidates(_desktop)) {
         if (QFileInfo::exists(place)) {
@@ -45,14 +44,14 @@ void WindowFrame::set_app_icon() {
     if (found.isEmpty())
         return;
 
-    // 4. Qt cannot refuse a window icon; a file it cannot read gives an icon without
+    // Qt cannot refuse a window icon; a file it cannot read gives an icon without
     // images, and the program-wide default would be read from the same file, so then
     // neither is set.
     const QIcon icon(found);
     if (!icon.availableSizes().isEmpty())
         _window->setWindowIcon(icon);
 
-    // 5. The frame's own small and big icons.
+    // The frame's own small and big icons.
     if (const Win32Api* api = _desktop.win32()) {
         const QString native = QDir::toNativeSeparators(QFileInfo(found).absoluteFilePath());
         const std::u16string path = native.toStdU16String();

@@ -60,21 +60,20 @@ DigitRow::DigitRow(QWidget* parent, std::int64_t font_size, Scheduler& scheduler
 }
 
 bool DigitRow::show(const std::string& text, const DigitRowLook& look, bool force_layout) {
-    // 1. Change tests.
+    // What changed since the last render.
     const bool text_changed = !_text || *_text != text;
     const bool font_changed = !_last_rendered_font || _font_size != *_last_rendered_font;
     const bool length_changed = _labels.size() != text.size();
     const bool layout_changed = force_layout || text_changed || font_changed || length_changed;
-    // 2.
     _text = text;
-    // 3. Sizing, as for a size change of the main window.
+    // Sizing, as for a size change of the main window.
     if (layout_changed) {
         _relayout();
         _last_rendered_font = _font_size;
     }
-    // 4. Pulse on or off, and the colour for this render.
+    // Pulse on or off, and the colour for this render.
     const QRgb digit_fg = _colour_decisions(look);
-    // 5. New labels for characters never shown before.
+    // New labels for characters never shown before.
     while (_labels.size() < text.size()) {
         auto* label = new DigitLabel(digit_fg, DIGIT_BG, _container);
         label->setObjectName(QString("digit_label_%1").arg(_labels.size()));
@@ -93,7 +92,7 @@ bool DigitRow::show(const std::string& text, const DigitRowLook& look, bool forc
         _labels.push_back(label);
         _label_chars.push_back('\0');
     }
-    // 6. Per-label pass.
+    // Per-label pass.
     if (layout_changed) {
         const int h = clamp_spacing(look.spacing);
         if (_layout->spacing() != 2 * h)

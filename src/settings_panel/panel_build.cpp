@@ -76,7 +76,7 @@ QScrollArea* scrolling_body(QWidget* parent) {
 } // namespace
 
 void SettingsPanel::rebuild() {
-    // 1. The previous build goes once the new one stands (step 6). The keyboard focus
+    // The previous build goes once the new one stands (below). The keyboard focus
     // returns to the control of the same name, so the user stays where they were.
     QWidget* old = _content;
     QWidget* focus = QApplication::focusWidget();
@@ -97,7 +97,7 @@ void SettingsPanel::rebuild() {
     _content = content;
     QVBoxLayout* outer = stack(content, 0, 0, 0, 0);
 
-    // 2. Title.
+    // Title.
     auto* title = panel_label(content, "SETTINGS & CONTROLS", 13, "white", true);
     title->setObjectName("panel_title");
     title->setAlignment(Qt::AlignCenter);
@@ -105,7 +105,7 @@ void SettingsPanel::rebuild() {
     outer->addWidget(title);
     outer->addSpacing(2);
 
-    // 3. Below the title everything scrolls. The content frame takes the spare height,
+    // Below the title everything scrolls. The content frame takes the spare height,
     // so hint and credit sit at the bottom whenever all of it fits.
     QScrollArea* scroll = scrolling_body(content);
     outer->addWidget(scroll, 1);
@@ -117,10 +117,10 @@ void SettingsPanel::rebuild() {
     QVBoxLayout* body_layout = stack(body, 10, 2, 10, 2);
     scrolled_layout->addWidget(body, 1);
 
-    // 3.1 The current mode's section.
+    // 1 The current mode's section.
     _build_mode_section(body, body_layout);
 
-    // 3.2 General settings.
+    // 2 General settings.
     auto* general =
         titled_frame(body, " General App Settings ", "#CCCCCC", "general_settings_group");
     QVBoxLayout* general_layout = stack(general, 6, 4, 6, 4);
@@ -134,7 +134,7 @@ void SettingsPanel::rebuild() {
                               _settings.hide_btn_state},
         _general_actions());
 
-    // 4-5. Shortcut hint and credit line.
+    // Shortcut hint and credit line.
     auto* hint = panel_label(scrolled,
                              QString::fromUtf8("[Esc/Click outside] Settings | [Space/Click] "
                                                "Start/Pause | [\xE2\x86\x90/\xE2\x86\x92] Switch "
@@ -162,7 +162,7 @@ void SettingsPanel::rebuild() {
         if (auto* same = content->findChild<QWidget*>(focused_name))
             same->setFocus(Qt::OtherFocusReason);
 
-    // 6. The previous build: hidden, out of the tree so no lookup finds it, deleted once
+    // The previous build: hidden, out of the tree so no lookup finds it, deleted once
     // control is back in the event loop (one of its widgets may be the one whose handler
     // is running now). The focus moved first, so it never passes through another widget.
     if (old) {
