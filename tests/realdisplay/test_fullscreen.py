@@ -16,7 +16,7 @@ from Xlib.protocol import event as xevent
 
 import accessibility
 from clock_window import ClockWindow
-from digit_ink import ink_box
+from digit_ink import ink_box, ink_mask
 from real_desktop import RealDesktop
 
 # Long enough for the program's delayed geometry and title-bar steps to have run.
@@ -63,9 +63,12 @@ def undrawn_rows(clock, before):
 
 
 def settled_shot(clock):
-    """The window's pixels once a compositing manager's opening effect is over: two
-    shots a moment apart alike, the digits aside."""
-    shot = [clock.grab()]
+    """The window's pixels once the program has drawn it (its digits are on the screen:
+    under load a window may be mapped a while before its first picture reaches the
+    server) and a compositing manager's opening effect is over: two shots a moment
+    apart alike, the digits aside."""
+    shot = [clock.wait_until(lambda: (lambda g: g if 1 in ink_mask(g) else None)(clock.grab()),
+                             "the digits drawn", timeout=WAIT)]
 
     def alike():
         clock.settle(0.2)

@@ -311,7 +311,10 @@ class FullScreenTest(WaylandTestCase):
         clock = self.start_clock()
         windowed = (clock.rect(), clock.frame())
         self.assertFalse(clock.is_fullscreen())
-        before = clock.grab()
+        # The picture to compare with once the program has drawn it: under load the
+        # window may be shown a while before its first frame.
+        before = wait_for(lambda: (lambda g: g if 1 in ink_mask(g) else None)(clock.grab()),
+                          TIMEOUT, what="the digits drawn before full screen")
         for i, leave in enumerate(self.LEAVE_KEYS):
             trip = f"round trip {i + 1}, left with {leave}"
             clock.key("f")
