@@ -1,11 +1,11 @@
-// WindowButton: the window's own buttons, made from their specs.
+// WindowButton: the window's own buttons, made from their designs.
 #include "window_controls/window_button.h"
 
 #include "window_controls/space_for_the_mode.h"
 
 #include <QFont>
 
-const WindowButton::Spec STOP_ALARM_BUTTON{
+const WindowButton::Design STOP_ALARM_BUTTON{
     .text = "  \xF0\x9F\x9B\x91  Stop Alarm  ",
     .object_name = "dynamic_island_btn",
     .accessible_name = "Stop Alarm",
@@ -22,7 +22,7 @@ const WindowButton::Spec STOP_ALARM_BUTTON{
     .height = 0,
 };
 
-const WindowButton::Spec SETTINGS_BUTTON{
+const WindowButton::Design SETTINGS_BUTTON{
     .text = "\xE2\x9A\x99",
     .object_name = "toggle_btn",
     .accessible_name = "Settings",
@@ -41,14 +41,14 @@ const WindowButton::Spec SETTINGS_BUTTON{
 
 void WindowButton::place_in(MainWindow* window) {
     _window = window;
-    _button = new QPushButton(QString::fromUtf8(_spec.text), window);
-    _button->setObjectName(_spec.object_name);
-    _button->setAccessibleName(_spec.accessible_name);
-    QFont f("Times New Roman", _spec.point_size);
-    f.setBold(_spec.bold);
+    _button = new QPushButton(QString::fromUtf8(_design.text), window);
+    _button->setObjectName(_design.object_name);
+    _button->setAccessibleName(_design.accessible_name);
+    QFont f("Times New Roman", _design.point_size);
+    f.setBold(_design.bold);
     _button->setFont(f);
-    _button->setStyleSheet(window_button_style(_spec.colours, _spec.pad_v, _spec.pad_h));
-    _button->setFlat(_spec.flat);
+    _button->setStyleSheet(window_button_style(_design.colours, _design.pad_v, _design.pad_h));
+    _button->setFlat(_design.flat);
     // Reached with Tab, by those who cannot see it too; Space keeps acting on the mode.
     _button->setFocusPolicy(Qt::TabFocus);
     keep_space_for_the_mode(_button);
@@ -64,7 +64,8 @@ void WindowButton::on_click(std::function<void()> clicked) {
 }
 
 void WindowButton::show() {
-    _window->place(_button, _spec.relx, _spec.rely, _spec.anchor, _spec.width, _spec.height);
+    _window->place(_button, _design.relx, _design.rely, _design.anchor, _design.width,
+                   _design.height);
 }
 
 void WindowButton::hide() {

@@ -11,7 +11,7 @@
 
 class WindowButton {
   public:
-    struct Spec {
+    struct Design {
         const char* text; // UTF-8
         const char* object_name;
         const char* accessible_name;
@@ -26,7 +26,7 @@ class WindowButton {
         int width, height;
     };
 
-    explicit WindowButton(const Spec& spec) : _spec(spec) {}
+    explicit WindowButton(const Design& design) : _design(design) {}
     WindowButton(const WindowButton&) = delete;
     WindowButton& operator=(const WindowButton&) = delete;
 
@@ -35,7 +35,7 @@ class WindowButton {
     // Called on each click.
     void on_click(std::function<void()> clicked);
 
-    // Placed where its spec says, which raises it over its siblings.
+    // Placed where its design says, which raises it over its siblings.
     void show();
     // Taken off the window and hidden.
     void hide();
@@ -45,7 +45,7 @@ class WindowButton {
     QPushButton* button() const { return _button; }
 
   private:
-    Spec _spec;
+    Design _design;
     MainWindow* _window = nullptr;
     QPushButton* _button = nullptr; // Qt deletes it with the window
     std::function<void()> _clicked;
@@ -53,6 +53,6 @@ class WindowButton {
 
 // "Stop Alarm" ("dynamic_island_btn") at the window's top centre, shown while an alarm
 // rings outside alarm mode.
-extern const WindowButton::Spec STOP_ALARM_BUTTON;
+extern const WindowButton::Design STOP_ALARM_BUTTON;
 // "Settings" ("toggle_btn"), the gear in the lower right corner, 40 by 40 px.
-extern const WindowButton::Spec SETTINGS_BUTTON;
+extern const WindowButton::Design SETTINGS_BUTTON;
