@@ -6,7 +6,6 @@
 #include <QCheckBox>
 #include <QFile>
 #include <QLabel>
-#include <QSignalBlocker>
 #include <QTest>
 #include <limits>
 
@@ -414,30 +413,11 @@ class ProgressToggles : public ProgressBarInTheWindow,
 TEST_P(ProgressToggles, CheckBoxStateGoesToTheFlagTheFileAndTheBar) {
     const Mode m = GetParam();
     using Flag = bool PersistedSettings::*;
-    // The progress box of the panel's latest build, if that build has m's section.
-    auto box = [&]() -> QCheckBox* {
-        const SettingsPanel& p = a().settings_panel();
-        if (m == Mode::timer)
-            return p.timer_section() ? p.timer_section()->progress_box() : nullptr;
-        if (m == Mode::pomodoro)
-            return p.pomodoro_section() ? p.pomodoro_section()->progress_box() : nullptr;
-        return p.interval_section() ? p.interval_section()->progress_box() : nullptr;
-    };
-    // The box's state alone, without the toggle it would report.
-    auto set_box = [&](bool checked) {
-        const QSignalBlocker quiet(box());
-        box()->setChecked(checked);
-    };
-    // Opened and closed again: the build of the shown mode stays.
-    auto build_panel = [&] {
-        a().toggle_settings_panel();
-        a().toggle_settings_panel();
-        advance(30);
-    };
     Flag flag = m == Mode::timer      ? &PersistedSettings::show_timer_progress
                 : m == Mode::pomodoro ? &PersistedSettings::show_pomo_progress
                                       : &PersistedSettings::show_interval_progress;
-    auto toggle = [&] { a().toggle_progress(m); };
+    // What the section reports when its box is switched.
+    auto toggle = [&](bool on) { a().show_progress(m, on); };
     const std::string key = m == Mode::timer      ? "\"show_timer_progress\": "
                             : m == Mode::pomodoro ? "\"show_pomo_progress\": "
                                                   : "\"show_interval_progress\": ";
@@ -447,28 +427,19 @@ TEST_P(ProgressToggles, CheckBoxStateGoesToTheFlagTheFileAndTheBar) {
     advance(30);
     ASSERT_TRUE(bar_shown());
 
-    build_panel();
-    ASSERT_NE(box(), nullptr);
-    set_box(false);
-    toggle();
+    toggle(false);
     EXPECT_FALSE(a().settings().*flag);
     EXPECT_NE(read_config().find(key + "false"), std::string::npos);
     EXPECT_FALSE(bar_shown());
 
-    set_box(true);
-    toggle();
+    toggle(true);
     EXPECT_TRUE(a().settings().*flag);
     EXPECT_NE(read_config().find(key + "true"), std::string::npos);
     EXPECT_TRUE(bar_shown());
 
-    // No section built: the flag stays; the file is written all the same.
-    a().set_mode(Mode::clock);
-    build_panel();
-    a().set_mode(m);
-    advance(30);
-    ASSERT_EQ(box(), nullptr);
+    // The same state again is written all the same.
     QFile::remove(QString(CONFIG_FILE));
-    toggle();
+    toggle(true);
     EXPECT_TRUE(a().settings().*flag);
     EXPECT_NE(read_config().find(key + "true"), std::string::npos);
     EXPECT_TRUE(bar_shown());

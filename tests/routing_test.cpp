@@ -54,8 +54,7 @@ class RoutingTest : public AppFixture {
         click_window_at(*p);
     }
     void open_panel() {
-        if (!a().settings_panel().is_open())
-            a().toggle_settings_panel();
+        AppFixture::open_panel();
         advance(20);
         ASSERT_TRUE(a().settings_panel().is_open());
     }

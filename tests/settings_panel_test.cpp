@@ -27,7 +27,7 @@ class SettingsPanelTest : public ::testing::Test {
         router.set_main_window(&window);
         RoutingApplication::set_router(&router);
         panel.on_apply([this](Mode m) { applied.push_back(m); });
-        panel.on_progress_toggled([this](Mode m) { progress.push_back(m); });
+        panel.on_progress_toggled([this](Mode m, bool on) { progress.emplace_back(m, on); });
         panel.on_spacing_changed([this](int v) { reported.push_back("spacing " + num(v)); });
         panel.on_size_changed([this](int v) { reported.push_back("size " + num(v)); });
         panel.on_24_hour_toggled([this](bool on) { reported.push_back("24 " + num(on)); });
@@ -79,7 +79,8 @@ class SettingsPanelTest : public ::testing::Test {
     MainWindow window;
     QPushButton* opener = new QPushButton("gear", &window);
     SettingsPanel panel{&window, opener, router, settings, mode};
-    std::vector<Mode> applied, progress;
+    std::vector<Mode> applied;
+    std::vector<std::pair<Mode, bool>> progress;
     std::vector<std::string> reported;
     int later_escapes = 0;
 };
@@ -137,7 +138,8 @@ TEST_F(SettingsPanelTest, EachSectionReportsItsButtonItsEntriesAndItsProgressBox
             auto* box = find<QCheckBox>(c.progress_box);
             ASSERT_NE(box, nullptr) << c.progress_box;
             box->click();
-            EXPECT_EQ(progress, std::vector<Mode>{c.mode}) << c.progress_box;
+            EXPECT_EQ(progress, (std::vector<std::pair<Mode, bool>>{{c.mode, box->isChecked()}}))
+                << c.progress_box;
         }
         // Only the shown mode's section is built.
         EXPECT_EQ(panel.timer_section() != nullptr, c.mode == Mode::timer);

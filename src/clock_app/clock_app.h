@@ -87,8 +87,8 @@ class ClockApp {
     void set_pomodoro_sequence(const std::vector<PomodoroPhase>& phases);
     void update_spacing(int value);
     void update_font_size(int value);
-    // The section's progress check box of that mode was switched.
-    void toggle_progress(Mode section);
+    // The progress bar of that mode's section switched on or off.
+    void show_progress(Mode section, bool on);
     void save_config();
 
     // One tick's work without arming the next; the benchmarks step it themselves.

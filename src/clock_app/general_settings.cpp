@@ -9,7 +9,7 @@ void ClockApp::create_settings_panel() {
                                                       _seams.router, _settings, _mode);
     SettingsPanel& p = *_settings_panel;
     p.on_apply([this](Mode section) { apply_section(section); });
-    p.on_progress_toggled([this](Mode section) { toggle_progress(section); });
+    p.on_progress_toggled([this](Mode section, bool on) { show_progress(section, on); });
     p.on_pomodoro_template(
         [this](const std::vector<PomodoroPhase>& phases) { set_pomodoro_sequence(phases); });
     p.on_am_pm_changed([this](const QString& text) { _screen_reader.announce(text); });

@@ -20,9 +20,9 @@
 namespace {
 // A button or box of the panel, also one a rebuild of the panel has just taken out of
 // the window (it has no parent left).
-bool is_panel_control(QObject* origin, const QWidget* panel, const QWidget* _window) {
+bool is_panel_control(QObject* origin, const QWidget* panel, const QWidget* window) {
     auto* b = qobject_cast<QAbstractButton*>(origin);
-    return b && b != _window && (panel->isAncestorOf(b) || !b->parentWidget());
+    return b && b != window && (panel->isAncestorOf(b) || !b->parentWidget());
 }
 } // namespace
 

@@ -1,17 +1,7 @@
-// What each mode hands the progress bar, and the bar's three check boxes.
+// What each mode hands the progress bar, and switching each mode's bar on or off.
 #include "clock_app/clock_app.h"
 
 #include "display/progress_math.h"
-
-#include <QCheckBox>
-
-namespace {
-// A null check box (no section built) leaves the flag as it is.
-void take_check_state(const QCheckBox* box, bool& flag) {
-    if (box)
-        flag = box->isChecked();
-}
-} // namespace
 
 void ClockApp::redraw_progress_bar() {
     ProgressInputs in;
@@ -35,16 +25,13 @@ void ClockApp::redraw_progress_bar() {
     _progress_bar.show_progress(in);
 }
 
-void ClockApp::toggle_progress(Mode section) {
-    // Each box sets the flag of its own mode; a box no longer built leaves it.
-    if (const TimerSection* s = _settings_panel->timer_section(); s && section == Mode::timer)
-        take_check_state(s->progress_box(), _settings.show_timer_progress);
-    if (const PomodoroSection* s = _settings_panel->pomodoro_section();
-        s && section == Mode::pomodoro)
-        take_check_state(s->progress_box(), _settings.show_pomo_progress);
-    if (const IntervalSection* s = _settings_panel->interval_section();
-        s && section == Mode::interval)
-        take_check_state(s->progress_box(), _settings.show_interval_progress);
+void ClockApp::show_progress(Mode section, bool on) {
+    if (section == Mode::timer)
+        _settings.show_timer_progress = on;
+    else if (section == Mode::pomodoro)
+        _settings.show_pomo_progress = on;
+    else if (section == Mode::interval)
+        _settings.show_interval_progress = on;
     save_config();
     redraw_progress_bar();
 }

@@ -36,10 +36,6 @@ void ClockApp::apply_timer_settings() {
         _seams.dialogs.warning("Invalid Timer", "Timer must be at least 1 second.");
         return;
     }
-    section->hours_entry()->setText(QString::number(*total / 3600));
-    section->minutes_entry()->setText(QString::number(*total % 3600 / 60));
-    section->seconds_entry()->setText(QString::number(*total % 60));
-
     _settings.timer_duration_seconds = *total;
     _countdown_timer.reset(*total);
     save_config();

@@ -70,10 +70,9 @@ void ProgressBar::draw(double ratio, const std::vector<double>& milestones) {
     _canvas->end();
 }
 
-void ProgressBar::show_progress(const ProgressInputs& in) {
-    ProgressInputs with_version = in;
-    with_version.pomodoro_phases_version = _sequence_version;
-    const ProgressView view = progress_view(with_version, _milestones, &_pomodoro_shape);
+void ProgressBar::show_progress(ProgressInputs in) {
+    in.pomodoro_phases_version = _sequence_version;
+    const ProgressView view = progress_view(in, _milestones, &_pomodoro_shape);
     if (view.shown)
         draw(view.ratio, _milestones);
     else

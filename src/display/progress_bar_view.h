@@ -29,7 +29,7 @@ class ProgressBar {
     void hide();
     // What a mode's state shows: drawn as above, or hidden. The milestones' storage is
     // kept from one call to the next, so a tick allocates nothing.
-    void show_progress(const ProgressInputs& in);
+    void show_progress(ProgressInputs in);
     // The pomodoro sequence was replaced: a long one's sums are worked out again once.
     void sequence_changed() { _sequence_version = new_sequence_version(); }
 

@@ -117,10 +117,10 @@ void SettingsPanel::rebuild() {
     QVBoxLayout* body_layout = stack(body, 10, 2, 10, 2);
     scrolled_layout->addWidget(body, 1);
 
-    // 1 The current mode's section.
+    // The current mode's section.
     _build_mode_section(body, body_layout);
 
-    // 2 General settings.
+    // General settings.
     auto* general =
         titled_frame(body, " General App Settings ", "#CCCCCC", "general_settings_group");
     QVBoxLayout* general_layout = stack(general, 6, 4, 6, 4);
@@ -192,17 +192,12 @@ void SettingsPanel::_build_mode_section(QWidget* body, QVBoxLayout* body_layout)
         _alarm = std::make_unique<AlarmSection>(
             group, layout, _router,
             AlarmSection::Shown{s.alarm_hour, s.alarm_minute, s.alarm_ampm, s.is_24hr},
-            _section_actions(Mode::alarm), [this](const QString& text) {
-                if (_am_pm_changed)
-                    _am_pm_changed(text);
-            });
+            _section_actions(Mode::alarm),
+            [this](const QString& text) { report(_am_pm_changed, text); });
     } else if (mode == Mode::pomodoro) {
         _pomodoro = std::make_unique<PomodoroSection>(
             group, layout, _router, s.show_pomo_progress, _section_actions(Mode::pomodoro),
-            [this](const std::vector<PomodoroPhase>& phases) {
-                if (_template_picked)
-                    _template_picked(phases);
-            });
+            [this](const std::vector<PomodoroPhase>& phases) { report(_template_picked, phases); });
     } else if (mode == Mode::interval) {
         _interval = std::make_unique<IntervalSection>(
             group, layout, _router,

@@ -17,10 +17,9 @@ QPushButton* section_button(QWidget* parent, const char* text, int pt, const cha
 }
 
 QCheckBox* progress_check(QWidget* parent, const char* name, bool checked,
-                          std::function<void()> toggled) {
+                          std::function<void(bool)> toggled) {
     QCheckBox* c = panel_check(parent, "Show Minimalist Progress Bar", 9, checked);
     c->setObjectName(name);
-    QObject::connect(c, &QCheckBox::toggled, c,
-                     [toggled = std::move(toggled)](bool) { toggled(); });
+    QObject::connect(c, &QCheckBox::toggled, c, std::move(toggled));
     return c;
 }

@@ -27,12 +27,6 @@ class ResizeFollower final : public QObject {
   private:
     std::function<void()> _resized;
 };
-
-// Calls f with the arguments when the owner has set it.
-template <typename F, typename... Args> void report(const F& f, Args&&... args) {
-    if (f)
-        f(std::forward<Args>(args)...);
-}
 } // namespace
 
 SettingsPanel::SettingsPanel(MainWindow* window, QWidget* opener, EventRouter& router,
@@ -96,7 +90,7 @@ void SettingsPanel::_place() {
 
 SectionActions SettingsPanel::_section_actions(Mode section) {
     return {[this, section] { report(_applied, section); },
-            [this, section] { report(_progress_toggled, section); }};
+            [this, section](bool on) { report(_progress_toggled, section, on); }};
 }
 
 GeneralSection::Actions SettingsPanel::_general_actions() {
@@ -109,7 +103,7 @@ GeneralSection::Actions SettingsPanel::_general_actions() {
 void SettingsPanel::on_apply(std::function<void(Mode)> applied) {
     _applied = std::move(applied);
 }
-void SettingsPanel::on_progress_toggled(std::function<void(Mode)> toggled) {
+void SettingsPanel::on_progress_toggled(std::function<void(Mode, bool)> toggled) {
     _progress_toggled = std::move(toggled);
 }
 void SettingsPanel::on_pomodoro_template(PomodoroSection::TemplatePicked picked) {

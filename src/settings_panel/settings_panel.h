@@ -16,6 +16,7 @@
 #include <QString>
 #include <functional>
 #include <memory>
+#include <utility>
 #include <vector>
 
 class EventRouter;
@@ -54,8 +55,8 @@ class SettingsPanel {
 
     // A section's button or Return in one of its entries, with the mode of the section.
     void on_apply(std::function<void(Mode)> applied);
-    // A section's progress check box, with the mode of the section.
-    void on_progress_toggled(std::function<void(Mode)> toggled);
+    // A section's progress check box, with the mode of the section and its new state.
+    void on_progress_toggled(std::function<void(Mode, bool)> toggled);
     void on_pomodoro_template(PomodoroSection::TemplatePicked picked);
     void on_am_pm_changed(std::function<void(const QString&)> changed);
     void on_spacing_changed(std::function<void(int)> changed);
@@ -75,6 +76,11 @@ class SettingsPanel {
     const GeneralSection& general_section() const { return *_general; }
 
   private:
+    // Calls f with the arguments when the owner has set it.
+    template <typename F, typename... Args> static void report(const F& f, Args&&... args) {
+        if (f)
+            f(std::forward<Args>(args)...);
+    }
     void _place();
     void _build_mode_section(QWidget* body, QVBoxLayout* body_layout);
     SectionActions _section_actions(Mode section);
@@ -98,7 +104,8 @@ class SettingsPanel {
     std::unique_ptr<IntervalSection> _interval;
     std::unique_ptr<GeneralSection> _general;
 
-    std::function<void(Mode)> _applied, _progress_toggled;
+    std::function<void(Mode)> _applied;
+    std::function<void(Mode, bool)> _progress_toggled;
     PomodoroSection::TemplatePicked _template_picked;
     std::function<void(const QString&)> _am_pm_changed;
     std::function<void(int)> _spacing_changed, _size_changed;

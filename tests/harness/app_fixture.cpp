@@ -60,7 +60,7 @@ void AppFixture::save_alarm_in_panel(const QString& hour, const QString& minute,
                                      const char* am_pm) {
     if (app->mode() != Mode::alarm)
         app->set_mode(Mode::alarm);
-    open_settings();
+    open_panel();
     if (am_pm) {
         auto* menu = window->findChild<QComboBox*>("ampm_var");
         ASSERT_NE(menu, nullptr);
@@ -71,7 +71,7 @@ void AppFixture::save_alarm_in_panel(const QString& hour, const QString& minute,
 
 void AppFixture::enter_in_panel(std::initializer_list<std::pair<const char*, QString>> entries,
                                 const char* button) {
-    open_settings();
+    open_panel();
     for (const auto& [name, text] : entries) {
         auto* entry = window->findChild<QLineEdit*>(name);
         ASSERT_NE(entry, nullptr) << name;
@@ -81,7 +81,7 @@ void AppFixture::enter_in_panel(std::initializer_list<std::pair<const char*, QSt
 }
 
 void AppFixture::click_in_panel(const char* name) {
-    open_settings();
+    open_panel();
     auto* target = window->findChild<QAbstractButton*>(name);
     ASSERT_NE(target, nullptr) << name;
     // Clicked without moving the pointer, which would leave it hovering over the window.
@@ -89,7 +89,7 @@ void AppFixture::click_in_panel(const char* name) {
     VirtualScheduler::flush_qt_events();
 }
 
-void AppFixture::open_settings() {
+void AppFixture::open_panel() {
     if (!app->settings_panel().is_open())
         app->toggle_settings_panel();
     VirtualScheduler::flush_qt_events();
@@ -97,7 +97,7 @@ void AppFixture::open_settings() {
 
 void AppFixture::set_24_hour(bool on) {
     const bool was_open = app->settings_panel().is_open();
-    open_settings();
+    open_panel();
     auto* box = window->findChild<QCheckBox*>("is_24_var");
     ASSERT_NE(box, nullptr);
     if (box->isChecked() != on)

@@ -49,7 +49,7 @@ class AppFixture : public ::testing::Test {
     // second ring on the same date needs a save or the next date.
     void ring_alarm();
     // Through the settings panel, as a user sets them; each change is saved.
-    void open_settings();
+    void open_panel();
     void save_alarm_in_panel(const QString& hour, const QString& minute,
                              const char* am_pm = nullptr); // shows the alarm
     void set_24_hour(bool on);

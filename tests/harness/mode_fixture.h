@@ -31,12 +31,6 @@ class ModeFixture : public AppFixture {
         advance(30);
     }
 
-    void open_panel() {
-        if (!a().settings_panel().is_open())
-            a().toggle_settings_panel();
-        VirtualScheduler::flush_qt_events();
-    }
-
     void click(QWidget* w) {
         ASSERT_NE(w, nullptr);
         QTest::mouseClick(w, Qt::LeftButton, {}, QPoint(w->width() / 2, w->height() / 2));
