@@ -22,5 +22,6 @@ TEST(RowNameThrottle, RenamesOnChangesAndAtMostOnceASecondWhileFast) {
     };
     RowNameThrottle throttle;
     for (const Step& s : steps)
-        EXPECT_EQ(throttle.rename_now(s.changed, s.fast, s.at), s.renamed) << "at " << s.at;
+        EXPECT_EQ(throttle.rename_now(s.changed, s.fast, [&] { return s.at; }), s.renamed)
+            << "at " << s.at;
 }

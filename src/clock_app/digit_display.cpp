@@ -51,7 +51,8 @@ void ClockApp::rename_row(bool text_changed) {
         _screen_reader.row_rendered(QString::fromStdString(_digit_row->text().value_or("")));
     _digit_row->quiet_new_labels();
     const bool fast = _mode == Mode::stopwatch && _stopwatch.running();
-    if (!_row_name_throttle.rename_now(text_changed, fast, _seams.time.monotonic()))
+    if (!_row_name_throttle.rename_now(text_changed, fast,
+                                       [this] { return _seams.time.monotonic(); }))
         return;
     // Raises Qt's name-changed event for the row: "Timer, paused, 00:00:43", what Where
     // Am I and a Tab onto the time read.

@@ -5,9 +5,7 @@ namespace {
 constexpr double FAST_RENAME_S = 1.0;
 } // namespace
 
-bool RowNameThrottle::rename_now(bool text_changed, bool fast_changing, double now) {
-    if (!text_changed && !_stale)
-        return false;
+bool RowNameThrottle::catch_up(bool fast_changing, double now) {
     if (fast_changing && _renamed_at && now - *_renamed_at < FAST_RENAME_S) {
         _stale = true;
         return false;
